@@ -1,0 +1,53 @@
+// The program's globals.
+#pragma once
+
+#include "kit/core/pixelwren.h"
+
+// Titles and paths are sized for Linux names; a name that does not fit is refused.
+constexpr int kTitleSize = 256;
+constexpr int kPathSize = 4096;
+
+struct AppState {
+    char fileTitle[kTitleSize];
+    ColorTriple imagePalette[256];
+    char dialogTitle[kTitleSize];
+    char filePath[kPathSize];
+    char message[kPathSize + 256];
+    uint8_t header[128];
+    char dialogFile[kPathSize];
+    HMENU menu;
+    HPALETTE paletteHandle;
+    int16_t colorCount;
+    int16_t imageHeight;
+    int16_t imageWidth;
+    int16_t buffer;
+    uint16_t clientWidth;
+    uint16_t clientHeight;
+    HDC windowDC;
+    uint16_t frameCount;
+    FlicContext flic;
+};
+
+extern AppState app;
+
+// Menu commands
+constexpr UINT kCmdQuit = 4;
+constexpr UINT kCmdBmpOpen = 101, kCmdBmpMake = 102, kCmdBmpInfo = 103;
+constexpr UINT kCmdPcxOpen = 201, kCmdPcxMake = 202, kCmdPcxInfo = 203;
+constexpr UINT kCmdFlicOpen = 301, kCmdFlicPlay = 302, kCmdFlicFrame = 303, kCmdFlicReset = 304,
+               kCmdFlicInfo = 305;
+
+LRESULT WINDOWPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The program's entry: registers the class, makes the window and runs the loop.
+int ProgramEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
+void RegisterProgramResources();
+// Gives the program's globals their starting values, as at program start.
+void ResetAppState();
+
+void BmpCommand(UINT command);
+void PcxCommand(UINT command);
+void FlicCommand(UINT command);
+
+int ChooseOpenFile(LPCSTR description, LPCSTR pattern);
+int ChooseSaveFile(LPCSTR defaultExtension);
+void ResizeBuffer();

@@ -1,0 +1,4 @@
+// The BMP menu's commands.
+#include "app_state.h"
+
+void BmpCommand(UINT) {}

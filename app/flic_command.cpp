@@ -1,0 +1,4 @@
+// The FLI/FLC menu's commands.
+#include "app_state.h"
+
+void FlicCommand(UINT) {}

@@ -1,0 +1,74 @@
+// The program's entry, its window class and its one menu resource.
+#include <cstring>
+
+#include "app_state.h"
+
+AppState app;
+
+void ResetAppState() {
+    std::memset(&app, 0, sizeof app);
+}
+
+namespace {
+
+struct MenuLine {
+    const char* text;
+    UINT command;
+    bool grayed;
+};
+
+HMENU popup(const MenuLine* lines, int count) {
+    HMENU menu = CreatePopupMenu();
+    for (int i = 0; i < count; ++i)
+        AppendMenu(menu, MF_STRING | (lines[i].grayed ? MF_GRAYED : MF_ENABLED), lines[i].command,
+                   lines[i].text);
+    return menu;
+}
+
+HMENU buildMainMenu() {
+    static const MenuLine bmp[] = {
+        {"&Open", kCmdBmpOpen, false}, {"&Make", kCmdBmpMake, true}, {"&Info", kCmdBmpInfo, true}};
+    static const MenuLine pcx[] = {
+        {"&Open", kCmdPcxOpen, false}, {"&Make", kCmdPcxMake, true}, {"&Info", kCmdPcxInfo, true}};
+    static const MenuLine flic[] = {{"&Open", kCmdFlicOpen, false},  {"&Play", kCmdFlicPlay, true},
+                                    {"&Frame", kCmdFlicFrame, true}, {"&Reset", kCmdFlicReset, true},
+                                    {"&Info", kCmdFlicInfo, true}};
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_POPUP, popup(bmp, 3), "&BMP");
+    AppendMenu(bar, MF_POPUP, popup(pcx, 3), "&PCX");
+    AppendMenu(bar, MF_POPUP, popup(flic, 5), "&FLI/FLC");
+    AppendMenu(bar, MF_STRING, kCmdQuit, "&Quit");
+    return bar;
+}
+
+}  // namespace
+
+void RegisterProgramResources() { RegisterMenuResource("PWIMAGE", &buildMainMenu); }
+
+int ProgramEntry(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
+    RegisterProgramResources();
+    if (!previous) {
+        WNDCLASS windowClass{};
+        windowClass.style = CS_HREDRAW | CS_VREDRAW;
+        windowClass.lpfnWndProc = &WINDOWPROC;
+        windowClass.cbClsExtra = 0;
+        windowClass.cbWndExtra = 0;
+        windowClass.hInstance = instance;
+        windowClass.hIcon = LoadIcon(0, IDI_APPLICATION);
+        windowClass.hCursor = LoadCursor(0, IDC_ARROW);
+        windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+        windowClass.lpszMenuName = "PWimage";
+        windowClass.lpszClassName = "PWimage";
+        RegisterClass(&windowClass);
+    }
+    HWND window = CreateWindow("PWimage", "Image File Demo", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, instance, nullptr);
+    ShowWindow(window, show);
+    UpdateWindow(window);
+    MSG msg{};
+    while (GetMessage(&msg, 0, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return msg.wParam;
+}

@@ -1,0 +1,11 @@
+// Replaces the program's buffer by one of the image's size.
+#include "app_state.h"
+
+void ResizeBuffer() {
+    pwBufferClose();
+    pwBufferFree(app.buffer);
+    app.buffer = pwBufferCreate(static_cast<uint16_t>(app.imageWidth),
+                                static_cast<uint16_t>(app.imageHeight));
+    pwBufferOpen(app.buffer);
+    pwBufferColors();
+}

@@ -1,0 +1,130 @@
+// Pixelwren: the 8-bit graphics kit. Every operation and shared record of the kit is
+// declared here. Operations return 16-bit results: 0 for success, small integers for
+// failures; nothing is thrown across this interface.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/winapi.h"
+#include "platform/wing.h"
+
+// One colour: red, green, blue, with nothing between consecutive triples.
+struct ColorTriple {
+    uint8_t red, green, blue;
+};
+static_assert(sizeof(ColorTriple) == 3);
+
+// Decode flags of pwShowBmp, pwShowPcx and pwFlicPlayFrames.
+constexpr uint16_t PW_KEEP_PALETTE = 1;  // displays: leave the palette alone; flics: no delay
+constexpr uint16_t PW_NO_DELAY = 1;
+constexpr uint16_t PW_AT_CURSOR = 2;       // place the top-left corner at the graphics cursor
+constexpr uint16_t PW_FROM_MEMORY = 4;     // take the bytes from the kit's I/O buffer
+constexpr uint16_t PW_NO_REDUCTION = 8;    // load 256 colours without colour reduction
+
+constexpr int kPwSlots = 32;
+constexpr uint16_t kPwIoSize = 4096;
+// Sized for the widest row any 16-bit field of the formats allows: four planes of
+// 65535 bytes, with room behind for the writers' zero padding.
+constexpr uint32_t kPwLineBufferSize = 4u * 65536u + 64u;
+
+// One virtual-buffer slot; bits == nullptr marks it free.
+struct PwBuffer {
+    HGLOBAL memory;
+    HANDLE object;
+    uint16_t clipMaxX;
+    uint16_t clipMaxY;
+    uint16_t clipMinX;
+    uint16_t clipMinY;
+    uint8_t* bits;
+    uint16_t height;
+    uint16_t width;  // always a multiple of 4
+};
+
+// The kit's whole state; one instance, pwState.
+struct PwState {
+    HDC dc;
+    HPALETTE palette;
+    uint8_t colorByte;
+    uint16_t fillWord;
+    HPALETTE savedPalette;
+    int16_t cursorX;
+    uint16_t width;
+    uint16_t maxY;
+    int16_t cursorY;
+    uint16_t height;
+    uint16_t clipMinX, clipMaxX, clipMinY, clipMaxY;
+    HFILE file;
+    uint16_t ioCount;
+    uint8_t colorMap[256];
+    LOGPALETTE logPalette;
+    RGBQUAD colorTable[256];
+    uint16_t headerSize;
+    uint16_t colorUse;
+    int8_t active;
+    uint16_t stride;
+    uint32_t pixelCount;
+    uint8_t* bits;
+    PwBuffer buffers[kPwSlots];
+    HDC wingDC;
+    HMODULE wingLibrary;
+    HBITMAP wingSavedBitmap;
+    WinGCreateBitmapProc wingCreateBitmap;
+    WinGSetDIBColorTableProc wingSetDIBColorTable;
+    WinGCreateDCProc wingCreateDC;
+    FARPROC wingEntry1010;
+    WinGStretchBltProc wingStretchBlt;
+    uint8_t* ioBuffer;
+    uint16_t ioSize;
+    uint8_t ioStorage[kPwIoSize];
+    uint8_t lineBuffer[kPwLineBufferSize];
+};
+
+extern PwState pwState;
+
+// The 240 colours that fill the palette entries that are not the system's.
+extern const std::array<ColorTriple, 240> defaultColors;
+
+// --- state, device binding, default palette ----------------------------------------
+int16_t pwSetDC(HDC dc);
+int16_t pwDisplayDepth();
+HPALETTE pwDefaultPalette();
+int16_t pwRealize(HPALETTE palette);
+int16_t pwInit();
+int16_t pwShutdown();
+
+// --- virtual buffers and paste -------------------------------------------------------
+int16_t pwBufferCreate(uint16_t width, uint16_t height);
+int16_t pwBufferOpen(int16_t handle);
+int16_t pwBufferColors();
+int16_t pwSetColor(uint16_t color);
+int16_t pwFillPage();
+int16_t pwGetMaxX();
+int16_t pwGetMaxY();
+int16_t pwPaste(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_t newminx,
+                int16_t newmaxx, int16_t newminy, int16_t newmaxy);
+int16_t pwBufferClose();
+int16_t pwBufferFree(int16_t handle);
+
+// --- palette updates and colour reduction ---------------------------------------------
+int16_t pwSetColors(uint16_t start, uint16_t count, const ColorTriple* colors);
+int16_t pwReduceColors(uint16_t base, int16_t count, ColorTriple* palette);
+
+// --- BMP ---------------------------------------------------------------------------------
+// (declared with the BMP codec)
+
+// --- PCX ---------------------------------------------------------------------------------
+// (declared with the PCX codec)
+
+// --- flic ----------------------------------------------------------------------------------
+// An open flic, owned by the caller.
+struct FlicContext {
+    HFILE handle;
+    uint32_t position;  // next frame-level chunk when decoding from memory
+    uint16_t frames;
+    uint16_t width;
+    uint16_t height;
+    uint16_t delay;  // clock ticks between frames
+    uint16_t fromMemory;
+};
+// (operations declared with the flic player)

@@ -1,0 +1,58 @@
+// State shared by the platform's own files. Internal to platform/.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "backend.h"
+#include "objects.h"
+
+namespace platform {
+
+struct Window : Object {
+    static constexpr Kind kKind = Kind::Window;
+    Window() : Object(kKind) {}
+    std::string className;
+    std::string caption;
+    WNDPROC proc = nullptr;
+    HBRUSH background = 0;
+    UINT classStyle = 0;
+    HMENU menu = 0;
+    Surface surface;
+    bool needsPaint = false;
+    bool needsErase = false;
+    bool painting = false;
+    bool destroying = false;
+};
+
+// Everything the platform holds; useBackend() starts it afresh.
+struct State {
+    Backend* backend = nullptr;
+    std::vector<std::unique_ptr<Object>> objects;
+    std::map<std::string, WNDCLASS> classes;  // by upper-cased name
+    std::map<std::string, MenuBuilder> menuResources;
+    std::map<std::string, std::string> classNames;
+    std::deque<MSG> queue;
+    bool quitPosted = false;
+    int quitCode = 0;
+    HWND activeWindow = 0;
+    std::array<PALETTEENTRY, 256> systemPalette{};
+    int systemPaletteSize = 256;
+    HPALETTE foregroundPalette = 0;
+    HGDIOBJ stock[20] = {};
+    HBITMAP stockBitmap = 0;
+    HMODULE wingModule = 0;
+    DWORD dialogError = 0;
+};
+
+State& state();
+std::string upperCase(const std::string& text);
+Window* findWindow(HWND window);
+void resetGdi();  // stock objects and the system palette, after the object table is cleared
+void eraseSurface(Window& window, HBRUSH brush);
+void resizeSurface(Window& window, int width, int height);
+int screenDepth();
+
+}  // namespace platform

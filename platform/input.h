@@ -1,0 +1,36 @@
+// Calls through which a backend hands the user's actions to the platform core. Every
+// action becomes a queued message, so nothing reaches a window procedure until the
+// program's own loop asks for it.
+#pragma once
+
+#include "backend.h"
+
+namespace platform {
+
+void userPickedCommand(HWND window, UINT command);  // WM_COMMAND, if the item is enabled
+void userClosed(HWND window);                       // WM_CLOSE
+void userResized(HWND window, int clientWidth, int clientHeight);  // WM_SIZE and a repaint
+void userExposed(HWND window);                      // a repaint
+void userFocused(HWND window);                      // WM_SETFOCUS
+void userKey(HWND window, UINT virtualKey, bool down);  // WM_KEYDOWN / WM_KEYUP
+
+// The client area's pixels and the system palette, for backends to show and tests to read.
+const Surface* windowSurface(HWND window);
+const PALETTEENTRY* systemPalette();
+// The colour shown at (x, y) of the client area, as 0xRRGGBB.
+uint32_t shownColor(HWND window, int x, int y);
+// Converts a whole row of the client area to 0xRRGGBB.
+void shownRow(HWND window, int y, uint32_t* out);
+// Title, menu and state of a window, for a backend to show.
+std::string windowCaption(HWND window);
+HMENU windowMenu(HWND window);
+struct MenuEntry {
+    std::string text;
+    UINT id;
+    bool grayed;
+    HMENU popup;
+};
+std::vector<MenuEntry> menuEntries(HMENU menu);
+std::vector<HWND> liveWindows();
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// The WinG display module built into the platform, reached as "WING.DLL" through
+// LoadLibrary and GetProcAddress by ordinal. Its bitmaps are 8-bit, bottom-up, with a
+// 256-entry colour table; its DC holds one selected bitmap and blits from it.
+#pragma once
+
+#include "winapi.h"
+
+using WinGCreateDCProc = HDC (*)();
+using WinGCreateBitmapProc = HBITMAP (*)(HDC dc, const BITMAPINFO* header, void** bits);
+using WinGSetDIBColorTableProc = UINT (*)(HDC dc, UINT start, UINT count, const RGBQUAD* colors);
+using WinGStretchBltProc = BOOL (*)(HDC dest, int x, int y, int width, int height, HDC source,
+                                    int srcX, int srcY, int srcWidth, int srcHeight);
+using WinGBitBltProc = BOOL (*)(HDC dest, int x, int y, int width, int height, HDC source,
+                                int srcX, int srcY);
+
+constexpr uint16_t kWinGCreateDC = 1001;
+constexpr uint16_t kWinGCreateBitmap = 1003;
+constexpr uint16_t kWinGSetDIBColorTable = 1006;
+constexpr uint16_t kWinGStretchBlt = 1009;
+constexpr uint16_t kWinGBitBlt = 1010;
+
+namespace platform {
+// Tests make the module lack an entry (0 gives every entry back), or make the module
+// fail to load.
+void withholdWinGOrdinal(uint16_t ordinal);
+void failLoadLibrary(bool fail);
+// How many bitmaps of the module exist now.
+int wingBitmapCount();
+// Whether the module is loaded now.
+bool wingModuleLoaded();
+}  // namespace platform
