@@ -40,6 +40,9 @@ constexpr UINT kCmdFlicOpen = 301, kCmdFlicPlay = 302, kCmdFlicFrame = 303, kCmd
 LRESULT WINDOWPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The program's entry: registers the class, makes the window and runs the loop.
 int ProgramEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
+// The two halves of the entry: the shown window, and the loop until WM_QUIT.
+HWND CreateMainWindow(HINSTANCE instance, HINSTANCE previous, int show);
+int RunMessageLoop();
 void RegisterProgramResources();
 // Gives the program's globals their starting values, as at program start.
 void ResetAppState();

@@ -45,7 +45,7 @@ HMENU buildMainMenu() {
 
 void RegisterProgramResources() { RegisterMenuResource("PWIMAGE", &buildMainMenu); }
 
-int ProgramEntry(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
+HWND CreateMainWindow(HINSTANCE instance, HINSTANCE previous, int show) {
     RegisterProgramResources();
     if (!previous) {
         WNDCLASS windowClass{};
@@ -65,10 +65,19 @@ int ProgramEntry(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, instance, nullptr);
     ShowWindow(window, show);
     UpdateWindow(window);
+    return window;
+}
+
+int RunMessageLoop() {
     MSG msg{};
     while (GetMessage(&msg, 0, 0, 0)) {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
     return msg.wParam;
+}
+
+int ProgramEntry(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
+    CreateMainWindow(instance, previous, show);
+    return RunMessageLoop();
 }

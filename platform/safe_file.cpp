@@ -1,0 +1,56 @@
+#include "safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+HFILE CreateTempBeside(LPCSTR target, char* tempPath, size_t room) {
+    if (!target || !*target || !tempPath) return HFILE_ERROR;
+    std::string path = target;
+    size_t cut = path.rfind('/');
+    std::string folder = cut == std::string::npos ? "." : (cut == 0 ? "/" : path.substr(0, cut));
+    std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    std::string pattern = folder + "/." + name + ".XXXXXX";
+    if (pattern.size() + 1 > room) return HFILE_ERROR;
+    std::memcpy(tempPath, pattern.c_str(), pattern.size() + 1);
+    int fd = mkostemp(tempPath, O_CLOEXEC);
+    if (fd < 0) return HFILE_ERROR;
+    if (fd > 0x7FFF) {
+        close(fd);
+        unlink(tempPath);
+        return HFILE_ERROR;
+    }
+    // The new file gets the mode an earlier one had, or what a new file would get.
+    struct stat st;
+    mode_t mode;
+    if (stat(target, &st) == 0 && S_ISREG(st.st_mode)) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    return static_cast<HFILE>(fd);
+}
+
+BOOL CommitTempFile(HFILE file, LPCSTR tempPath, LPCSTR target) {
+    bool ok = file >= 0 && fsync(file) == 0;
+    if (file >= 0 && close(file) != 0) ok = false;
+    struct stat st;
+    // A folder of that name is not replaced.
+    if (ok && stat(target, &st) == 0 && S_ISDIR(st.st_mode)) ok = false;
+    if (ok && rename(tempPath, target) != 0) ok = false;
+    if (!ok) unlink(tempPath);
+    return ok ? TRUE : FALSE;
+}
+
+void DiscardTempFile(HFILE file, LPCSTR tempPath) {
+    if (file >= 0) close(file);
+    if (tempPath && *tempPath) unlink(tempPath);
+}

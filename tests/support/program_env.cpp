@@ -1,0 +1,43 @@
+#include "program_env.h"
+
+namespace pwtest {
+
+Program::Program(int depth, bool wing, int clientWidth, int clientHeight)
+    : env(depth, wing, clientWidth, clientHeight) {
+    window_ = CreateMainWindow(1, 0, SW_SHOWNORMAL);
+    pump();
+}
+
+Program::~Program() {
+    if (IsWindow(window_)) DestroyWindow(window_);
+}
+
+void Program::command(UINT id) {
+    platform::userPickedCommand(window_, id);
+    pump();
+}
+
+bool Program::pump() {
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) return false;
+        DispatchMessage(&msg);
+    }
+    return true;
+}
+
+bool Program::allShown(uint32_t rgb) const {
+    const platform::Surface* s = platform::windowSurface(window_);
+    if (!s || s->width == 0) return false;
+    for (int y = 0; y < s->height; ++y)
+        for (int x = 0; x < s->width; ++x)
+            if (platform::shownColor(window_, x, y) != rgb) return false;
+    return true;
+}
+
+platform::HeadlessBackend::MessageBoxShown Program::lastMessage() const {
+    auto& boxes = const_cast<Headless&>(env).screen().messageBoxes;
+    return boxes.empty() ? platform::HeadlessBackend::MessageBoxShown{"", "", 0} : boxes.back();
+}
+
+}  // namespace pwtest
