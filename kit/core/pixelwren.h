@@ -114,7 +114,39 @@ int16_t pwReduceColors(uint16_t base, int16_t count, ColorTriple* palette);
 // (declared with the BMP codec)
 
 // --- PCX ---------------------------------------------------------------------------------
-// (declared with the PCX codec)
+// The 128-byte header of a PCX file, exactly as it lies in the file (little-endian).
+#pragma pack(push, 1)
+struct PcxHeader {
+    uint8_t manufacturer;  // 10 in every PCX file
+    uint8_t version;
+    uint8_t encoding;
+    uint8_t bitsPerPixel;  // in each plane
+    int16_t xMin, yMin, xMax, yMax;  // the image's window, inclusive
+    uint16_t hRes, vRes;
+    ColorTriple palette16[16];
+    uint8_t reserved;
+    int8_t planes;
+    uint16_t bytesPerLine;  // of one plane of one scan line
+    uint16_t paletteInfo;
+    uint16_t hScreenSize, vScreenSize;
+    uint8_t filler[54];
+};
+#pragma pack(pop)
+static_assert(sizeof(PcxHeader) == 128);
+
+// 0, -1 when the file cannot be opened, -2 when it is short or not a PCX file.
+int16_t pwPcxHeader(const char* name, PcxHeader* header);
+// The image's corners; all four -1 for a header that is not a PCX header.
+int16_t pwPcxExtents(const PcxHeader* header, int16_t* minx, int16_t* maxx, int16_t* miny,
+                     int16_t* maxy);
+// Sets the graphics cursor, where displays asked to place at it put the top-left corner.
+int16_t pwMoveTo(int16_t x, int16_t y);
+// The file's colours: 256 from a marked palette block, else the 16 of the header; or -1, -2.
+int16_t pwPcxPalette(const char* name, ColorTriple* colors);
+// Decodes into the active buffer: 0, 1 cannot open, 2 not a PCX file or no pixels.
+int16_t pwShowPcx(const char* name, uint16_t flags);
+// Writes a rectangle of the active buffer as an 8-bit PCX file: 0, or 1 on any failure.
+int16_t pwMakePcx(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const char* name);
 
 // --- flic ----------------------------------------------------------------------------------
 // An open flic, owned by the caller.
