@@ -10,8 +10,10 @@ constexpr size_t kHandleLimit = 0xFFFF;
 }  // namespace
 
 State& state() {
-    static State s;
-    return s;
+    // Never destroyed, so that objects with static lifetime (a tool's session, say) can
+    // still reach it while the program exits.
+    static State* s = new State;
+    return *s;
 }
 
 std::string upperCase(const std::string& text) {
