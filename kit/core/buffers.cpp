@@ -38,6 +38,9 @@ int16_t pwBufferCreate(uint16_t width, uint16_t height) {
     if (slot == kPwSlots) return -1;
     width = static_cast<uint16_t>((width + 3u) & ~3u);
     const uint32_t pixelBytes = static_cast<uint32_t>(width) * height;
+    // A file of a few bytes can claim 65535 x 65535 pixels; such a buffer is refused as
+    // a failed allocation would be.
+    if (pixelBytes > kPwMaxBufferBytes) return -2;
     const uint32_t blockSize = wingInUse() ? 1064u : pixelBytes + pwState.headerSize;
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, blockSize);
     if (!memory) return -2;

@@ -53,6 +53,14 @@ TEST_P(Buffers, WidthIsRaisedToAMultipleOfFour) {
     for (uint32_t i = 0; i < pwState.pixelCount; ++i) ASSERT_EQ(pwState.bits[i], 0);
 }
 
+TEST_P(Buffers, RefusesMoreThan256MiBOfPixels) {
+    EXPECT_EQ(pwBufferCreate(65535, 65535), -2);
+    EXPECT_EQ(pwBufferCreate(16385, 16384), -2);  // raised to 16388 wide: just over
+    EXPECT_EQ(pwBufferCreate(16384, 16384), 0);     // exactly 256 MiB is allowed
+    pwBufferFree(0);
+    EXPECT_EQ(pwBufferCreate(4, 4), 0);  // the refusals left every slot free
+}
+
 TEST_P(Buffers, FreeingTheActiveBufferDoesNothing) {
     int16_t b = pwBufferCreate(8, 8);
     pwBufferOpen(b);
