@@ -111,7 +111,20 @@ int16_t pwSetColors(uint16_t start, uint16_t count, const ColorTriple* colors);
 int16_t pwReduceColors(uint16_t base, int16_t count, ColorTriple* palette);
 
 // --- BMP ---------------------------------------------------------------------------------
-// (declared with the BMP codec)
+// The header record of pwBmpHeader: the first 54 bytes of the file as stored.
+constexpr size_t kPwBmpHeaderSize = 54;
+// 0; -1 the file cannot be opened; -2 shorter than 54 bytes or not "BM".
+int16_t pwBmpHeader(const char* path, uint8_t* header);
+// Width and height from a header record; -1 x -1 for a record that is not "BM".
+int16_t pwBmpSize(const uint8_t* header, int16_t* width, int16_t* height);
+// The colour table as triples (at most 256): the count, or -1 / -2 as pwBmpHeader.
+int16_t pwBmpPalette(const char* path, ColorTriple* colors);
+// Decodes into the active buffer: 0; 1 cannot open; 2 not "BM"; 3 not an uncompressed
+// 1, 4 or 8-bit picture of positive size.
+int16_t pwShowBmp(const char* path, uint16_t flags);
+// Writes a region of the active buffer with 256, 16 or 2 colours: 0, or 1 for any failure.
+int16_t pwMakeBmp(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_t colorCount,
+                  const char* path);
 
 // --- PCX ---------------------------------------------------------------------------------
 // The 128-byte header of a PCX file, exactly as it lies in the file (little-endian).

@@ -1,0 +1,40 @@
+// The fields of a BMP file's headers, read once from its first bytes and checked by
+// the codec's operations, and the colour-table entries turned into triples.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "bmp_reader.h"
+
+struct BmpLayout {
+    bool signature = false;  // begins with "BM"
+    bool complete = false;   // every field of its form was there
+    bool shortForm = false;  // the 12-byte information header
+    uint16_t dataOffset = 0;  // low 16 bits of the pixel data offset
+    uint16_t headerSize = 0;  // low 16 bits of the information header's size
+    int16_t width = 0;
+    int16_t height = 0;  // negative in a top-down file
+    uint8_t bitsPerPixel = 0;
+    uint32_t compression = 0;  // 0 where the header has no such field
+
+    // Colour-table bytes between the headers and the pixel data; negative when the
+    // pixel data would begin inside the headers.
+    int32_t tableBytes() const { return int32_t{dataOffset} - 14 - headerSize; }
+    uint16_t entrySize() const { return shortForm ? 3 : 4; }
+    uint32_t tableStart() const { return 14u + headerSize; }
+};
+
+// Reads the layout from the first count bytes of a file.
+BmpLayout readBmpLayout(const uint8_t* bytes, size_t count);
+
+// Bytes of one stored row for a depth (before padding to a multiple of 4).
+inline uint32_t bmpRowBytes(uint32_t width, uint8_t bitsPerPixel) {
+    if (bitsPerPixel == 8) return width;
+    if (bitsPerPixel == 4) return (width + 1) / 2;
+    return (width + 7) / 8;
+}
+inline uint32_t bmpPaddedRow(uint32_t rowBytes) { return (rowBytes + 3) & ~3u; }
+
+// Converts count entries (blue, green, red[, reserved]) from the reader into triples.
+void readBmpColors(BmpReader& reader, uint16_t entrySize, uint16_t count, ColorTriple* colors);

@@ -1,0 +1,114 @@
+// Writing a region of the active buffer as an uncompressed BMP file of 8, 4 or 1 bits
+// per pixel. The colours of 4-bit and 1-bit pictures live from palette entry 10 on
+// (where the display puts them), so their pixels are taken back down by 10.
+#include "bmp_layout.h"
+#include "kit/core/file_writer.h"
+
+namespace {
+
+constexpr uint32_t kHeadersSize = 54;
+constexpr uint32_t kInfoHeaderSize = 40;
+
+// Packs count buffer pixels into stored bytes; the bits after the last pixel are 0.
+using Packer = void (*)(const uint8_t* pixels, uint32_t count, uint8_t* out);
+
+void pack4(const uint8_t* pixels, uint32_t count, uint8_t* out) {
+    uint32_t i = 0;
+    for (; i + 1 < count; i += 2)
+        *out++ = static_cast<uint8_t>((((pixels[i] - 10) & 15) << 4) | ((pixels[i + 1] - 10) & 15));
+    if (i < count) *out = static_cast<uint8_t>(((pixels[i] - 10) & 15) << 4);
+}
+
+void pack1(const uint8_t* pixels, uint32_t count, uint8_t* out) {
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint8_t b = 0;
+        for (uint32_t k = 0; k < 8; ++k) b = static_cast<uint8_t>((b << 1) | (pixels[i + k] & 1));
+        *out++ = b;
+    }
+    if (i < count) {
+        uint8_t b = 0;
+        for (uint32_t k = 0; i + k < count; ++k) b = static_cast<uint8_t>(b | ((pixels[i + k] & 1) << (7 - k)));
+        *out = b;
+    }
+}
+
+struct Depth {
+    uint8_t bitsPerPixel;
+    uint16_t firstEntry;  // of the kit's colour table
+    uint16_t entries;
+    Packer pack;  // none: the bytes are the pixels
+};
+
+bool depthFor(int16_t colorCount, Depth& depth) {
+    switch (colorCount) {
+        case 256: depth = {8, 0, 256, nullptr}; return true;
+        case 16: depth = {4, 10, 16, pack4}; return true;
+        case 2: depth = {1, 10, 2, pack1}; return true;
+        default: return false;
+    }
+}
+
+bool regionInsideBuffer(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy) {
+    return minx >= 0 && miny >= 0 && minx <= maxx && miny <= maxy && maxx < pwState.width &&
+           maxy < pwState.height;
+}
+
+void writeHeaders(FileWriter& out, const Depth& depth, uint32_t width, uint32_t height, uint32_t padded) {
+    uint32_t tableBytes = depth.entries * 4u;
+    uint32_t imageBytes = padded * height;
+    out.byte('B');
+    out.byte('M');
+    out.le32(kHeadersSize + tableBytes + imageBytes);
+    out.le32(0);  // two reserved words
+    out.le32(kHeadersSize + tableBytes);
+    out.le32(kInfoHeaderSize);
+    out.le32(width);
+    out.le32(height);  // positive: rows bottom-up
+    out.le16(1);       // planes
+    out.le16(depth.bitsPerPixel);
+    out.le32(0);  // no compression
+    out.le32(imageBytes);
+    for (int i = 0; i < 4; ++i) out.le32(0);  // resolutions, colours used, important colours
+}
+
+// The file's rows run from the region's bottom row up; the padding is 0.
+void writeRows(FileWriter& out, const Depth& depth, int16_t minx, int16_t maxx, int16_t miny,
+               int16_t maxy, uint32_t padded) {
+    static const uint8_t zeros[4] = {};
+    auto width = static_cast<uint32_t>(maxx - minx + 1);
+    const uint8_t* row = pwState.bits + size_t{pwState.height - 1u - static_cast<uint32_t>(maxy)} * pwState.stride +
+                         static_cast<uint32_t>(minx);
+    uint32_t rowBytes = bmpRowBytes(width, depth.bitsPerPixel);
+    for (int32_t y = maxy; y >= miny; --y, row += pwState.stride) {
+        if (depth.pack) {
+            depth.pack(row, width, pwState.lineBuffer);
+            out.put(pwState.lineBuffer, rowBytes);
+        } else {
+            out.put(row, width);
+        }
+        out.put(zeros, padded - rowBytes);
+    }
+}
+
+}  // namespace
+
+int16_t pwMakeBmp(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_t colorCount,
+                  const char* path) {
+    // Every argument is checked before anything is created, so that a refused call
+    // leaves an earlier file of that name as it was.
+    Depth depth;
+    if (pwState.active < 0 || !pwState.bits || !path || !depthFor(colorCount, depth) ||
+        !regionInsideBuffer(minx, maxx, miny, maxy))
+        return 1;
+    auto width = static_cast<uint32_t>(maxx - minx + 1);
+    auto height = static_cast<uint32_t>(maxy - miny + 1);
+    uint32_t padded = bmpPaddedRow(bmpRowBytes(width, depth.bitsPerPixel));
+
+    FileWriter out(path);
+    if (!out.ok()) return 1;
+    writeHeaders(out, depth, width, height, padded);
+    out.put(pwState.colorTable + depth.firstEntry, depth.entries * sizeof(RGBQUAD));
+    writeRows(out, depth, minx, maxx, miny, maxy, padded);
+    return out.commit() ? 0 : 1;
+}

@@ -1,0 +1,146 @@
+// Decoding a BMP file into the active virtual buffer, then bringing its colours into
+// the palette: 4-bit and 1-bit colours from entry 10 on, 8-bit colours reduced to the
+// 236 entries 10 to 245.
+#include <cstring>
+
+#include "bmp_layout.h"
+
+namespace {
+
+enum class ShowStatus : int16_t { Done = 0, CannotOpen = 1, NotBmp = 2, Unsupported = 3 };
+
+// The display's own colours; entries a file does not supply keep earlier values.
+ColorTriple bmpColors[256];
+
+// Unpacks count pixels of a stored row, from pixel first on, into a buffer row. The
+// colours of 4-bit and 1-bit files live from palette entry 10 on.
+using Unpacker = void (*)(const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out);
+
+void unpack8(const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
+    std::memcpy(out, row + first, count);
+}
+
+void unpack4(const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
+    const uint8_t* in = row + first / 2;
+    uint32_t i = 0;
+    if (first & 1) out[i++] = static_cast<uint8_t>((*in++ & 15) + 10);
+    for (; i + 1 < count; i += 2) {
+        uint8_t b = *in++;
+        out[i] = static_cast<uint8_t>((b >> 4) + 10);
+        out[i + 1] = static_cast<uint8_t>((b & 15) + 10);
+    }
+    if (i < count) out[i] = static_cast<uint8_t>((*in >> 4) + 10);
+}
+
+void unpack1(const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t p = first + i;
+        out[i] = static_cast<uint8_t>(((row[p >> 3] >> (7 - (p & 7))) & 1) + 10);
+    }
+}
+
+Unpacker unpackerFor(uint8_t bitsPerPixel) {
+    switch (bitsPerPixel) {
+        case 8: return unpack8;
+        case 4: return unpack4;
+        case 1: return unpack1;
+        default: return nullptr;
+    }
+}
+
+// The part of the image that lands inside the active buffer, in image coordinates
+// (row 0 at the top); end values are exclusive.
+struct Visible {
+    int32_t x0, y0;          // where the image's top-left corner goes
+    int32_t firstColumn, endColumn;
+    int32_t firstRow, endRow;
+    bool empty() const { return endColumn <= firstColumn || endRow <= firstRow; }
+};
+
+Visible placeImage(const BmpLayout& layout, uint16_t flags) {
+    Visible v{};
+    bool atCursor = flags & PW_AT_CURSOR;
+    v.x0 = atCursor ? pwState.cursorX : 0;
+    v.y0 = atCursor ? pwState.cursorY : 0;
+    int32_t bufferWidth = pwState.width, bufferHeight = pwState.height;
+    v.firstColumn = v.x0 < 0 ? -v.x0 : 0;
+    v.endColumn = layout.width < bufferWidth - v.x0 ? layout.width : bufferWidth - v.x0;
+    v.firstRow = v.y0 < 0 ? -v.y0 : 0;
+    v.endRow = layout.height < bufferHeight - v.y0 ? layout.height : bufferHeight - v.y0;
+    return v;
+}
+
+// Colour-table entries to convert: the buffer's colour array holds 256; the colours of
+// 4-bit and 1-bit files go to entries 10 to 255, so 246 of them fit.
+uint16_t tableEntries(const BmpLayout& layout) {
+    uint32_t entries = static_cast<uint32_t>(layout.tableBytes()) / layout.entrySize();
+    uint32_t room = layout.bitsPerPixel == 8 ? 256 : 246;
+    return static_cast<uint16_t>(entries < room ? entries : room);
+}
+
+// Rows are stored bottom row first. The rows below the buffer are read and dropped,
+// the visible ones drawn upward, and those above the buffer never read.
+void drawRows(BmpReader& in, const BmpLayout& layout, const Visible& v, Unpacker unpack) {
+    uint32_t padded = bmpPaddedRow(bmpRowBytes(static_cast<uint32_t>(layout.width), layout.bitsPerPixel));
+    in.skip(static_cast<uint32_t>(layout.height - v.endRow) * padded);
+    uint32_t bottom = static_cast<uint32_t>(v.y0 + v.endRow - 1);
+    uint8_t* out = pwState.bits + size_t{pwState.height - 1u - bottom} * pwState.stride +
+                   static_cast<uint32_t>(v.x0 + v.firstColumn);
+    auto columns = static_cast<uint32_t>(v.endColumn - v.firstColumn);
+    auto first = static_cast<uint32_t>(v.firstColumn);
+    for (int32_t row = v.endRow - 1; row >= v.firstRow; --row) {
+        // Past the end of the data the line buffer keeps what it held.
+        in.read(pwState.lineBuffer, padded);
+        unpack(pwState.lineBuffer, first, columns, out);
+        out += pwState.stride;
+    }
+}
+
+void loadColors(const BmpLayout& layout, uint16_t entries, uint16_t flags) {
+    if (layout.bitsPerPixel == 8) {
+        if (!(flags & PW_NO_REDUCTION)) pwReduceColors(10, 236, bmpColors);
+        pwSetColors(10, 236, bmpColors + 10);
+    } else {
+        pwSetColors(10, entries, bmpColors);
+    }
+}
+
+ShowStatus showFrom(BmpReader& in, uint16_t flags) {
+    BmpLayout layout = readBmpLayout(in.current(), in.available());
+    if (!layout.signature || !layout.complete) return ShowStatus::NotBmp;
+    // A top-down file (negative height) or an empty picture has nothing this codec shows.
+    if (layout.width <= 0 || layout.height <= 0) return ShowStatus::Unsupported;
+    Visible visible = placeImage(layout, flags);
+    if (visible.empty()) return ShowStatus::Done;
+    Unpacker unpack = unpackerFor(layout.bitsPerPixel);
+    // Compressed pixel data is not rows of pixels; showing it would draw garbage.
+    if (!unpack || layout.compression != 0) return ShowStatus::Unsupported;
+    if (layout.tableBytes() < 0) return ShowStatus::NotBmp;
+
+    in.skipTo(layout.tableStart());
+    uint16_t entries = tableEntries(layout);
+    bool loadPalette = !(flags & PW_KEEP_PALETTE) && layout.tableBytes() != 0;
+    if (loadPalette) readBmpColors(in, layout.entrySize(), entries, bmpColors);
+    // An offset beyond the first block is reached by reading on.
+    in.skipTo(layout.dataOffset);
+    drawRows(in, layout, visible, unpack);
+    if (loadPalette) loadColors(layout, entries, flags);
+    return ShowStatus::Done;
+}
+
+}  // namespace
+
+int16_t pwShowBmp(const char* path, uint16_t flags) {
+    if (pwState.active < 0 || !pwState.bits) return 0;
+    if (flags & PW_FROM_MEMORY) {
+        BmpReader in = BmpReader::overMemory(pwState.ioBuffer, pwState.ioSize);
+        return static_cast<int16_t>(showFrom(in, flags));
+    }
+    pwState.file = path ? _lopen(path, OF_READ) : HFILE_ERROR;
+    if (pwState.file == HFILE_ERROR) return static_cast<int16_t>(ShowStatus::CannotOpen);
+    BmpReader in = BmpReader::overFile();
+    ShowStatus status = showFrom(in, flags);
+    _lclose(pwState.file);
+    pwState.file = HFILE_ERROR;
+    return static_cast<int16_t>(status);
+}
