@@ -23,6 +23,8 @@ constexpr uint16_t PW_FROM_MEMORY = 4;     // take the bytes from the kit's I/O 
 constexpr uint16_t PW_NO_REDUCTION = 8;    // load 256 colours without colour reduction
 
 constexpr int kPwSlots = 32;
+// The most pixels a buffer may have: 256 MiB.
+constexpr uint32_t kPwMaxBufferBytes = 256u * 1024u * 1024u;
 constexpr uint16_t kPwIoSize = 4096;
 // Sized for the widest row any 16-bit field of the formats allows: four planes of
 // 65535 bytes, with room behind for the writers' zero padding.
