@@ -1,0 +1,75 @@
+// The desktop backend: each window is an FLTK window on the X display, with a menu bar
+// built from the window's menu and a client area below it that shows the window's
+// surface. FLTK's events become queued messages (platform/input.h); nothing reaches a
+// window procedure from inside FLTK.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+
+namespace platform {
+
+class DesktopWindow;
+
+class DesktopBackend : public Backend {
+public:
+    // The backend on the display of $DISPLAY; null, with the reason, when the display
+    // cannot be opened.
+    static std::unique_ptr<DesktopBackend> open(int argc, char** argv, std::string& whyNot);
+    ~DesktopBackend() override;
+    DesktopBackend(const DesktopBackend&) = delete;
+    DesktopBackend& operator=(const DesktopBackend&) = delete;
+
+    const char* name() const override { return "desktop"; }
+    int screenDepth() const override { return 24; }
+
+    void windowCreated(HWND window, const std::string& caption, HMENU menu, int& clientWidth,
+                       int& clientHeight) override;
+    void windowShown(HWND window) override;
+    void windowDestroyed(HWND window) override;
+    void menuChanged(HWND window) override;
+    void surfaceChanged(HWND window, const RECT& area) override;
+    void systemPaletteChanged() override {}  // at depth 24 the shown pixels hold colours
+
+    bool waitForInput() override;
+    void serviceDisplay() override;
+    // Waits at most this long; true when the user did something in that time.
+    bool waitForInput(double seconds);
+
+    bool chooseFile(const FileDialogRequest& request, std::string& chosen) override;
+    bool confirmOverwrite(HWND owner, const std::string& path) override;
+    int messageBox(HWND owner, const std::string& text, const std::string& caption,
+                   UINT type) override;
+
+    bool keyIsDown(int virtualKey) override;
+
+    // What the display shows, for tests: the X window of a program window (0 for none)
+    // and its menu bar, item by item.
+    unsigned long xWindowOf(HWND window) const;
+    struct ShownItem {
+        std::string label;
+        int shortcut;  // FLTK key code with modifier bits, 0 for none
+        bool active;
+        bool submenu;
+        int level;  // 0 on the bar, 1 in a popup, ...
+    };
+    std::vector<ShownItem> shownMenu(HWND window) const;
+
+private:
+    DesktopBackend() = default;
+    DesktopWindow* find(HWND window) const;
+    std::map<HWND, std::unique_ptr<DesktopWindow>> windows_;
+};
+
+// The chooser pattern for a dialog's "*.BMP" or "*.FLI;*.FLC": it matches the same
+// names in any letter case, as a user who copied files from another system expects.
+std::string caseFreePattern(const std::string& pattern);
+
+// The FLTK key code of a virtual key, 0 where the keyboard has none.
+int fltkKeyOf(int virtualKey);
+
+}  // namespace platform

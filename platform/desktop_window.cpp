@@ -1,0 +1,162 @@
+#include "desktop_window.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+#include "input.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kMenuBarHeight = 25;
+constexpr int kMinimumWidth = 120;
+constexpr int kMostMenuLevels = 8;
+
+struct SurfaceRows {
+    const uint32_t* pixels;
+    int stride;
+    int left, top;
+};
+
+// One row of the surface (0xRRGGBB each) as the red, green, blue bytes FLTK draws.
+void copyRow(void* data, int x, int y, int width, uchar* out) {
+    const auto* rows = static_cast<const SurfaceRows*>(data);
+    const uint32_t* in =
+        rows->pixels + static_cast<size_t>(rows->top + y) * rows->stride + rows->left + x;
+    for (int i = 0; i < width; ++i, out += 3) {
+        uint32_t v = in[i];
+        out[0] = static_cast<uchar>(v >> 16);
+        out[1] = static_cast<uchar>(v >> 8);
+        out[2] = static_cast<uchar>(v);
+    }
+}
+
+// The letter after a single '&', which the menu underlines; 0 for none.
+int mnemonicOf(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return std::tolower(static_cast<unsigned char>(text[i + 1]));
+    }
+    return 0;
+}
+
+}  // namespace
+
+// --- the client area ----------------------------------------------------------------------
+
+ClientArea::ClientArea(HWND window, int x, int y, int w, int h)
+    : Fl_Widget(x, y, w, h), window_(window) {
+    box(FL_NO_BOX);
+}
+
+void ClientArea::draw() {
+    const Surface* surface = windowSurface(window_);
+    int shownWidth = surface ? std::min(surface->width, w()) : 0;
+    int shownHeight = surface ? std::min(surface->height, h()) : 0;
+    int cx, cy, cw, ch;
+    fl_clip_box(x(), y(), w(), h(), cx, cy, cw, ch);
+    int left = std::max(cx - x(), 0), top = std::max(cy - y(), 0);
+    int right = std::min(cx - x() + cw, shownWidth), bottom = std::min(cy - y() + ch, shownHeight);
+    if (right > left && bottom > top) {
+        SurfaceRows rows{surface->pixels.data(), surface->width, left, top};
+        fl_draw_image(copyRow, &rows, x() + left, y() + top, right - left, bottom - top, 3);
+    }
+    // The widget is larger only where the surface cannot follow (beyond 32767 pixels).
+    fl_color(FL_BACKGROUND_COLOR);
+    if (shownWidth < w()) fl_rectf(x() + shownWidth, y(), w() - shownWidth, h());
+    if (shownHeight < h()) fl_rectf(x(), y() + shownHeight, shownWidth, h() - shownHeight);
+}
+
+void ClientArea::resize(int x, int y, int w, int h) {
+    bool sizeChanged = w != this->w() || h != this->h();
+    Fl_Widget::resize(x, y, w, h);
+    if (!sizeChanged) return;
+    userResized(window_, w, h);
+    noteUserInput();
+}
+
+// --- the window -------------------------------------------------------------------------
+
+DesktopWindow::DesktopWindow(HWND window, const std::string& caption, HMENU menu,
+                             int clientWidth, int clientHeight)
+    : Fl_Window(clientWidth, clientHeight + (menu ? kMenuBarHeight : 0)),
+      window_(window),
+      menu_(menu),
+      caption_(caption) {
+    int barHeight = menu ? kMenuBarHeight : 0;
+    label(caption_.c_str());
+    xclass("pwimage");
+    if (menu) bar_ = new Fl_Menu_Bar(0, 0, clientWidth, barHeight);
+    client_ = new ClientArea(window, 0, barHeight, clientWidth, clientHeight);
+    end();
+    resizable(client_);
+    size_range(kMinimumWidth, barHeight + 1);
+    callback(closeAsked);
+    rebuildMenu();
+}
+
+void DesktopWindow::rebuildMenu() {
+    if (!bar_) return;
+    items_.clear();
+    labels_.clear();
+    addItems(menu_, 0);
+    items_.push_back(Fl_Menu_Item{});
+    bar_->menu(items_.data());
+    bar_->redraw();
+}
+
+void DesktopWindow::addItems(HMENU menu, int level) {
+    if (level >= kMostMenuLevels) return;
+    for (const MenuEntry& entry : menuEntries(menu)) {
+        labels_.push_back(entry.text);
+        Fl_Menu_Item item{};
+        item.text = labels_.back().c_str();
+        if (entry.grayed) item.flags |= FL_MENU_INACTIVE;
+        if (entry.popup) {
+            item.flags |= FL_SUBMENU;
+            items_.push_back(item);
+            addItems(entry.popup, level + 1);
+            items_.push_back(Fl_Menu_Item{});
+            continue;
+        }
+        item.callback_ = picked;
+        item.user_data_ = reinterpret_cast<void*>(static_cast<uintptr_t>(entry.id));
+        // The bar opens popups on Alt and their letter by itself; a command right on the
+        // bar needs the shortcut spelled out.
+        if (int letter = level == 0 ? mnemonicOf(entry.text) : 0) item.shortcut_ = FL_ALT | letter;
+        items_.push_back(item);
+    }
+}
+
+void DesktopWindow::showArea(const RECT& area) {
+    int left = std::max<int>(area.left, 0), top = std::max<int>(area.top, 0);
+    int right = std::min<int>(area.right, client_->w()), bottom = std::min<int>(area.bottom, client_->h());
+    if (right <= left || bottom <= top) return;
+    client_->damage(FL_DAMAGE_USER1, client_->x() + left, client_->y() + top, right - left,
+                    bottom - top);
+}
+
+void DesktopWindow::picked(Fl_Widget* bar, void* command) {
+    auto* window = static_cast<DesktopWindow*>(bar->window());
+    userPickedCommand(window->hwnd(), static_cast<UINT>(reinterpret_cast<uintptr_t>(command)));
+    noteUserInput();
+}
+
+void DesktopWindow::closeAsked(Fl_Widget* widget, void*) {
+    // FLTK calls a window's callback for Escape too; Escape belongs to the program,
+    // which ends Play with it.
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+    userClosed(static_cast<DesktopWindow*>(widget)->hwnd());
+    noteUserInput();
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// One program window on the desktop: an FLTK window holding the menu bar and, below it,
+// the client area that shows the window's surface. Internal to the desktop backend.
+#pragma once
+
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Widget.H>
+#include <FL/Fl_Window.H>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+
+namespace platform {
+
+// Told by the windows whenever the user's action became a queued message or a repaint.
+void noteUserInput();
+
+// The client area: draws the window's surface and reports its size changes.
+class ClientArea : public Fl_Widget {
+public:
+    ClientArea(HWND window, int x, int y, int w, int h);
+    void draw() override;
+    void resize(int x, int y, int w, int h) override;
+
+private:
+    HWND window_;
+};
+
+class DesktopWindow : public Fl_Window {
+public:
+    DesktopWindow(HWND window, const std::string& caption, HMENU menu, int clientWidth,
+                  int clientHeight);
+    HWND hwnd() const { return window_; }
+    // Builds the menu bar anew from the window's menu, with its current gray states.
+    void rebuildMenu();
+    // The items the menu bar shows; null for a window without a menu.
+    const Fl_Menu_Item* shownItems() const { return bar_ ? bar_->menu() : nullptr; }
+    // Shows these client-area pixels again now.
+    void showArea(const RECT& area);
+
+private:
+    void addItems(HMENU menu, int level);
+    static void picked(Fl_Widget* bar, void* command);
+    static void closeAsked(Fl_Widget* window, void*);
+
+    HWND window_;
+    HMENU menu_;
+    std::string caption_;
+    Fl_Menu_Bar* bar_ = nullptr;
+    ClientArea* client_ = nullptr;
+    std::vector<Fl_Menu_Item> items_;
+    std::deque<std::string> labels_;  // the items' texts; a deque keeps them in place
+};
+
+}  // namespace platform
