@@ -2,9 +2,6 @@
 // through the display, and files that cannot be written.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -203,27 +200,6 @@ TEST_F(PcxWriter, RefusesWithoutABufferOrAFileOrARegionInsideIt) {
     EXPECT_EQ(pwMakePcx(0, 7, 0, 3, nullptr), 1);
 }
 
-// Lets the process write files of at most `bytes` bytes while it lives; a write past
-// that fails instead of raising a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = saved_;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
-
 TEST_F(PcxWriter, AShortWriteFailsAndLeavesTheEarlierFileAsItWas) {
     const std::string path = env.folder.file("kept.pcx");
     std::ofstream(path, std::ios::binary) << "the earlier file";
@@ -234,7 +210,7 @@ TEST_F(PcxWriter, AShortWriteFailsAndLeavesTheEarlierFileAsItWas) {
         setRow(y, row);
     }
     {
-        FileSizeLimit limit(5000);
+        pwtest::FileSizeLimit limit(5000);
         EXPECT_EQ(pwMakePcx(0, 299, 0, 99, path.c_str()), 1);
     }
     EXPECT_EQ(pwtest::readFile(path), (Bytes{'t', 'h', 'e', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'f', 'i', 'l', 'e'}));

@@ -1,6 +1,8 @@
 // Small PCX files built byte by byte for the tests, and the pixels the kit made of them.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,5 +41,19 @@ std::vector<uint8_t> bufferRow(int y, int count);
 uint32_t paletteColor(uint8_t index);
 
 std::vector<uint8_t> readFile(const std::string& path);
+
+// While it lives, files of the process may grow to at most `bytes` bytes; a write past
+// that fails instead of raising a signal. A way to make writes fall short.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
 
 }  // namespace pwtest
