@@ -1,4 +1,76 @@
-// The BMP menu's commands.
+// The BMP menu's commands: Open shows a file in the window, Make writes the current
+// image, Info tells its title, size and colours.
 #include "app_state.h"
 
-void BmpCommand(UINT) {}
+namespace {
+
+constexpr LPCSTR kCaption = "BMP";
+
+void tell(UINT icon) { MessageBox(GetActiveWindow(), app.message, kCaption, MB_OK | icon); }
+
+void enableAfterOpen() {
+    EnableMenuItem(app.menu, kCmdBmpMake, MF_ENABLED);
+    EnableMenuItem(app.menu, kCmdBmpInfo, MF_ENABLED);
+    EnableMenuItem(app.menu, kCmdPcxMake, MF_ENABLED);
+    for (UINT id : {kCmdPcxInfo, kCmdFlicPlay, kCmdFlicFrame, kCmdFlicReset, kCmdFlicInfo})
+        EnableMenuItem(app.menu, id, MF_GRAYED);
+}
+
+void openBmp() {
+    if (ChooseOpenFile("BMP files (*.BMP)", "*.BMP") != 1) return;
+    if (pwBmpHeader(app.filePath, app.header) < 0) {
+        wsprintf(app.message, "%s is not a BMP file.", app.dialogTitle);
+        tell(MB_ICONSTOP);
+        return;
+    }
+    pwBmpSize(app.header, &app.imageWidth, &app.imageHeight);
+    ResizeBuffer();
+    int16_t shown = pwShowBmp(app.filePath, 0);
+    pwPaste(0, static_cast<int16_t>(app.imageWidth - 1), 0, static_cast<int16_t>(app.imageHeight - 1), 0,
+            static_cast<int16_t>(app.clientWidth - 1), 0, static_cast<int16_t>(app.clientHeight - 1));
+    app.colorCount = pwBmpPalette(app.filePath, app.imagePalette);
+    enableAfterOpen();
+    if (shown != 0) {
+        wsprintf(app.message,
+                 "%s cannot be shown: only uncompressed BMP files of 1, 4 or 8 bits per pixel are "
+                 "supported.",
+                 app.dialogTitle);
+        tell(MB_ICONSTOP);
+    }
+}
+
+// The writer takes 2, 16 or 256 colours; a picture's own count (an 8-bit table of 252
+// entries, a 4-bit one of 12) is raised to the smallest of them that holds it.
+int16_t colorsToWrite(int16_t colorCount) {
+    if (colorCount <= 0) return colorCount;
+    if (colorCount <= 2) return 2;
+    if (colorCount <= 16) return 16;
+    if (colorCount <= 256) return 256;
+    return colorCount;
+}
+
+void makeBmp() {
+    if (ChooseSaveFile("BMP") != 1) return;
+    if (pwMakeBmp(0, static_cast<int16_t>(app.imageWidth - 1), 0, static_cast<int16_t>(app.imageHeight - 1),
+                  colorsToWrite(app.colorCount), app.filePath) != 0) {
+        wsprintf(app.message, "Cannot write %s.", app.dialogTitle);
+        tell(MB_ICONSTOP);
+    }
+}
+
+void showInfo() {
+    wsprintf(app.message, "%s\n%dx%d pixels\n%d colors", app.fileTitle, app.imageWidth, app.imageHeight,
+             app.colorCount);
+    tell(MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+void BmpCommand(UINT command) {
+    switch (command) {
+        case kCmdBmpOpen: openBmp(); break;
+        case kCmdBmpMake: makeBmp(); break;
+        case kCmdBmpInfo: showInfo(); break;
+        default: break;
+    }
+}

@@ -192,6 +192,19 @@ TEST_F(BmpShow, RefusesWhatItCannotShowAndDrawsNothing) {
     EXPECT_EQ(pwShowBmp(env.folder.file("missing.bmp").c_str(), 0), 1);
 }
 
+// The 16-byte form of the long header ends before a compression field: the bytes at
+// offset 30 are already the colour table and must not refuse the file.
+TEST_F(BmpShow, TheSixteenByteLongHeaderHasNoCompressionField) {
+    BmpFixture f = picture(4, 2, 8, 16);
+    f.headerSize = 16;
+    f.colors[0] = {0x30, 0x20, 0x10};
+    std::vector<uint8_t> bytes = f.bytes();
+    ASSERT_NE(pwtest::le32At(bytes, 30), 0u);
+    openBuffer(4, 2);
+    ASSERT_EQ(pwShowBmp(saveBytes(bytes).c_str(), 0), 0);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(bufferColor(x, 1), rgbOf(f.colors[f.pixels[size_t(4 + x)]])) << x;
+}
+
 TEST_F(BmpShow, WithoutABufferNothingHappensAndNoFileIsOpened) {
     EXPECT_EQ(pwShowBmp(env.folder.file("missing.bmp").c_str(), 0), 0);
 }
