@@ -41,6 +41,14 @@ bool PcxReader::refill() {
 uint32_t PcxReader::read(void* dest, uint32_t count) {
     auto* out = static_cast<uint8_t*>(dest);
     uint32_t done = 0;
+    // Nothing buffered yet (the header, at the start): straight from the file, so that
+    // the I/O buffer is left as it was.
+    if (fromFile_ && left_ == 0 && !ended_) {
+        int32_t got = _lread(pwState.file, out, count);
+        pwState.ioCount = static_cast<uint16_t>(got);
+        if (got <= 0) ended_ = true;
+        return got > 0 ? static_cast<uint32_t>(got) : 0;
+    }
     while (done < count && (left_ > 0 || refill())) {
         uint32_t n = count - done < left_ ? count - done : left_;
         std::memcpy(out + done, next_, n);

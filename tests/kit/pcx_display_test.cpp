@@ -338,6 +338,9 @@ TEST_F(PcxDisplay, FlagFourTakesTheFileFromTheIoBuffer) {
     std::memset(pwState.ioBuffer, 0, pwState.ioSize);
     std::memcpy(pwState.ioBuffer, image.data(), image.size());
     std::memcpy(pwState.ioBuffer + pwState.ioSize - f.tail.size(), f.tail.data(), f.tail.size());
+    // Asking another file's header meanwhile leaves the I/O buffer as it is.
+    PcxHeader other;
+    ASSERT_EQ(pwPcxHeader(PcxFixture(9, 9).save(env.folder.file("other.pcx")).c_str(), &other), 0);
     ASSERT_EQ(pwShowPcx(nullptr, PW_FROM_MEMORY | PW_AT_CURSOR | PW_NO_REDUCTION), 0);
     EXPECT_EQ(row(0, 4), (Bytes{3, 200, 200, 250}));
     EXPECT_EQ(row(1, 4), (Bytes{250, 3, 3, 3}));
