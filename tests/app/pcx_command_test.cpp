@@ -124,6 +124,14 @@ TEST(PcxInfo, ReportsTitleSizeAndColoursOfASixteenColourFile) {
     EXPECT_EQ(box.caption, "PCX");
     EXPECT_EQ(box.text, "planes.pcx\n8x4 pixels\n16 colors");
     EXPECT_EQ(box.type, MB_OK | MB_ICONINFORMATION);
+    // The BMP menu's Make then writes the picture with 4 bits a pixel.
+    const std::string bmp = program.env.folder.file("planes.bmp");
+    program.screen().answerDialog(bmp);
+    program.command(kCmdBmpMake);
+    const Bytes file = pwtest::readFile(bmp);
+    ASSERT_GE(file.size(), 54u);
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[28] | file[29] << 8, 4);
 }
 
 TEST(PcxMake, AlwaysWritesTwoHundredFiftySixColours) {
