@@ -50,6 +50,8 @@ void ResetAppState();
 void BmpCommand(UINT command);
 void PcxCommand(UINT command);
 void FlicCommand(UINT command);
+// Closes the flic that app.flic holds open, if any.
+void CloseOpenFlic();
 
 int ChooseOpenFile(LPCSTR description, LPCSTR pattern);
 int ChooseSaveFile(LPCSTR defaultExtension);

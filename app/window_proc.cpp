@@ -28,6 +28,7 @@ void onPaint(HWND window) {
 }
 
 void onDestroy(HWND window) {
+    CloseOpenFlic();
     pwBufferClose();
     pwBufferFree(app.buffer);
     pwShutdown();

@@ -174,4 +174,22 @@ struct FlicContext {
     uint16_t delay;  // clock ticks between frames
     uint16_t fromMemory;
 };
-// (operations declared with the flic player)
+// The flic player's palette and pixel translation: one of each for the whole kit, kept
+// across calls and files; all zero at program start, and pwInit leaves them alone.
+extern ColorTriple flicPalette[256];
+extern uint8_t flicRemap[256];
+
+int16_t pwFlicHeader(LPCSTR path, uint8_t* header);  // header: 128 bytes
+int16_t pwFlicSize(const uint8_t* header, int16_t* width, int16_t* height);
+int16_t pwFlicOpen(LPCSTR path, FlicContext* ctx);
+int16_t pwFlicSkip(FlicContext* ctx, int16_t n);  // n < 0 rewinds, n > 0 skips chunks
+int16_t pwFlicClose(FlicContext* ctx);
+// Decodes the next count frames into the active buffer; gives the frames decoded.
+int16_t pwFlicPlayFrames(FlicContext* ctx, uint16_t count, uint16_t flags);
+// Merges the flic palette into 236 colours and fills flicRemap; gives the 236 colours
+// to load at entry 10.
+const ColorTriple* reduceFlicPalette(uint16_t flags);
+// Plays a file, pasting every frame, for passes passes (0: until Escape).
+int16_t pwFlicPlay(LPCSTR path, uint16_t passes, uint16_t flags);
+// 1 while the key with this PC scan code is down; scan code 0: any key.
+int16_t pwKeyDown(uint16_t scanCode);

@@ -1,0 +1,41 @@
+// The sub-chunk decoders of the flic player, one per chunk type, and the place they draw.
+#pragma once
+
+#include <cstdint>
+
+#include "flic_reader.h"
+
+// The flic's rectangle in the active buffer. Every pixel goes through flicRemap and lands
+// only inside the buffer; the flic is not clipped to the buffer's clip limits.
+struct FlicCanvas {
+    int32_t x0, y0;          // the flic's top-left corner in the buffer
+    int32_t width, height;   // the flic's size
+    uint16_t flags;          // of the current call, for the palette step
+
+    // The first byte of row y of the active buffer, or nullptr when y lies outside it.
+    static uint8_t* row(int32_t y) {
+        if (y < 0 || y >= pwState.height) return nullptr;
+        return pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride;
+    }
+    // Writes n translated bytes at column x of a row that row() gave.
+    static void put(uint8_t* row, int32_t x, const uint8_t* src, int32_t n);
+    // Writes the translated value n times at column x of a row that row() gave.
+    static void fill(uint8_t* row, int32_t x, uint8_t value, int32_t n);
+};
+
+enum FlicChunkType : uint16_t {
+    kFlicColor256 = 4,   // palette, 8-bit components
+    kFlicDeltaWord = 7,  // word-oriented delta
+    kFlicColor64 = 11,   // palette, 6-bit components
+    kFlicDeltaByte = 12, // byte-oriented line delta
+    kFlicBlack = 13,
+    kFlicByteRun = 15,
+    kFlicLiteral = 16,
+};
+
+void decodeColorChunk(FlicReader& in, const FlicCanvas& canvas, bool sixBit);
+void decodeWordDelta(FlicReader& in, const FlicCanvas& canvas);
+void decodeByteDelta(FlicReader& in, const FlicCanvas& canvas);
+void decodeBlack(FlicReader& in, const FlicCanvas& canvas);
+void decodeByteRun(FlicReader& in, const FlicCanvas& canvas);
+void decodeLiteral(FlicReader& in, const FlicCanvas& canvas);

@@ -1,0 +1,97 @@
+// pwFlicPlayFrames: the frame-level chunk loop and the sub-chunk loop of each frame.
+#include "flic_chunks.h"
+#include "flic_delay.h"
+
+namespace {
+
+constexpr uint16_t kPrefixChunk = 0xF100;
+constexpr uint32_t kFrameHeaderSize = 16;
+constexpr int32_t kSubChunkHeaderSize = 6;
+
+enum class FrameResult { Decoded, Prefix, NoFrame, Failed };
+
+void decodeSubChunk(FlicReader& in, const FlicCanvas& canvas, uint16_t type) {
+    switch (type) {
+        case kFlicColor256: decodeColorChunk(in, canvas, false); break;
+        case kFlicColor64: decodeColorChunk(in, canvas, true); break;
+        case kFlicDeltaWord: decodeWordDelta(in, canvas); break;
+        case kFlicDeltaByte: decodeByteDelta(in, canvas); break;
+        case kFlicBlack: decodeBlack(in, canvas); break;
+        case kFlicByteRun: decodeByteRun(in, canvas); break;
+        case kFlicLiteral: decodeLiteral(in, canvas); break;
+        default: break;  // skipped whole by its size
+    }
+}
+
+// Decodes one frame-level chunk. A frame whose data ends early counts as decoded: it drew
+// what there was, and the next frame finds the end.
+FrameResult decodeFrame(FlicReader& in, const FlicCanvas& canvas) {
+    uint32_t size = in.le32();
+    if (in.ended()) return FrameResult::NoFrame;
+    uint16_t type = in.le16();
+    if (in.ended()) return FrameResult::NoFrame;
+    if (type == kPrefixChunk) {
+        if (size > 6) in.skip(size - 6);
+        return FrameResult::Prefix;
+    }
+    if (static_cast<int32_t>(size) < static_cast<int32_t>(kFrameHeaderSize)) return FrameResult::NoFrame;
+    uint16_t subChunks = in.le16();
+    in.skip(8);
+    if (in.ended()) return FrameResult::NoFrame;
+    int32_t frameRest = static_cast<int32_t>(size - kFrameHeaderSize);
+    for (uint16_t s = 0; s < subChunks && !in.ended(); ++s) {
+        uint32_t subSize = in.le32();
+        uint16_t subType = in.le16();
+        if (in.ended()) break;
+        frameRest -= static_cast<int32_t>(subSize);
+        in.beginChunk(static_cast<int32_t>(subSize) - kSubChunkHeaderSize);
+        decodeSubChunk(in, canvas, subType);
+        int32_t left = in.endChunk();
+        if (left < 0) return FrameResult::Failed;  // read past the sub-chunk's end
+        in.skip(static_cast<uint32_t>(left));
+    }
+    if (frameRest > 0) in.skip(static_cast<uint32_t>(frameRest));
+    return FrameResult::Decoded;
+}
+
+FlicCanvas canvasFor(const FlicContext& ctx, uint16_t flags) {
+    bool atCursor = (flags & PW_AT_CURSOR) != 0;
+    return FlicCanvas{atCursor ? pwState.cursorX : 0, atCursor ? pwState.cursorY : 0, ctx.width,
+                      ctx.height, flags};
+}
+
+// Leaves the source at the first byte of the next frame-level chunk.
+void rewindToNextChunk(FlicContext& ctx, const FlicReader& in, bool fromMemory) {
+    if (fromMemory) {
+        uint16_t next = static_cast<uint16_t>(pwState.ioSize - in.unread());
+        ctx.position = (ctx.position & 0xFFFF0000u) | next;
+        ctx.fromMemory = 1;
+    } else {
+        _llseek(ctx.handle, -static_cast<LONG>(in.unread()), 1);
+    }
+}
+
+}  // namespace
+
+int16_t pwFlicPlayFrames(FlicContext* ctx, uint16_t count, uint16_t flags) {
+    if (pwState.active < 0 || count == 0 || !ctx) return 0;
+    ctx->fromMemory = 0;
+    pwState.file = ctx->handle;
+    const FlicCanvas canvas = canvasFor(*ctx, flags);
+    const bool fromMemory = (flags & PW_FROM_MEMORY) != 0;
+    // Only the low 16 bits of position count.
+    const auto offset = static_cast<uint16_t>(ctx->position);
+    if (fromMemory && offset >= pwState.ioSize) return 0;
+    FlicReader in = fromMemory ? FlicReader::overMemory(offset) : FlicReader::overFile(ctx->handle);
+
+    uint16_t decoded = 0;
+    while (decoded < count) {
+        FrameResult result = decodeFrame(in, canvas);
+        if (result == FrameResult::NoFrame) return static_cast<int16_t>(decoded);
+        if (result == FrameResult::Failed) return static_cast<int16_t>(decoded > 0 ? decoded - 1 : 0);
+        if (!(flags & PW_NO_DELAY)) waitFlicDelay(ctx->delay);
+        if (result == FrameResult::Decoded) ++decoded;
+    }
+    rewindToNextChunk(*ctx, in, fromMemory);
+    return static_cast<int16_t>(decoded);
+}
