@@ -50,10 +50,12 @@ TEST_P(FlicHeaderCheck, HeaderAndOpenAgreeAndLeaveNothingOpen) {
         EXPECT_EQ(ctx.handle, 77);  // left as it was
         EXPECT_EQ(ctx.position, 55u);
         EXPECT_EQ(pwtest::openFileCount(), files);
+        // The size query looks at the type alone.
+        bool flicType = head[5] == 0xAF && (head[4] == 0x11 || head[4] == 0x12);
         int16_t w = 0, h = 0;
         EXPECT_EQ(pwFlicSize(head, &w, &h), 0);
-        EXPECT_EQ(w, -1);
-        EXPECT_EQ(h, -1);
+        EXPECT_EQ(w, flicType ? 320 : -1);
+        EXPECT_EQ(h, flicType ? 200 : -1);
         return;
     }
     EXPECT_EQ(pwtest::openFileCount(), files + 1);
