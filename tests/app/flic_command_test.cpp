@@ -1,0 +1,172 @@
+// The FLI/FLC menu on the headless screen: Open, Frame, Reset, Play and Info as a user
+// meets them, and the files the program keeps open.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "support/flic_env.h"
+#include "support/program_env.h"
+
+namespace {
+
+using namespace pwtest::flic;
+
+// Twelve saturated colours for flic values 0 to 11, far from each other and from the
+// grey ramp that fills the rest of the palette, so that the reduction keeps them all.
+constexpr std::array<uint32_t, 12> kMarks = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF,
+                                             0x00FFFF, 0xFF8000, 0x8000FF, 0x0080FF, 0xFF0080, 0x80FF00};
+
+Bytes markPalette() {
+    std::vector<uint8_t> rgb;
+    for (int v = 0; v < 256; ++v) {
+        uint32_t c = v < 12 ? kMarks[v] : uint32_t(v) * 0x010101u;
+        rgb.insert(rgb.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    }
+    return chunk(4, colors({{0, rgb}}));
+}
+
+// Frame k shows flic value k over the whole 8x6 picture.
+Bytes solid(uint8_t k) { return chunk(16, Bytes(8 * 6, k)); }
+
+// Ten counted frames and an eleventh that the header does not count; the first frame
+// carries the palette.
+Bytes tenFrames() {
+    std::vector<Bytes> frames = {frame({markPalette(), solid(1)})};
+    for (uint8_t k = 2; k <= 11; ++k) frames.push_back(frame({solid(k)}));
+    return file(header(kFli, 10, 8, 6), frames);
+}
+
+class FlicCommands : public ::testing::Test {
+protected:
+    FlicCommands() : program(24) { pwtest::resetFlicTables(); }
+
+    std::string save(const Bytes& bytes, const std::string& name) {
+        std::string path = program.env.folder.file(name);
+        pwtest::flic::save(path, bytes);
+        return path;
+    }
+    void open(const std::string& path) {
+        program.screen().answerDialog(path);
+        program.command(kCmdFlicOpen);
+    }
+    // The flic value shown, told by its colour; -1 for any other colour.
+    int shownFrame() {
+        uint32_t rgb = program.shown(10, 10);
+        for (size_t k = 0; k < kMarks.size(); ++k)
+            if (kMarks[k] == rgb) return static_cast<int>(k);
+        return -1;
+    }
+    pwtest::Program program;
+};
+
+TEST_F(FlicCommands, OpenFrameAndResetStepThroughTheFrames) {
+    open(save(tenFrames(), "TEN.FLI"));
+    EXPECT_TRUE(program.screen().messageBoxes.empty());
+    EXPECT_EQ(shownFrame(), 1);
+    EXPECT_TRUE(program.allShown(kMarks[1]));  // the frame covers the client area
+    for (int k = 2; k <= 10; ++k) {
+        program.command(kCmdFlicFrame);
+        EXPECT_EQ(shownFrame(), k);
+    }
+    // The file goes on after its counted frames; then it wraps to the first.
+    program.command(kCmdFlicFrame);
+    EXPECT_EQ(shownFrame(), 11);
+    program.command(kCmdFlicFrame);
+    EXPECT_EQ(shownFrame(), 1);
+    program.command(kCmdFlicFrame);
+    program.command(kCmdFlicFrame);
+    EXPECT_EQ(shownFrame(), 3);
+    program.command(kCmdFlicReset);
+    EXPECT_EQ(shownFrame(), 1);
+    program.command(kCmdFlicFrame);
+    EXPECT_EQ(shownFrame(), 2);
+}
+
+TEST_F(FlicCommands, OpenSetsTheMenuAndInfoTellsTitleSizeAndFrames) {
+    open(save(tenFrames(), "TEN.FLI"));
+    for (UINT id : {kCmdFlicPlay, kCmdFlicFrame, kCmdFlicReset, kCmdFlicInfo, kCmdBmpMake, kCmdPcxMake})
+        EXPECT_FALSE(program.grayed(id)) << id;
+    EXPECT_TRUE(program.grayed(kCmdBmpInfo));
+    EXPECT_TRUE(program.grayed(kCmdPcxInfo));
+    EXPECT_EQ(app.colorCount, 256);
+    program.command(kCmdFlicInfo);
+    EXPECT_EQ(program.lastMessage().text, "TEN.FLI\n8x6 pixels\n10 frames");
+    EXPECT_EQ(program.lastMessage().caption, "FLI/FLC");
+    EXPECT_EQ(program.lastMessage().type, MB_OK | MB_ICONINFORMATION);
+}
+
+TEST_F(FlicCommands, ANonFlicGivesTheStopMessageAndKeepsTheOpenFlic) {
+    open(save(tenFrames(), "TEN.FLI"));
+    program.command(kCmdFlicFrame);
+    Bytes notFlic = header(kFli, 1, 8, 6);
+    notFlic[4] = 0x13;  // type 0xAF13
+    open(save(notFlic, "ODD.FLI"));
+    ASSERT_EQ(program.screen().messageBoxes.size(), 1u);
+    EXPECT_EQ(program.lastMessage().text, "ODD.FLI is not an FLI or FLC file.");
+    EXPECT_EQ(program.lastMessage().caption, "flic");
+    EXPECT_EQ(program.lastMessage().type, MB_OK | MB_ICONSTOP);
+    EXPECT_EQ(shownFrame(), 2);
+    program.command(kCmdFlicFrame);
+    EXPECT_EQ(shownFrame(), 3);
+}
+
+TEST_F(FlicCommands, AfterPlayEndsWithEscapeFrameShowsTheFirstFrame) {
+    open(save(tenFrames(), "TEN.FLI"));
+    int changes = program.screen().surfaceChanges;
+    for (int k = 0; k < 3; ++k) program.command(kCmdFlicFrame);
+    // Only a paste can press Escape below, so endless playback needs pastes to be seen.
+    ASSERT_GT(program.screen().surfaceChanges, changes);
+    // Escape goes down while playback pastes its 14th frame: the second pass's third.
+    int pastes = 0;
+    program.screen().onSurfaceChanged = [&](HWND) {
+        if (++pastes >= 14) program.screen().setKeyDown(VK_ESCAPE, true);
+    };
+    program.command(kCmdFlicPlay);
+    program.screen().onSurfaceChanged = nullptr;
+    program.screen().setKeyDown(VK_ESCAPE, false);
+    EXPECT_EQ(pastes, 14);
+    EXPECT_EQ(shownFrame(), 4);  // the window keeps the last frame played
+    program.command(kCmdFlicFrame);
+    EXPECT_EQ(shownFrame(), 1);
+}
+
+TEST_F(FlicCommands, NoFileIsLeftOpenByASecondOpenOrTheWindowsEnd) {
+    std::string first = save(tenFrames(), "TEN.FLI"), second = save(tenFrames(), "TWO.FLI");
+    int before = pwtest::openFileCount();
+    open(first);
+    EXPECT_EQ(pwtest::openFileCount(), before + 1);
+    open(second);
+    EXPECT_EQ(pwtest::openFileCount(), before + 1);
+    program.command(kCmdFlicFrame);
+    EXPECT_EQ(shownFrame(), 2);
+    // Play opens the file once more on a context of its own and closes it again.
+    program.screen().setKeyDown(VK_ESCAPE, true);
+    program.command(kCmdFlicPlay);
+    program.screen().setKeyDown(VK_ESCAPE, false);
+    EXPECT_EQ(pwtest::openFileCount(), before + 1);
+    DestroyWindow(program.window());
+    EXPECT_EQ(pwtest::openFileCount(), before);
+}
+
+TEST_F(FlicCommands, MakeAfterAFlicWritesTheFrameOnScreen) {
+    open(save(tenFrames(), "TEN.FLI"));
+    program.command(kCmdFlicFrame);
+    ASSERT_EQ(shownFrame(), 2);
+    for (UINT make : {kCmdBmpMake, kCmdPcxMake}) {
+        std::string name = make == kCmdBmpMake ? "SAVED.BMP" : "SAVED.PCX";
+        program.screen().answerDialog(program.env.folder.file(name));
+        program.command(make);
+        EXPECT_TRUE(program.screen().messageBoxes.empty()) << program.lastMessage().text;
+        // Showing the written file again gives the same picture.
+        program.command(kCmdFlicReset);
+        ASSERT_EQ(shownFrame(), 1);
+        program.screen().answerDialog(program.env.folder.file(name));
+        program.command(make == kCmdBmpMake ? kCmdBmpOpen : kCmdPcxOpen);
+        EXPECT_TRUE(program.allShown(kMarks[2])) << name;
+        // Back to the flic's second frame for the next format.
+        open(program.env.folder.file("TEN.FLI"));
+        program.command(kCmdFlicFrame);
+    }
+}
+
+}  // namespace
