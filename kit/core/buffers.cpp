@@ -36,6 +36,9 @@ int16_t pwBufferCreate(uint16_t width, uint16_t height) {
     int slot = 0;
     while (slot < kPwSlots && pwState.buffers[slot].bits) ++slot;
     if (slot == kPwSlots) return -1;
+    // Widths above 65532 would wrap to 0 when raised to a multiple of 4; such a buffer
+    // cannot be described in 16 bits and is refused rather than made empty.
+    if (width > 0xFFFC) return -2;
     width = static_cast<uint16_t>((width + 3u) & ~3u);
     const uint32_t pixelBytes = static_cast<uint32_t>(width) * height;
     // A file of a few bytes can claim 65535 x 65535 pixels; such a buffer is refused as

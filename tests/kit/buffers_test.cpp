@@ -55,6 +55,7 @@ TEST_P(Buffers, WidthIsRaisedToAMultipleOfFour) {
 
 TEST_P(Buffers, RefusesMoreThan256MiBOfPixels) {
     EXPECT_EQ(pwBufferCreate(65535, 65535), -2);
+    EXPECT_EQ(pwBufferCreate(65533, 1), -2);  // would wrap to a width of 0
     EXPECT_EQ(pwBufferCreate(16385, 16384), -2);  // raised to 16388 wide: just over
     EXPECT_EQ(pwBufferCreate(16384, 16384), 0);     // exactly 256 MiB is allowed
     pwBufferFree(0);
