@@ -172,6 +172,8 @@ bool DesktopBackend::waitForInput(double seconds) {
         Fl::wait(left);
     }
     waiting = false;
+    // What the events just handled exposed is drawn before the program goes on.
+    Fl::flush();
     return inputCount != before;
 }
 

@@ -81,9 +81,12 @@ bool DesktopBackend::chooseFile(const FileDialogRequest& request, std::string& c
     if (!request.pattern.empty())
         chooser.filter((filterName(request.description) + "\t" + caseFreePattern(request.pattern)).c_str());
     if (!request.proposedName.empty()) chooser.preset_file(request.proposedName.c_str());
-    if (chooser.show() != 0) return false;
-    const char* name = chooser.filename();
-    if (!name || !*name) return false;
+    int result = chooser.show();
+    // The closed chooser leaves the screen now, not when the command that asked for it
+    // next lets events be served.
+    Fl::flush();
+    std::string name = result == 0 && chooser.filename() ? chooser.filename() : "";
+    if (name.empty()) return false;
     chosen = name;
     return true;
 }
@@ -91,8 +94,10 @@ bool DesktopBackend::chooseFile(const FileDialogRequest& request, std::string& c
 bool DesktopBackend::confirmOverwrite(HWND, const std::string& path) {
     fl_message_title("Save As");
     // Buttons are placed right to left; Escape and the close box give 0, "No".
-    return fl_choice("%s already exists.\nDo you want to replace it?", "No", "Yes", nullptr,
-                     path.c_str()) == 1;
+    bool yes = fl_choice("%s already exists.\nDo you want to replace it?", "No", "Yes", nullptr,
+                         path.c_str()) == 1;
+    Fl::flush();
+    return yes;
 }
 
 }  // namespace platform

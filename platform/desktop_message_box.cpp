@@ -108,6 +108,7 @@ int DesktopBackend::messageBox(HWND owner, const std::string& text, const std::s
                      parent->y() + std::max((parent->h() - height) / 2, 0));
     box.show();
     while (box.shown()) Fl::wait();
+    Fl::flush();  // off the screen now, though the command goes on without serving events
     return IDOK;
 }
 

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,8 @@ private:
         pid_ = fork();
         if (pid_ < 0) return "cannot start Xvfb";
         if (pid_ == 0) {
+            // The server goes with the test program, however that ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(fds[0]);
             int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, 2);
@@ -193,6 +196,32 @@ void askToClose(unsigned long window) {
     XSendEvent(display, window, False, NoEventMask, &event);
     XSync(display, False);
     XCloseDisplay(display);
+}
+
+bool coverAndUncover(unsigned long window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XWindowAttributes target;
+    Window root = DefaultRootWindow(display), child;
+    int x = 0, y = 0;
+    bool ok = XGetWindowAttributes(display, window, &target) != 0 &&
+              XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+    if (ok) {
+        // Override-redirect: placed and stacked as asked even with a window manager.
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+        Window cover = XCreateWindow(display, root, x, y, target.width, target.height, 0,
+                                     CopyFromParent, InputOutput, CopyFromParent,
+                                     CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(display, cover);
+        XSync(display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        XDestroyWindow(display, cover);
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return ok;
 }
 
 bool windowSize(unsigned long window, int& width, int& height) {

@@ -48,6 +48,8 @@ void focus(unsigned long window);
 void key(const std::string& keys);
 // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
 void askToClose(unsigned long window);
+// Maps another window over this one for a moment, so that the X server exposes it.
+bool coverAndUncover(unsigned long window);
 // The size of a window as the X server has it.
 bool windowSize(unsigned long window, int& width, int& height);
 
