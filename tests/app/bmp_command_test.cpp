@@ -153,6 +153,7 @@ TEST_F(BmpCommands, MakeWritesTheDepthThatHoldsTheColours) {
     for (const Case& c : cases) {
         BmpFixture f = picture(7, 3, c.bits, c.colors);
         open(save(f, "IN.BMP"));
+        EXPECT_EQ(app.colorCount, c.colors) << "Info keeps the file's own count";
         program.screen().answerOverwrite(true);
         make("OUT");
         std::string out = program.env.folder.file("cwd/OUT.BMP");
