@@ -1,6 +1,7 @@
 // What a program asks of a PCX file before showing it, and the graphics cursor.
 #include <cstring>
 
+#include "pcx_colors.h"
 #include "pcx_reader.h"
 
 namespace {
@@ -48,6 +49,9 @@ int16_t pwPcxPalette(const char* name, ColorTriple* colors) {
         source = block + 1;
         count = 256;
     }
-    if (colors) std::memcpy(colors, source, static_cast<size_t>(count) * sizeof(ColorTriple));
+    if (colors && count == 16)
+        pcxHeaderColors(header, colors);
+    else if (colors)
+        std::memcpy(colors, source, static_cast<size_t>(count) * sizeof(ColorTriple));
     return count;
 }

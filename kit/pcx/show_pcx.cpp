@@ -1,6 +1,7 @@
 // Showing a PCX file in the active buffer, then loading its colours.
 #include <algorithm>
 
+#include "pcx_colors.h"
 #include "pcx_lines.h"
 #include "pcx_reader.h"
 #include "pcx_unpack.h"
@@ -66,7 +67,9 @@ void loadPalette(PcxReader& in, uint16_t flags) {
             return;
         }
     }
-    pwSetColors(10, 16, shown.palette16);
+    ColorTriple colors[16];
+    pcxHeaderColors(shown, colors);
+    pwSetColors(10, 16, colors);
 }
 
 }  // namespace

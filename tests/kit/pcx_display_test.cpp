@@ -397,3 +397,43 @@ TEST_F(PcxDisplay, SixteenAndTwoColourFilesLoadTheHeaderColoursFromEntryTen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writers that leave a 1-bit file's header colours unset (all black, or black up to
+// entry 8 and white after it) mean black and white, as every reader shows them.
+TEST_F(PcxDisplay, OneBitFilesWithoutTwoHeaderColoursShowBlackAndWhite) {
+    struct Case {
+        const char* what;
+        ColorTriple first, second;
+        ColorTriple shownFirst, shownSecond;
+    };
+    const Case cases[] = {
+        {"all black", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {255, 255, 255}},
+        {"two real colours", {0, 0, 170}, {255, 255, 85}, {0, 0, 170}, {255, 255, 85}},
+        {"both the same blue", {0, 0, 170}, {0, 0, 170}, {0, 0, 0}, {255, 255, 255}},
+    };
+    makeBuffer(8, 1);
+    for (const Case& c : cases) {
+        PcxFixture f(8, 1, 1, 1, 3);
+        for (auto& color : f.header.palette16) color = {0, 0, 0};
+        for (int i = 8; i < 16; ++i) f.header.palette16[i] = {255, 255, 255};
+        f.header.palette16[0] = c.first;
+        f.header.palette16[1] = c.second;
+        f.lines({0xF0, 0});
+        ASSERT_EQ(show(f), 0) << c.what;
+        EXPECT_TRUE(sameColor(pwState.logPalette.palPalEntry[10], c.shownFirst)) << c.what;
+        EXPECT_TRUE(sameColor(pwState.logPalette.palPalEntry[11], c.shownSecond)) << c.what;
+        ColorTriple read[256];
+        ASSERT_EQ(pwPcxPalette(env.folder.file("picture.pcx").c_str(), read), 16);
+        EXPECT_TRUE(sameColor(pwState.logPalette.palPalEntry[11], read[1])) << c.what;
+    }
+    // Files of more bits keep their header colours as they are.
+    PcxFixture two(4, 1, 2, 1, 3);
+    for (auto& color : two.header.palette16) color = {0, 0, 0};
+    two.lines({0x1B, 0});
+    ASSERT_EQ(show(two), 0);
+    EXPECT_TRUE(sameColor(pwState.logPalette.palPalEntry[11], ColorTriple{0, 0, 0}));
+}
+
+}  // namespace

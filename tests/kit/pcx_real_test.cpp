@@ -90,8 +90,9 @@ void expectSamePicture(const RgbPicture& kit, const RgbPicture& pillow, const st
     }
 }
 
-// One-bit files: the kit shows the bits as entries 10 and 11 with the header's colours;
-// Pillow shows them black and white whatever the header says. The bits must agree.
+// One-bit files: the kit shows the bits as entries 10 and 11 with the header's colours,
+// or black and white where the header's first two colours are the same; Pillow shows
+// them black and white whatever the header says. The bits must agree.
 void expectSameBits(const std::vector<uint8_t>& kit, const std::vector<uint8_t>& pillowBits, const std::string& name) {
     ASSERT_EQ(kit.size(), pillowBits.size()) << name;
     for (size_t i = 0; i < kit.size(); ++i) ASSERT_EQ(kit[i], pillowBits[i] + 10) << name << " pixel " << i;
@@ -112,6 +113,9 @@ bool compareWithPillow(PcxRealInput& t, const std::string& path, int shownStatus
         auto bits = pwtest::pillowPcxIndices(path);
         EXPECT_TRUE(bits.has_value()) << name;
         if (bits) expectSameBits(kitIndices, *bits, name);
+        const ColorTriple& a = header.palette16[0];
+        const ColorTriple& b = header.palette16[1];
+        if (a.red == b.red && a.green == b.green && a.blue == b.blue) expectSamePicture(kitColors, *pillow, name);
     } else {
         expectSamePicture(kitColors, *pillow, name);
     }
