@@ -56,3 +56,6 @@ void CloseOpenFlic();
 int ChooseOpenFile(LPCSTR description, LPCSTR pattern);
 int ChooseSaveFile(LPCSTR defaultExtension);
 void ResizeBuffer();
+// After ResizeBuffer: when no buffer could be made for the image, says so in a stop
+// message with the command's caption and gives true.
+bool BufferTooLarge(LPCSTR caption);

@@ -25,6 +25,7 @@ void openBmp() {
     }
     pwBmpSize(app.header, &app.imageWidth, &app.imageHeight);
     ResizeBuffer();
+    if (BufferTooLarge(kCaption)) return;
     int16_t shown = pwShowBmp(app.filePath, 0);
     pwPaste(0, static_cast<int16_t>(app.imageWidth - 1), 0, static_cast<int16_t>(app.imageHeight - 1), 0,
             static_cast<int16_t>(app.clientWidth - 1), 0, static_cast<int16_t>(app.clientHeight - 1));

@@ -35,6 +35,7 @@ void openPcx() {
     app.imageWidth = static_cast<int16_t>(maxx - minx + 1);
     app.imageHeight = static_cast<int16_t>(maxy - miny + 1);
     ResizeBuffer();
+    if (BufferTooLarge(kCaption)) return;
     // The picture goes to the buffer's corner, whatever corner its header names.
     pwMoveTo(0, 0);
     if (pwShowPcx(app.filePath, PW_AT_CURSOR) != 0) stopMessage("%s cannot be shown.");

@@ -9,3 +9,10 @@ void ResizeBuffer() {
     pwBufferOpen(app.buffer);
     pwBufferColors();
 }
+
+bool BufferTooLarge(LPCSTR caption) {
+    if (app.buffer >= 0) return false;
+    wsprintf(app.message, "%s is too large to show.", app.dialogTitle);
+    MessageBox(GetActiveWindow(), app.message, caption, MB_OK | MB_ICONSTOP);
+    return true;
+}
