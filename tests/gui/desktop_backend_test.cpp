@@ -289,19 +289,6 @@ TEST_F(Desktop, KeyStateIsTheKeyboardsAtTheMomentOfTheCall) {
 
 // --- dialogs -------------------------------------------------------------------------------
 
-// A helper that answers a dialog while the test waits inside it: it waits for a
-// visible window with this title, optionally screenshots it, then sends the keys.
-std::string answerScript(const std::string& title, const std::string& keys,
-                         const std::string& shotFile = "") {
-    std::string find = "xdotool search --onlyvisible --name '^" + title + "$'";
-    std::string script = "for i in $(seq 200); do id=$(" + find +
-                         " | head -1); [ -n \"$id\" ] && break; sleep 0.05; done; "
-                         "[ -n \"$id\" ] || exit 3; sleep 0.3; ";
-    if (!shotFile.empty()) script += "import -window $id -depth 8 ppm:" + shotFile + "; ";
-    script += "xdotool windowfocus --sync $id; sleep 0.1; xdotool " + keys + "; ";
-    return script;
-}
-
 bool containsColour(const std::string& ppmFile, uint32_t rgb) {
     std::ifstream in(ppmFile, std::ios::binary);
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -326,7 +313,7 @@ TEST_F(DesktopProgram, MessageBoxShowsCaptionAndTheIconOfItsType) {
     for (const Case& c : cases) {
         std::string shot = folder.file("box.ppm");
         guitest::Child helper;
-        ASSERT_TRUE(helper.startShell(answerScript(c.caption, "key Return", shot)));
+        ASSERT_TRUE(helper.startShell(guitest::answerScript(c.caption, "key Return", shot)));
         EXPECT_EQ(MessageBox(window_, "640 x 480 pixels\n256 colours", c.caption, c.type), IDOK);
         EXPECT_EQ(helper.waitForExit(20), std::optional<int>(0)) << "no box captioned " << c.caption;
         EXPECT_TRUE(containsColour(shot, c.iconColour)) << c.caption;
@@ -337,7 +324,7 @@ TEST_F(DesktopProgram, MessageBoxShowsCaptionAndTheIconOfItsType) {
 TEST_F(DesktopProgram, OverwriteQuestionIsAnsweredYesOrNo) {
     for (auto [keys, yes] : {std::pair{"key Return", true}, std::pair{"key Escape", false}}) {
         guitest::Child helper;
-        ASSERT_TRUE(helper.startShell(answerScript("Save As", keys)));
+        ASSERT_TRUE(helper.startShell(guitest::answerScript("Save As", keys)));
         EXPECT_EQ(platform::backend().confirmOverwrite(window_, "/tmp/PICTURE.BMP"), yes) << keys;
         EXPECT_EQ(helper.waitForExit(20), std::optional<int>(0));
     }
@@ -351,7 +338,7 @@ TEST_F(DesktopProgram, OpenDialogTakesATypedNameAndGivesPathAndTitle) {
     // user types the name after it.
     pwtest::InFolder inside(folder.path());
     guitest::Child helper;
-    ASSERT_TRUE(helper.startShell(answerScript("Open", "key End type --delay 30 Mixed.Bmp") +
+    ASSERT_TRUE(helper.startShell(guitest::answerScript("Open", "key End type --delay 30 Mixed.Bmp") +
                                   "sleep 0.3; xdotool key Return"));
     char filter[] = "BMP files (*.BMP)\0*.BMP\0";
     char file[256] = "", title[16] = "";
@@ -379,7 +366,7 @@ TEST_F(DesktopProgram, SaveDialogProposesTheNameAndAsksOnceAboutAnExistingFile) 
     pwtest::InFolder inside(folder.path());
     for (const char* typed : {"", "type .BMP"}) {  // as proposed, or with the extension typed
         std::string count = folder.file("left.txt");
-        std::string script = answerScript("Save As", std::string("key End ") + typed) +
+        std::string script = guitest::answerScript("Save As", std::string("key End ") + typed) +
                              "xdotool key Return; first=$id; " +
                              "for i in $(seq 200); do id=$(xdotool search --onlyvisible --name "
                              "'^Save As$' | grep -vx \"$first\" | head -1); [ -n \"$id\" ] && break;"

@@ -284,4 +284,14 @@ bool Child::running() {
 
 std::string pwimagePath() { return PW_PWIMAGE; }
 
+std::string answerScript(const std::string& title, const std::string& xdotoolArguments,
+                         const std::string& shotFile) {
+    std::string find = "xdotool search --onlyvisible --name " + quotedTitle(title);
+    std::string script = "for i in $(seq 200); do id=$(" + find +
+                         " | head -1); [ -n \"$id\" ] && break; sleep 0.05; done; "
+                         "[ -n \"$id\" ] || exit 3; sleep 0.3; ";
+    if (!shotFile.empty()) script += "import -window $id -depth 8 ppm:" + shotFile + "; ";
+    return script + "xdotool windowfocus --sync $id; sleep 0.1; xdotool " + xdotoolArguments + "; ";
+}
+
 }  // namespace guitest

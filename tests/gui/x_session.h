@@ -75,4 +75,13 @@ private:
 
 std::string pwimagePath();
 
+// A script for a Child that answers a dialog while the test waits inside it: it waits
+// for a visible window with this title, optionally screenshots it (PPM), focuses it and
+// runs xdotool with these arguments ("key Return"). It ends with 3 if no such window came.
+// FLTK's chooser opens in the current folder with that folder's path in its name field,
+// and its completion garbles a typed absolute path; make the file's folder current
+// (pwtest::InFolder) and type the name after the path: "key End type --delay 30 a.fli".
+std::string answerScript(const std::string& title, const std::string& xdotoolArguments,
+                         const std::string& shotFile = "");
+
 }  // namespace guitest
