@@ -24,21 +24,39 @@ uint32_t distance(const ColorTriple& a, const ColorTriple& b) {
     return squaredGap(a.red, b.red) + squaredGap(a.green, b.green) + squaredGap(a.blue, b.blue);
 }
 
-// The closest pair still in use; on equal distances the later pair wins.
-void closestPair(int& bi, int& bj) {
-    uint32_t best = std::numeric_limits<uint32_t>::max();
-    for (int i = 0; i < 255; ++i) {
-        if (!inUse[i]) continue;
-        for (int j = i + 1; j < 256; ++j) {
-            if (!inUse[j]) continue;
-            uint32_t d = distance(working[i], working[j]);
-            if (d <= best) {
-                best = d;
-                bi = i;
-                bj = j;
-            }
+// For each index, its closest partner above it among those in use, and their distance.
+// Colours never change while merging, so a row needs working out again only when its
+// partner goes.
+uint32_t rowDistance[256];
+uint8_t rowPartner[256];
+
+constexpr uint32_t kNoPair = std::numeric_limits<uint32_t>::max();
+
+void findPartner(int i) {
+    uint32_t best = kNoPair;
+    for (int j = i + 1; j < 256; ++j) {
+        if (!inUse[j]) continue;
+        uint32_t d = distance(working[i], working[j]);
+        // Equal distances go to the later partner.
+        if (d <= best) {
+            best = d;
+            rowPartner[i] = static_cast<uint8_t>(j);
         }
     }
+    rowDistance[i] = best;
+}
+
+// The closest pair still in use; on equal distances the later pair wins, as a scan of
+// every pair (i ascending, then j) that keeps the last best would find.
+void closestPair(int& bi, int& bj) {
+    uint32_t best = kNoPair;
+    for (int i = 0; i < 255; ++i) {
+        if (inUse[i] && rowDistance[i] != kNoPair && rowDistance[i] <= best) {
+            best = rowDistance[i];
+            bi = i;
+        }
+    }
+    bj = rowPartner[bi];
 }
 
 // The lower index goes into the higher one, which keeps its own colour.
@@ -46,6 +64,8 @@ void mergeInto(int gone, int kept) {
     for (uint8_t& target : flicRemap)
         if (target == gone) target = static_cast<uint8_t>(kept);
     inUse[gone] = 0;
+    for (int i = 0; i < gone; ++i)
+        if (inUse[i] && rowPartner[i] == gone) findPartner(i);
 }
 
 // Moves the survivors to the front of the working palette and points every index at its
@@ -69,6 +89,8 @@ const ColorTriple* reduceFlicPalette(uint16_t flags) {
     std::memset(inUse, 1, sizeof inUse);
     for (int v = 0; v < 256; ++v) flicRemap[v] = static_cast<uint8_t>(v);
     if (flags & PW_NO_REDUCTION) return working + kFirstEntry;
+    for (int i = 0; i < 255; ++i) findPartner(i);
+    rowDistance[255] = kNoPair;
     for (int live = 256; live > kKept; --live) {
         int bi = 0, bj = 1;
         closestPair(bi, bj);

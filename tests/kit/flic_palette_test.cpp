@@ -92,3 +92,62 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The reduction as the plain description has it: every pair scanned for each merge.
+std::array<uint8_t, 256> plainReduction(const Palette& p) {
+    std::array<uint8_t, 256> remap;
+    std::array<bool, 256> live;
+    live.fill(true);
+    for (int v = 0; v < 256; ++v) remap[v] = static_cast<uint8_t>(v);
+    auto gap = [](int a, int b) { return uint32_t((a - b) * (a - b)); };
+    for (int merges = 0; merges < 20; ++merges) {
+        uint32_t best = UINT32_MAX;
+        int bi = 0, bj = 0;
+        for (int i = 0; i < 255; ++i)
+            for (int j = i + 1; j < 256; ++j) {
+                if (!live[i] || !live[j]) continue;
+                uint32_t d = gap(p[i].red, p[j].red) + gap(p[i].green, p[j].green) + gap(p[i].blue, p[j].blue);
+                if (d <= best) best = d, bi = i, bj = j;
+            }
+        for (auto& r : remap)
+            if (r == bi) r = static_cast<uint8_t>(bj);
+        live[bi] = false;
+    }
+    std::array<uint8_t, 256> packed{};
+    int n = 0;
+    for (int k = 0; k < 256; ++k)
+        if (live[k]) packed[k] = static_cast<uint8_t>(n++);
+    for (int k = 0; k < 256; ++k) remap[k] = static_cast<uint8_t>(packed[remap[k]] + 10);
+    return remap;
+}
+
+// Palettes full of ties, against the plain reduction: colours drawn from a few levels
+// (many exact duplicates), and distinct points of a lattice in shuffled order, where one
+// colour has several partners at the same smallest distance.
+TEST(FlicReductionOrder, MatchesTheScanOfEveryPairOnPalettesFullOfTies) {
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int round = 0; round < 40; ++round) {
+        Palette p;
+        if (round % 2 == 0) {
+            int levels = 2 + round % 7;
+            for (auto& c : p)
+                c = {uint8_t(next() % levels * 37), uint8_t(next() % levels * 41), uint8_t(next() % levels * 29)};
+        } else {
+            std::vector<ColorTriple> lattice;
+            for (int r = 0; r < 7; ++r)
+                for (int g = 0; g < 7; ++g)
+                    for (int b = 0; b < 7; ++b) lattice.push_back({uint8_t(r * 20), uint8_t(g * 20), uint8_t(b * 20)});
+            for (size_t i = lattice.size() - 1; i > 0; --i) std::swap(lattice[i], lattice[next() % (i + 1)]);
+            std::copy(lattice.begin(), lattice.begin() + 256, p.begin());
+        }
+        std::copy(p.begin(), p.end(), flicPalette);
+        reduceFlicPalette(0);
+        std::array<uint8_t, 256> expected = plainReduction(p);
+        for (int v = 0; v < 256; ++v) ASSERT_EQ(flicRemap[v], expected[v]) << "round " << round << " value " << v;
+    }
+}
+
+}  // namespace
