@@ -38,19 +38,23 @@ FrameResult decodeFrame(FlicReader& in, const FlicCanvas& canvas) {
     uint16_t subChunks = in.le16();
     in.skip(8);
     if (in.ended()) return FrameResult::NoFrame;
-    int32_t frameRest = static_cast<int32_t>(size - kFrameHeaderSize);
+    // Wide enough that no run of sub-chunk sizes can overflow it.
+    int64_t frameRest = size - kFrameHeaderSize;
     for (uint16_t s = 0; s < subChunks && !in.ended(); ++s) {
         uint32_t subSize = in.le32();
         uint16_t subType = in.le16();
         if (in.ended()) break;
-        frameRest -= static_cast<int32_t>(subSize);
-        in.beginChunk(static_cast<int32_t>(subSize) - kSubChunkHeaderSize);
+        frameRest -= subSize;
+        // A size below its own header, or one that is negative as a signed 32-bit
+        // number, leaves the counter negative: the frame fails.
+        const auto signedSize = static_cast<int32_t>(subSize);
+        in.beginChunk(signedSize < kSubChunkHeaderSize ? -1 : signedSize - kSubChunkHeaderSize);
         decodeSubChunk(in, canvas, subType);
         int32_t left = in.endChunk();
         if (left < 0) return FrameResult::Failed;  // read past the sub-chunk's end
         in.skip(static_cast<uint32_t>(left));
     }
-    if (frameRest > 0) in.skip(static_cast<uint32_t>(frameRest));
+    if (frameRest > 0) in.skip(static_cast<uint32_t>(frameRest));  // at most size - 16
     return FrameResult::Decoded;
 }
 

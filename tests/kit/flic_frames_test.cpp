@@ -120,11 +120,12 @@ TEST_F(FlicFrames, FrameBelow16BytesEndsTheCallAndATooSmallSubChunkFailsIt) {
     Bytes tiny = frame({});
     tiny[0] = 12;  // a frame size below its own header: the data is taken to end there
     Bytes badSub = frame({Bytes{3, 0, 0, 0, 16, 0}});  // a sub-chunk of size 3
+    Bytes hugeSub = frame({Bytes{0, 0, 0, 0x80, 16, 0}});  // size 2^31: negative as signed
     struct Case {
         Bytes second;
         int16_t frames;
     };
-    for (const Case& c : {Case{tiny, 1}, Case{badSub, 0}}) {
+    for (const Case& c : {Case{tiny, 1}, Case{badSub, 0}, Case{hugeSub, 0}}) {
         FlicContext ctx = kit.open(flic({solidFrame(1), c.second, solidFrame(3)}));
         EXPECT_EQ(pwFlicPlayFrames(&ctx, 3, PW_NO_DELAY), c.frames);
         EXPECT_EQ(shown(), 1);
