@@ -1,0 +1,102 @@
+// The flic player: every frame of a file decoded with no delay, with and without the
+// paste of each frame, and the flic's own palette reduction. One iteration is one whole
+// pass over the file; the "frames" counter says how many frames a pass decoded.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "program_screen.h"
+#include "registry.h"
+
+namespace pwbench {
+
+namespace {
+
+constexpr int kClientWidth = 640, kClientHeight = 400;
+
+// The program's buffer sized for the flic, as its Open does, and the flic opened on a
+// context of our own.
+class OpenFlic {
+public:
+    OpenFlic(benchmark::State& state, const std::string& path, int depth)
+        : program_(depth, kClientWidth, kClientHeight) {
+        uint8_t header[128];
+        if (pwFlicHeader(path.c_str(), header) < 0) {
+            state.SkipWithError(("not a flic: " + path).c_str());
+            return;
+        }
+        pwFlicSize(header, &app.imageWidth, &app.imageHeight);
+        ResizeBuffer();
+        if (pwFlicOpen(path.c_str(), &context_) < 0) {
+            state.SkipWithError(("cannot open " + path).c_str());
+            return;
+        }
+        opened_ = true;
+    }
+    ~OpenFlic() {
+        if (opened_) pwFlicClose(&context_);
+    }
+    bool opened() const { return opened_; }
+
+    // One pass from the first frame to the end; gives the frames decoded.
+    int pass(bool paste) {
+        pwFlicSkip(&context_, -1);
+        int frames = 0;
+        while (pwFlicPlayFrames(&context_, 1, PW_NO_DELAY) > 0) {
+            ++frames;
+            if (paste)
+                pwPaste(0, static_cast<int16_t>(app.imageWidth - 1), 0, static_cast<int16_t>(app.imageHeight - 1), 0,
+                        kClientWidth - 1, 0, kClientHeight - 1);
+        }
+        return frames;
+    }
+
+private:
+    ProgramScreen program_;
+    FlicContext context_{};
+    bool opened_ = false;
+};
+
+void playFlic(benchmark::State& state, std::string path, bool paste, int depth) {
+    OpenFlic flic(state, path, depth);
+    if (!flic.opened()) return;
+    int frames = flic.pass(paste);
+    if (frames == 0) {
+        state.SkipWithError(("no frame decoded from " + path).c_str());
+        return;
+    }
+    for (auto _ : state) frames = flic.pass(paste);
+    state.counters["frames"] = frames;
+}
+
+void reduceFlicColors(benchmark::State& state) {
+    ProgramScreen program(24, 64, 48);
+    const Picture photo = photoPicture();
+    for (auto _ : state) {
+        std::memcpy(flicPalette, photo.palette, sizeof flicPalette);
+        benchmark::DoNotOptimize(reduceFlicPalette(0));
+    }
+}
+
+}  // namespace
+
+void registerFlicBenchmarks(const Workloads& w) {
+    benchmark::RegisterBenchmark("reduce/flic-palette", reduceFlicColors)->Unit(benchmark::kMicrosecond);
+    struct File {
+        const char* name;
+        const std::string& path;
+    };
+    for (const File& file : {File{"a.fli", w.aFli}, File{"2422.flc", w.flc2422}}) {
+        if (file.path.empty()) continue;
+        const std::string name = std::string("flic/") + file.name;
+        benchmark::RegisterBenchmark((name + "/decode").c_str(), playFlic, file.path, false, 24)
+            ->Unit(benchmark::kMicrosecond);
+        for (int depth : {24, 8})
+            benchmark::RegisterBenchmark((name + "/decode+paste/depth" + std::to_string(depth)).c_str(), playFlic,
+                                         file.path, true, depth)
+                ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+}  // namespace pwbench

@@ -1,0 +1,188 @@
+"""The established decoders timed on the benchmark's own files, as users call them.
+
+Pillow runs in this process: each figure is the median over rounds of the mean time of
+one call. ffmpeg runs as a program: the cost of one picture or frame is the difference
+between a long and a short run divided by the pictures or frames between them, so that
+the program's start is not counted.
+"""
+
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+ROUNDS = 5
+
+
+def _per_call(fn, min_seconds=0.2):
+    fn()  # warm: the file in the page cache, the plug-in imported
+    calls = 1
+    while True:
+        start = time.perf_counter()
+        for _ in range(calls):
+            fn()
+        spent = time.perf_counter() - start
+        if spent >= min_seconds / ROUNDS or calls >= 1 << 20:
+            break
+        calls *= 2
+    rounds = []
+    for _ in range(ROUNDS):
+        start = time.perf_counter()
+        for _ in range(calls):
+            fn()
+        rounds.append((time.perf_counter() - start) / calls)
+    return statistics.median(rounds)
+
+
+def pillow_times(files, scratch):
+    """Microseconds per call, keyed by the workload names of pwbench; {} without Pillow."""
+    try:
+        from PIL import Image
+    except ImportError:
+        print("peers: Pillow is missing (python3-pil): its column stays empty", file=sys.stderr)
+        return {}
+    out = {}
+
+    def load(path):
+        with Image.open(path) as im:
+            im.load()
+
+    def to_rgb(path):
+        with Image.open(path) as im:
+            im.convert("RGB")
+
+    for name, path in files["pictures"].items():
+        out["display/" + name] = _per_call(lambda p=path: load(p)) * 1e6
+        for depth in (24, 8):
+            out["open/%s/depth%d" % (name, depth)] = _per_call(lambda p=path: to_rgb(p)) * 1e6
+
+    for name, (source, fmt, target) in files["writers"].items():
+        with Image.open(source) as im:
+            im.load()
+            picture = im.copy()
+        dest = os.path.join(scratch, "pillow-" + target)
+        out["make/" + name] = _per_call(lambda: picture.save(dest, fmt)) * 1e6
+
+    for name, path in files["flics"].items():
+        def play(p=path):
+            frames = 0
+            with Image.open(p) as im:
+                try:
+                    while True:
+                        im.load()
+                        frames += 1
+                        im.seek(im.tell() + 1)
+                except EOFError:
+                    pass
+            return frames
+
+        try:
+            frames = play()
+        except OSError as error:
+            print("peers: Pillow cannot decode %s (%s): no figure for it" % (name, error), file=sys.stderr)
+            continue
+        out["flic/%s/decode" % name] = _per_call(play) * 1e6 / frames
+    return out
+
+
+def _run_seconds(args):
+    start = time.perf_counter()
+    subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.perf_counter() - start
+
+
+def _per_item(make_args, short, long, min_extra_seconds=0.4):
+    """Seconds per item from runs of short and long items, median of three rounds. The
+    long run is lengthened until its extra items take long enough to stand out of the
+    noise of starting the program."""
+    while True:
+        extra = _run_seconds(make_args(long)) - _run_seconds(make_args(short))
+        if extra >= min_extra_seconds or long - short >= 1 << 16:
+            break
+        long = short + (long - short) * max(2, min(16, int(min_extra_seconds / max(extra, 1e-3)) + 1))
+    costs = []
+    for _ in range(3):
+        costs.append((_run_seconds(make_args(long)) - _run_seconds(make_args(short))) / (long - short))
+    return max(statistics.median(costs), 0.0)
+
+
+def _ffmpeg_frames(path):
+    got = subprocess.run(["ffmpeg", "-v", "error", "-progress", "pipe:1", "-i", path, "-f", "null", "-"],
+                         check=True, capture_output=True, text=True)
+    frames = [line.split("=", 1)[1] for line in got.stdout.splitlines() if line.startswith("frame=")]
+    return int(frames[-1]) if frames else 0
+
+
+def ffmpeg_times(files, scratch):
+    """Microseconds per picture or frame, keyed by pwbench's workload names."""
+    if not shutil.which("ffmpeg"):
+        print("peers: ffmpeg is missing: its column stays empty", file=sys.stderr)
+        return {}
+    out = {}
+    base = ["ffmpeg", "-v", "error", "-nostdin", "-y"]
+
+    def decode_args(path):
+        return lambda n: base + ["-f", "image2", "-loop", "1", "-i", path, "-frames:v", str(n), "-f", "null", "-"]
+
+    decode = {}
+    for name, path in files["pictures"].items():
+        decode[path] = _per_item(decode_args(path), 20, 420)
+        out["display/" + name] = decode[path] * 1e6
+
+    for name, (source, _, target) in files["writers"].items():
+        codec = {"bmp": ["-c:v", "bmp"], "pcx": ["-c:v", "pcx"]}[target.rsplit(".", 1)[1]]
+        if name.startswith("bmp16"):
+            continue  # ffmpeg writes no 4-bit BMP
+        if name.startswith("bmp2"):
+            codec += ["-pix_fmt", "monob"]
+        elif codec[1] == "bmp":
+            codec += ["-pix_fmt", "pal8"]
+        dest = os.path.join(scratch, "ffmpeg-" + target)
+        encode = _per_item(lambda n: base + ["-f", "image2", "-loop", "1", "-i", source, "-frames:v", str(n)]
+                           + codec + ["-f", "image2", "-update", "1", dest], 20, 420)
+        if source not in decode:
+            decode[source] = _per_item(decode_args(source), 20, 420)
+        out["make/" + name] = max(encode - decode[source], 0.0) * 1e6
+
+    for name, path in files["flics"].items():
+        frames = _ffmpeg_frames(path)
+        if frames == 0:
+            continue
+        per_frame = _per_item(lambda n: base + ["-stream_loop", str(n - 1), "-i", path, "-f", "null", "-"],
+                              1, 11) / frames
+        out["flic/%s/decode" % name] = per_frame * 1e6
+    return out
+
+
+def peer_times(folder):
+    scratch = os.path.join(folder, "peers-out")
+    os.makedirs(scratch, exist_ok=True)
+    files = {
+        "pictures": {
+            "bmp8-photo": os.path.join(folder, "photo8.bmp"),
+            "bmp8-flat": os.path.join(folder, "flat8.bmp"),
+            "bmp4-photo": os.path.join(folder, "photo4.bmp"),
+            "bmp1-photo": os.path.join(folder, "photo1.bmp"),
+            "pcx-photo": os.path.join(folder, "photo.pcx"),
+            "pcx-flat": os.path.join(folder, "flat.pcx"),
+        },
+        # What each of pwbench's writers is set against: the peer saves the picture it
+        # read from the same source file, in the same format.
+        "writers": {
+            "bmp256-photo": (os.path.join(folder, "photo8.bmp"), "BMP", "out256.bmp"),
+            "bmp256-flat": (os.path.join(folder, "flat8.bmp"), "BMP", "outflat256.bmp"),
+            "bmp16-photo": (os.path.join(folder, "photo4.bmp"), "BMP", "out16.bmp"),
+            "bmp2-photo": (os.path.join(folder, "photo1.bmp"), "BMP", "out2.bmp"),
+            "pcx-photo": (os.path.join(folder, "photo8.bmp"), "PCX", "out.pcx"),
+            "pcx-flat": (os.path.join(folder, "flat8.bmp"), "PCX", "outflat.pcx"),
+        },
+        "flics": {},
+    }
+    corpus = os.environ.get("PW_CORPUS_DIR") or os.path.join(os.path.dirname(__file__), "..", "..", "shared", "corpus")
+    for name in ("a.fli", "2422.flc"):
+        path = os.path.join(corpus, "flic", name)
+        if os.path.exists(path):
+            files["flics"][name] = path
+    return {"Pillow": pillow_times(files, scratch), "ffmpeg": ffmpeg_times(files, scratch)}

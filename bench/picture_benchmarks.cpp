@@ -1,0 +1,102 @@
+// The BMP and PCX pictures: the whole Open as the window does it, the display alone,
+// and the writers.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "program_screen.h"
+#include "registry.h"
+
+namespace pwbench {
+
+namespace {
+
+struct PictureFile {
+    std::string name;
+    std::string path;
+    bool pcx;
+};
+
+std::vector<PictureFile> pictureFiles(const Workloads& w) {
+    return {{"bmp8-photo", w.bmp8Photo, false}, {"bmp8-flat", w.bmp8Flat, false},
+            {"bmp4-photo", w.bmp4, false},      {"bmp1-photo", w.bmp1, false},
+            {"pcx-photo", w.pcxPhoto, true},    {"pcx-flat", w.pcxFlat, true}};
+}
+
+UINT openCommand(const PictureFile& file) { return file.pcx ? kCmdPcxOpen : kCmdBmpOpen; }
+
+// Opens the file through the menu; false (and the benchmark skipped) unless the
+// program took it and showed it whole.
+bool openedWhole(benchmark::State& state, ProgramScreen& program, const PictureFile& file) {
+    const size_t boxes = program.screen().messageBoxes.size();
+    program.command(openCommand(file), file.path);
+    if (program.screen().messageBoxes.size() != boxes || app.imageWidth != kWidth || app.imageHeight != kHeight) {
+        state.SkipWithError(("the program did not show " + file.path).c_str());
+        return false;
+    }
+    return true;
+}
+
+void wholeOpen(benchmark::State& state, PictureFile file, int depth) {
+    ProgramScreen program(depth, kWidth, kHeight);
+    if (!openedWhole(state, program, file)) return;
+    for (auto _ : state) program.command(openCommand(file), file.path);
+}
+
+// The decode alone, into a buffer of the picture's size, the palette left alone.
+void displayOnly(benchmark::State& state, PictureFile file) {
+    ProgramScreen program(24, kWidth, kHeight);
+    if (!openedWhole(state, program, file)) return;
+    const char* path = file.path.c_str();
+    for (auto _ : state) {
+        int16_t result = file.pcx ? pwShowPcx(path, PW_KEEP_PALETTE) : pwShowBmp(path, PW_KEEP_PALETTE);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+// A writer, on the picture the Open left in the buffer.
+void make(benchmark::State& state, PictureFile opened, int colors, std::string target) {
+    ProgramScreen program(24, kWidth, kHeight);
+    if (!openedWhole(state, program, opened)) return;
+    const char* path = target.c_str();
+    for (auto _ : state) {
+        int16_t result = colors == 0 ? pwMakePcx(0, kWidth - 1, 0, kHeight - 1, path)
+                                     : pwMakeBmp(0, kWidth - 1, 0, kHeight - 1, static_cast<int16_t>(colors), path);
+        if (result != 0) {
+            state.SkipWithError(("cannot write " + target).c_str());
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void registerPictureBenchmarks(const Workloads& w) {
+    const auto files = pictureFiles(w);
+    for (const PictureFile& file : files)
+        for (int depth : {24, 8})
+            benchmark::RegisterBenchmark(("open/" + file.name + "/depth" + std::to_string(depth)).c_str(), wholeOpen,
+                                         file, depth)
+                ->Unit(benchmark::kMicrosecond);
+    for (const PictureFile& file : files)
+        benchmark::RegisterBenchmark(("display/" + file.name).c_str(), displayOnly, file)
+            ->Unit(benchmark::kMicrosecond);
+    struct Writer {
+        const char* name;
+        int picture;  // which of the files is opened first
+        int colors;   // 0: PCX
+        const char* file;
+    };
+    for (const Writer& writer : {Writer{"make/bmp256-photo", 0, 256, "out256.bmp"},
+                                 Writer{"make/bmp256-flat", 1, 256, "outflat256.bmp"},
+                                 Writer{"make/bmp16-photo", 2, 16, "out16.bmp"},
+                                 Writer{"make/bmp2-photo", 3, 2, "out2.bmp"},
+                                 Writer{"make/pcx-photo", 4, 0, "out.pcx"},
+                                 Writer{"make/pcx-flat", 5, 0, "outflat.pcx"}})
+        benchmark::RegisterBenchmark(writer.name, make, files[static_cast<size_t>(writer.picture)], writer.colors,
+                                     w.scratch + "/" + writer.file)
+            ->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace pwbench

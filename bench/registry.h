@@ -1,0 +1,13 @@
+// What each group of benchmarks registers, given the run's workload files.
+#pragma once
+
+#include "workloads.h"
+
+namespace pwbench {
+
+void registerFloorBenchmarks();
+void registerPictureBenchmarks(const Workloads& workloads);
+void registerCoreBenchmarks(const Workloads& workloads);
+void registerFlicBenchmarks(const Workloads& workloads);
+
+}  // namespace pwbench

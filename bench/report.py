@@ -1,0 +1,152 @@
+"""Prints pwbench's figures as one table, beside the peers' when they were timed.
+
+usage: report.py OURS.json [WORKLOAD_FOLDER]   (the folder: time the peers on its files)
+"""
+
+import json
+import sys
+
+import peers
+
+PICTURE_BYTES = 1024 * 768
+FRAME_BYTES = 320 * 200
+PASTE_BYTES = 640 * 480
+
+# workload name, floor bytes for ours/memcpy, target: (kind, value)
+#   ("peer", r): ours at most r times the best peer's figure
+#   ("below", us): ours under that many microseconds
+#   ("memcpy", r): ours at most r times memcpy of the floor bytes
+ROWS = []
+for _name in ("bmp8-photo", "bmp8-flat", "bmp4-photo", "bmp1-photo", "pcx-photo", "pcx-flat"):
+    _photo8 = _name in ("bmp8-photo", "pcx-photo")
+    for _depth in (24, 8):
+        ROWS.append(("open/%s/depth%d" % (_name, _depth), PICTURE_BYTES, [("peer", 1.0)] if _photo8 else []))
+for _name in ("bmp8-photo", "bmp8-flat", "bmp4-photo", "bmp1-photo", "pcx-photo", "pcx-flat"):
+    _targets = [("peer", 0.5)]
+    if _name.startswith("bmp"):
+        _targets.append(("memcpy", 5.0))
+    ROWS.append(("display/" + _name, PICTURE_BYTES, _targets))
+for _name in ("bmp256-photo", "bmp256-flat", "bmp16-photo", "bmp2-photo", "pcx-photo", "pcx-flat"):
+    ROWS.append(("make/" + _name, PICTURE_BYTES, [("peer", 0.5)]))
+for _flic in ("a.fli", "2422.flc"):
+    ROWS.append(("flic/%s/decode" % _flic, FRAME_BYTES, [("peer", 0.5)]))
+    for _depth in (24, 8):
+        ROWS.append(("flic/%s/decode+paste/depth%d" % (_flic, _depth), FRAME_BYTES, []))
+ROWS += [
+    ("reduce/256-colors", PICTURE_BYTES, [("below", 500.0)]),
+    ("reduce/flic-palette", 0, []),
+    ("paste/640x480-to-1280x960/depth24", PASTE_BYTES, [("below", 1000.0)]),
+    ("paste/640x480-to-1280x960/depth8", PASTE_BYTES, [("below", 1000.0)]),
+]
+FLOORS = [("floor/memcpy/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, FRAME_BYTES)] + \
+         [("floor/memset/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, FRAME_BYTES)]
+
+NOTES = {
+    "make/bmp16-photo": "Pillow has no 4-bit BMP writer: its figure is the 8-bit file of the same picture",
+}
+
+UNIT = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+
+
+def our_times(path):
+    """Microseconds per workload (per frame for the flics), the median of the repetitions."""
+    with open(path) as f:
+        data = json.load(f)
+    runs = {}
+    for b in data["benchmarks"]:
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        if b.get("error_occurred"):
+            continue
+        name = b["run_name"].replace("/manual_time", "")
+        us = b["real_time"] * UNIT[b["time_unit"]]
+        if "frames" in b and b["frames"]:
+            us /= b["frames"]
+        # A median aggregate, when there is one, wins over the single runs.
+        if b.get("run_type") == "aggregate" or name not in runs:
+            runs[name] = us
+    return runs
+
+
+def figure(us):
+    if us is None:
+        return "-"
+    if us >= 100:
+        return "%.0f" % us
+    if us >= 10:
+        return "%.1f" % us
+    return "%.2f" % us
+
+
+def ratio(r):
+    return "-" if r is None else "%.2f" % r
+
+
+def judge(targets, ours, best, floor_ratio):
+    words, met = [], []
+    for kind, value in targets:
+        if kind == "peer":
+            words.append("<= %.1f x peer" % value if value != 1.0 else "< peer")
+            met.append(None if best is None else (ours <= value * best if value != 1.0 else ours < best))
+        elif kind == "below":
+            words.append("< %.1f ms" % (value / 1000))
+            met.append(ours < value)
+        elif kind == "memcpy":
+            words.append("<= %.0f x memcpy" % value)
+            met.append(None if floor_ratio is None else floor_ratio <= value)
+    if not words:
+        return "", ""
+    if any(m is False for m in met):
+        verdict = "MISSED"
+    elif any(m is None for m in met):
+        verdict = "no peer"
+    else:
+        verdict = "met"
+    return ", ".join(words), verdict
+
+
+def table(ours, theirs):
+    peer_names = [p for p in ("Pillow", "ffmpeg") if p in theirs]
+    header = ["workload", "ours (us)"] + ["%s (us)" % p for p in peer_names] + \
+             ["ours/best peer", "ours/memcpy", "target", "verdict"]
+    lines = []
+    for name, floor_bytes, targets in ROWS + FLOORS:
+        if name not in ours:
+            continue
+        us = ours[name]
+        peer_figures = [theirs[p].get(name) for p in peer_names]
+        known = [f for f in peer_figures if f]
+        best = min(known) if known else None
+        floor = ours.get("floor/memcpy/%d" % floor_bytes)
+        floor_ratio = us / floor if floor and not name.startswith("floor/memcpy") else None
+        wanted, verdict = judge(targets, us, best, floor_ratio)
+        note = " *" if name in NOTES and peer_names else ""
+        lines.append([name + note, figure(us)] + [figure(f) for f in peer_figures] +
+                     [ratio(us / best if best else None), ratio(floor_ratio), wanted, verdict])
+    widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
+    out = ["| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |",
+           "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
+    for row in lines:
+        out.append("| " + " | ".join(c.ljust(w) for c, w in zip(row, widths)) + " |")
+    if peer_names:
+        for name, note in NOTES.items():
+            if name in ours:
+                out.append("* %s: %s" % (name, note))
+    flics = [n for n in ours if n.startswith("flic/")]
+    if flics:
+        out.append("flic figures are per frame; ours/memcpy of a frame is against memcpy of 64,000 bytes")
+    return "\n".join(out)
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    ours = our_times(argv[1])
+    theirs = peers.peer_times(argv[2]) if len(argv) > 2 else {}
+    print(table(ours, theirs))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
