@@ -44,6 +44,7 @@ void openCommand() {
     }
     pwFlicSize(app.header, &app.imageWidth, &app.imageHeight);
     ResizeBuffer();
+    if (BufferTooLarge("flic")) return;
     replaceOpenFlic();
     pwFlicPlayFrames(&app.flic, 1, 0);
     pasteFrame();

@@ -14,7 +14,28 @@ struct Claim {
     bool tooLarge;
 };
 
+UINT openCommand(const Claim& c) {
+    const std::string f = c.format;
+    return f == "BMP" ? kCmdBmpOpen : f == "PCX" ? kCmdPcxOpen : kCmdFlicOpen;
+}
+
+UINT infoCommand(const Claim& c) { return openCommand(c) + 2 + (openCommand(c) == kCmdFlicOpen ? 2 : 0); }
+
 std::string writeClaim(const Claim& c, const pwtest::Headless& env) {
+    if (std::string(c.format) == "flic") {
+        // A header of an FLC file and no frames.
+        std::vector<uint8_t> bytes(128, 0);
+        bytes[0] = 128;
+        bytes[4] = 0x12;
+        bytes[5] = 0xAF;
+        bytes[8] = static_cast<uint8_t>(c.width);
+        bytes[9] = static_cast<uint8_t>(c.width >> 8);
+        bytes[10] = static_cast<uint8_t>(c.height);
+        bytes[11] = static_cast<uint8_t>(c.height >> 8);
+        std::string path = env.folder.file("claim.flc");
+        pwtest::writeBytes(path, bytes);
+        return path;
+    }
     if (std::string(c.format) == "BMP") {
         pwtest::BmpFixture f;
         f.width = c.width;
@@ -42,24 +63,23 @@ TEST_P(SizeClaims, TooLargeIsToldAndSmallerStillOpens) {
     std::string path = writeClaim(c, program.env);
     const std::string title = path.substr(path.rfind('/') + 1);
     program.screen().answerDialog(path);
-    const bool bmp = std::string(c.format) == "BMP";
-    program.command(bmp ? kCmdBmpOpen : kCmdPcxOpen);
+    program.command(openCommand(c));
     const auto& boxes = program.screen().messageBoxes;
     if (c.tooLarge) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, c.format);
         EXPECT_EQ(boxes[0].text, title + " is too large to show.");
         EXPECT_EQ(boxes[0].type & 0xF0, MB_ICONSTOP);
-        EXPECT_TRUE(program.grayed(bmp ? kCmdBmpInfo : kCmdPcxInfo));
+        EXPECT_TRUE(program.grayed(infoCommand(c)));
     } else {
         EXPECT_TRUE(boxes.empty()) << boxes[0].text;
         EXPECT_EQ(pwGetMaxY(), c.height - 1);
-        EXPECT_FALSE(program.grayed(bmp ? kCmdBmpInfo : kCmdPcxInfo));
+        EXPECT_FALSE(program.grayed(infoCommand(c)));
     }
     // The next Open of an ordinary picture recovers.
     Claim small{c.format, 8, 8, false};
     program.screen().answerDialog(writeClaim(small, program.env));
-    program.command(bmp ? kCmdBmpOpen : kCmdPcxOpen);
+    program.command(openCommand(c));
     EXPECT_EQ(pwGetMaxX(), 7);
     EXPECT_GE(pwState.active, 0);
 }
@@ -67,6 +87,7 @@ TEST_P(SizeClaims, TooLargeIsToldAndSmallerStillOpens) {
 INSTANTIATE_TEST_SUITE_P(Claims, SizeClaims,
                          ::testing::Values(Claim{"BMP", 32767, 32767, true}, Claim{"BMP", 20000, 14000, true},
                                            Claim{"BMP", 8000, 8000, false}, Claim{"PCX", 32767, 32767, true},
-                                           Claim{"PCX", 4000, 4000, false}));
+                                           Claim{"PCX", 4000, 4000, false},
+                                           Claim{"flic", 65535, 65535, true}, Claim{"flic", 3000, 2000, false}));
 
 }  // namespace
