@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -125,7 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
                                          Conversion{"pcx/pil184.pcx", kCmdPcxOpen, 1, "o.pcx", kCmdPcxMake},
                                          Conversion{"flic/a.fli", kCmdFlicOpen, 7, "o.bmp", kCmdBmpMake},
                                          Conversion{"flic/2422.flc", kCmdFlicOpen, 1, "o.pcx", kCmdPcxMake}),
-                       ::testing::Values(24, 8)));
+                       ::testing::Values(24, 8)),
+    [](const auto& p) {
+        const Conversion& c = std::get<0>(p.param);
+        std::string name = std::string(c.source) + "_to_" + c.out + "_depth" + std::to_string(std::get<1>(p.param));
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
 
 TEST(Pwtool, ConvertTakesTheColourCountForBmp) {
     PW_NEED_CORPUS();
