@@ -196,7 +196,7 @@ void PostQuitMessage(int exitCode) {
     state().quitCode = exitCode;
 }
 
-LRESULT DefWindowProc(HWND handle, UINT message, WPARAM, LPARAM lParam) {
+LRESULT DefWindowProc(HWND handle, UINT message, WPARAM, LPARAM) {
     Window* w = findWindow(handle);
     if (!w) return 0;
     switch (message) {
@@ -209,7 +209,6 @@ LRESULT DefWindowProc(HWND handle, UINT message, WPARAM, LPARAM lParam) {
         }
         case WM_ERASEBKGND:
             eraseSurface(*w, w->background);
-            (void)lParam;
             return 1;
         default: return 0;
     }

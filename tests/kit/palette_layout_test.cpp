@@ -33,7 +33,7 @@ TEST_P(PaletteLayout, SystemEntriesAroundTheKitsTable) {
     HDC screen = GetDC(0);
     GetSystemPaletteEntries(screen, 0, 256, system);
     ReleaseDC(0, screen);
-    int systemLow = l.firstKit, systemHigh = 255 - l.lastKit;
+    const int systemLow = l.firstKit;
     for (int k = 0; k < 256; ++k) {
         if (k >= l.firstKit && k <= l.lastKit) {
             const ColorTriple& row = defaultColors[k - 8];
@@ -51,7 +51,6 @@ TEST_P(PaletteLayout, SystemEntriesAroundTheKitsTable) {
         EXPECT_TRUE(q.rgbRed == e[k].peRed && q.rgbGreen == e[k].peGreen &&
                     q.rgbBlue == e[k].peBlue && q.rgbReserved == 0);
     }
-    (void)systemHigh;
     EXPECT_TRUE(same(e[25], 255, 255, 255));
     EXPECT_TRUE(same(e[10], 0, 0, 0));
     EXPECT_EQ(pwState.colorUse, l.colorUse);
