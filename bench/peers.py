@@ -1,14 +1,17 @@
 """The established decoders timed on the benchmark's own files, as users call them.
 
-Pillow runs in this process: each figure is the median over rounds of the mean time of
+usage: peers.py WORKLOAD_FOLDER OUT.json
+
+Pillow runs in this process: each figure is the best over rounds of the mean time of
 one call. ffmpeg runs as a program: the cost of one picture or frame is the difference
-between a long and a short run divided by the pictures or frames between them, so that
-the program's start is not counted.
+between the best of long runs and the best of short runs, divided by the pictures or
+frames between them, so that the program's start is not counted. Best figures, as for
+pwbench's own: on a shared machine the least disturbed round is the truest.
 """
 
+import json
 import os
 import shutil
-import statistics
 import subprocess
 import sys
 import time
@@ -33,7 +36,7 @@ def _per_call(fn, min_seconds=0.2):
         for _ in range(calls):
             fn()
         rounds.append((time.perf_counter() - start) / calls)
-    return statistics.median(rounds)
+    return min(rounds)
 
 
 def pillow_times(files, scratch):
@@ -94,7 +97,7 @@ def _run_seconds(args):
 
 
 def _per_item(make_args, short, long, min_extra_seconds=0.4):
-    """Seconds per item from runs of short and long items, median of three rounds. The
+    """Seconds per item from runs of short and long items, best of three rounds. The
     long run is lengthened until its extra items take long enough to stand out of the
     noise of starting the program."""
     while True:
@@ -102,10 +105,11 @@ def _per_item(make_args, short, long, min_extra_seconds=0.4):
         if extra >= min_extra_seconds or long - short >= 1 << 16:
             break
         long = short + (long - short) * max(2, min(16, int(min_extra_seconds / max(extra, 1e-3)) + 1))
-    costs = []
+    shorts, longs = [], []
     for _ in range(3):
-        costs.append((_run_seconds(make_args(long)) - _run_seconds(make_args(short))) / (long - short))
-    return max(statistics.median(costs), 0.0)
+        shorts.append(_run_seconds(make_args(short)))
+        longs.append(_run_seconds(make_args(long)))
+    return max((min(longs) - min(shorts)) / (long - short), 0.0)
 
 
 def _ffmpeg_frames(path):
@@ -186,3 +190,11 @@ def peer_times(folder):
         if os.path.exists(path):
             files["flics"][name] = path
     return {"Pillow": pillow_times(files, scratch), "ffmpeg": ffmpeg_times(files, scratch)}
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    with open(sys.argv[2], "w") as out:
+        json.dump(peer_times(sys.argv[1]), out)

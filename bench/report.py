@@ -1,12 +1,12 @@
 """Prints pwbench's figures as one table, beside the peers' when they were timed.
 
-usage: report.py OURS.json [WORKLOAD_FOLDER]   (the folder: time the peers on its files)
+usage: report.py OURS.json... [--peers PEERS.json]   (PEERS.json: written by peers.py)
+Each figure of ours is the best repetition over all the JSON files given.
 """
 
 import json
 import sys
 
-import peers
 
 PICTURE_BYTES = 1024 * 768
 FRAME_BYTES = 320 * 200
@@ -48,23 +48,21 @@ NOTES = {
 UNIT = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 
 
-def our_times(path):
-    """Microseconds per workload (per frame for the flics), the median of the repetitions."""
-    with open(path) as f:
-        data = json.load(f)
+def our_times(paths):
+    """Microseconds per workload (per frame for the flics): the best single repetition
+    over all the runs."""
     runs = {}
-    for b in data["benchmarks"]:
-        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
-            continue
-        if b.get("error_occurred"):
-            continue
-        name = b["run_name"].replace("/manual_time", "")
-        us = b["real_time"] * UNIT[b["time_unit"]]
-        if "frames" in b and b["frames"]:
-            us /= b["frames"]
-        # A median aggregate, when there is one, wins over the single runs.
-        if b.get("run_type") == "aggregate" or name not in runs:
-            runs[name] = us
+    for path in paths:
+        with open(path) as f:
+            data = json.load(f)
+        for b in data["benchmarks"]:
+            if b.get("run_type") == "aggregate" or b.get("error_occurred"):
+                continue
+            name = b["run_name"].replace("/manual_time", "")
+            us = b["real_time"] * UNIT[b["time_unit"]]
+            if b.get("frames"):
+                us /= b["frames"]
+            runs[name] = min(us, runs.get(name, us))
     return runs
 
 
@@ -108,7 +106,7 @@ def judge(targets, ours, best, floor_ratio):
 def table(ours, theirs):
     peer_names = [p for p in ("Pillow", "ffmpeg") if p in theirs]
     header = ["workload", "ours (us)"] + ["%s (us)" % p for p in peer_names] + \
-             ["ours/best peer", "ours/memcpy", "target", "verdict"]
+             (["ours/best peer"] if peer_names else []) + ["ours/memcpy", "target", "verdict"]
     lines = []
     for name, floor_bytes, targets in ROWS + FLOORS:
         if name not in ours:
@@ -122,7 +120,8 @@ def table(ours, theirs):
         wanted, verdict = judge(targets, us, best, floor_ratio)
         note = " *" if name in NOTES and peer_names else ""
         lines.append([name + note, figure(us)] + [figure(f) for f in peer_figures] +
-                     [ratio(us / best if best else None), ratio(floor_ratio), wanted, verdict])
+                     ([ratio(us / best if best else None)] if peer_names else []) +
+                     [ratio(floor_ratio), wanted, verdict])
     widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
     out = ["| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |",
            "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
@@ -139,12 +138,20 @@ def table(ours, theirs):
 
 
 def main(argv):
-    if len(argv) < 2:
+    args = argv[1:]
+    theirs = {}
+    if "--peers" in args:
+        at = args.index("--peers")
+        if at + 1 >= len(args):
+            print(__doc__, file=sys.stderr)
+            return 2
+        with open(args[at + 1]) as f:
+            theirs = json.load(f)
+        del args[at:at + 2]
+    if not args:
         print(__doc__, file=sys.stderr)
         return 2
-    ours = our_times(argv[1])
-    theirs = peers.peer_times(argv[2]) if len(argv) > 2 else {}
-    print(table(ours, theirs))
+    print(table(our_times(args), theirs))
     return 0
 
 
