@@ -1,20 +1,101 @@
 // The six file calls over POSIX descriptors. A handle is the descriptor itself.
+//
+// Callers read and write in small blocks (the kit's are 4096 bytes); underneath, each
+// handle reads ahead and writes behind in blocks of 64 KiB, which costs a sixteenth of
+// the system calls. Positions, counts and errors are what the plain calls would give: a
+// write that the disk refuses is reported by the next seek, read or close of the
+// handle (and by FlushHandle), never lost.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
+#include "file_streams.h"
 #include "winapi.h"
 
 namespace {
 
-HFILE asHandle(int fd) {
+constexpr size_t kBlock = 64 * 1024;
+
+struct Stream {
+    uint8_t block[kBlock];
+    size_t begin = 0, end = 0;  // bytes read ahead and not yet given out
+    size_t pending = 0;         // bytes written behind and not yet on disk
+    bool failed = false;        // a write behind did not reach the disk
+};
+
+std::unordered_map<int, std::unique_ptr<Stream>>& streams() {
+    static auto* table = new std::unordered_map<int, std::unique_ptr<Stream>>;
+    return *table;
+}
+
+// Streams of closed handles, kept for the next open: files come and go all the time,
+// and their blocks would otherwise be reallocated among longer-lived ones.
+std::vector<std::unique_ptr<Stream>>& spareStreams() {
+    static auto* spares = new std::vector<std::unique_ptr<Stream>>;
+    return *spares;
+}
+
+std::unique_ptr<Stream> freshStream() {
+    auto& spares = spareStreams();
+    if (spares.empty()) return std::make_unique<Stream>();
+    std::unique_ptr<Stream> s = std::move(spares.back());
+    spares.pop_back();
+    s->begin = s->end = s->pending = 0;
+    s->failed = false;
+    return s;
+}
+
+void retire(HFILE file) {
+    auto found = streams().find(file);
+    if (found == streams().end()) return;
+    if (spareStreams().size() < 4) spareStreams().push_back(std::move(found->second));
+    streams().erase(found);
+}
+
+Stream* streamOf(HFILE file) {
+    auto found = streams().find(file);
+    return found == streams().end() ? nullptr : found->second.get();
+}
+
+bool writeAll(int fd, const uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        ssize_t n = write(fd, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Puts what was written behind on disk; false if the disk refused any of it.
+bool flushWrites(int fd, Stream& s) {
+    if (s.pending) {
+        if (!writeAll(fd, s.block, s.pending)) s.failed = true;
+        s.pending = 0;
+    }
+    return !s.failed;
+}
+
+// Gives back what was read ahead, so that the descriptor's position is the caller's.
+void dropReadAhead(int fd, Stream& s) {
+    if (s.end > s.begin) lseek(fd, -static_cast<off_t>(s.end - s.begin), SEEK_CUR);
+    s.begin = s.end = 0;
+}
+
+HFILE adopt(int fd) {
     if (fd < 0) return HFILE_ERROR;
     if (fd > 0x7FFF) {  // cannot be told apart in a 16-bit handle
         close(fd);
         return HFILE_ERROR;
     }
+    streams()[fd] = freshStream();
     return static_cast<HFILE>(fd);
 }
 
@@ -33,50 +114,89 @@ HFILE _lopen(LPCSTR path, int mode) {
         close(fd);
         return HFILE_ERROR;
     }
-    return asHandle(fd);
+    return adopt(fd);
 }
 
 HFILE _lcreat(LPCSTR path, int) {
     if (!path) return HFILE_ERROR;
-    return asHandle(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    return adopt(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
+HFILE AdoptHandle(int fd) { return adopt(fd); }
+
 int32_t _lread(HFILE file, void* buffer, UINT count) {
-    if (file < 0 || !buffer) return -1;
-    auto* out = static_cast<char*>(buffer);
+    Stream* s = streamOf(file);
+    if (!s || !buffer) return -1;
+    if (!flushWrites(file, *s)) return -1;
+    auto* out = static_cast<uint8_t*>(buffer);
     size_t done = 0;
     while (done < count) {
-        ssize_t n = read(file, out + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return done ? static_cast<int32_t>(done) : -1;
-        if (n == 0) break;
-        done += static_cast<size_t>(n);
+        if (s->begin == s->end) {
+            s->begin = s->end = 0;
+            ssize_t n = read(file, s->block, kBlock);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return done ? static_cast<int32_t>(done) : -1;
+            if (n == 0) break;
+            s->end = static_cast<size_t>(n);
+        }
+        size_t n = std::min<size_t>(count - done, s->end - s->begin);
+        std::memcpy(out + done, s->block + s->begin, n);
+        s->begin += n;
+        done += n;
     }
     return static_cast<int32_t>(done);
 }
 
 int32_t _lwrite(HFILE file, const void* buffer, UINT count) {
-    if (file < 0 || (!buffer && count)) return -1;
-    const auto* in = static_cast<const char*>(buffer);
+    Stream* s = streamOf(file);
+    if (!s || (!buffer && count)) return -1;
+    dropReadAhead(file, *s);
+    if (s->failed) return -1;
+    const auto* in = static_cast<const uint8_t*>(buffer);
     size_t done = 0;
     while (done < count) {
-        ssize_t n = write(file, in + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return done ? static_cast<int32_t>(done) : -1;
-        done += static_cast<size_t>(n);
+        if (s->pending == kBlock && !flushWrites(file, *s)) return done ? static_cast<int32_t>(done) : -1;
+        size_t n = std::min<size_t>(count - done, kBlock - s->pending);
+        std::memcpy(s->block + s->pending, in + done, n);
+        s->pending += n;
+        done += n;
     }
     return static_cast<int32_t>(done);
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
-    if (file < 0) return -1;
-    int whence = origin == 1 ? SEEK_CUR : (origin == 2 ? SEEK_END : SEEK_SET);
-    off_t at = lseek(file, offset, whence);
+    Stream* s = streamOf(file);
+    if (!s || !flushWrites(file, *s)) return -1;
+    off_t at;
+    if (origin == 1) {
+        // Within what was read ahead, only the place in the block moves.
+        const off_t ahead = static_cast<off_t>(s->end - s->begin);
+        const off_t within = static_cast<off_t>(s->begin) + offset;
+        if (ahead > 0 && within >= 0 && within <= static_cast<off_t>(s->end)) {
+            s->begin = static_cast<size_t>(within);
+            at = lseek(file, 0, SEEK_CUR) - static_cast<off_t>(s->end - s->begin);
+        } else {
+            dropReadAhead(file, *s);
+            at = lseek(file, offset, SEEK_CUR);
+        }
+    } else {
+        s->begin = s->end = 0;
+        at = lseek(file, offset, origin == 2 ? SEEK_END : SEEK_SET);
+    }
     if (at < 0 || at > 0x7FFFFFFF) return -1;
     return static_cast<LONG>(at);
 }
 
+BOOL FlushHandle(HFILE file) {
+    Stream* s = streamOf(file);
+    return s && flushWrites(file, *s) ? TRUE : FALSE;
+}
+
 HFILE _lclose(HFILE file) {
-    if (file < 0) return HFILE_ERROR;
-    return close(file) == 0 ? 0 : HFILE_ERROR;
+    Stream* s = streamOf(file);
+    if (!s) return HFILE_ERROR;
+    bool ok = flushWrites(file, *s);
+    retire(file);
+    if (close(file) != 0) ok = false;
+    return ok ? 0 : HFILE_ERROR;
 }

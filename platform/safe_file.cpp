@@ -1,5 +1,7 @@
 #include "safe_file.h"
 
+#include "file_streams.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,11 +22,6 @@ HFILE CreateTempBeside(LPCSTR target, char* tempPath, size_t room) {
     std::memcpy(tempPath, pattern.c_str(), pattern.size() + 1);
     int fd = mkostemp(tempPath, O_CLOEXEC);
     if (fd < 0) return HFILE_ERROR;
-    if (fd > 0x7FFF) {
-        close(fd);
-        unlink(tempPath);
-        return HFILE_ERROR;
-    }
     // The new file gets the mode an earlier one had, or what a new file would get.
     struct stat st;
     mode_t mode;
@@ -36,12 +33,14 @@ HFILE CreateTempBeside(LPCSTR target, char* tempPath, size_t room) {
         mode = 0666 & ~mask;
     }
     fchmod(fd, mode);
-    return static_cast<HFILE>(fd);
+    HFILE file = AdoptHandle(fd);
+    if (file == HFILE_ERROR) unlink(tempPath);
+    return file;
 }
 
 BOOL CommitTempFile(HFILE file, LPCSTR tempPath, LPCSTR target) {
-    bool ok = file >= 0 && fsync(file) == 0;
-    if (file >= 0 && close(file) != 0) ok = false;
+    bool ok = file >= 0 && FlushHandle(file) && fsync(file) == 0;
+    if (file >= 0 && _lclose(file) != 0) ok = false;
     struct stat st;
     // A folder of that name is not replaced.
     if (ok && stat(target, &st) == 0 && S_ISDIR(st.st_mode)) ok = false;
@@ -51,6 +50,6 @@ BOOL CommitTempFile(HFILE file, LPCSTR tempPath, LPCSTR target) {
 }
 
 void DiscardTempFile(HFILE file, LPCSTR tempPath) {
-    if (file >= 0) close(file);
+    if (file >= 0) _lclose(file);
     if (tempPath && *tempPath) unlink(tempPath);
 }

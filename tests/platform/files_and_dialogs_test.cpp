@@ -1,7 +1,10 @@
 // The file calls and the rules the file dialogs apply for every backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 #include <fstream>
 
 #include "support/headless_env.h"
@@ -30,6 +33,61 @@ TEST(Files, ReadWriteSeekAndRefusals) {
     EXPECT_EQ(_lopen(tmp.path().c_str(), OF_READ), HFILE_ERROR);  // a folder
     EXPECT_EQ(_lcreat(tmp.file("no/such/folder").c_str(), 0), HFILE_ERROR);
     EXPECT_EQ(_lread(HFILE_ERROR, buf, 1), -1);
+}
+
+// Reads and seeks of every kind across the 64 KiB blocks read ahead underneath give the
+// bytes and positions of the file itself.
+TEST(Files, PositionsHoldAcrossTheBlocksReadAhead) {
+    pwtest::TempFolder tmp;
+    std::string path = tmp.file("big.bin");
+    std::vector<uint8_t> bytes(200000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    HFILE f = _lopen(path.c_str(), OF_READ);
+    ASSERT_NE(f, HFILE_ERROR);
+    std::vector<uint8_t> got(70000);
+    size_t at = 0;
+    auto expectRead = [&](UINT n) {
+        int32_t r = _lread(f, got.data(), n);
+        size_t want = std::min<size_t>(n, bytes.size() - at);
+        ASSERT_EQ(r, static_cast<int32_t>(want));
+        ASSERT_TRUE(std::equal(got.begin(), got.begin() + r, bytes.begin() + static_cast<ptrdiff_t>(at))) << at;
+        at += want;
+    };
+    expectRead(4096);
+    expectRead(65000);  // across the first block's end
+    EXPECT_EQ(_llseek(f, -5000, 1), static_cast<LONG>(at - 5000));
+    at -= 5000;
+    expectRead(10);
+    EXPECT_EQ(_llseek(f, 100000, 1), static_cast<LONG>(at + 100000));  // past what was read ahead
+    at += 100000;
+    expectRead(4096);
+    EXPECT_EQ(_llseek(f, -769, 2), static_cast<LONG>(bytes.size() - 769));
+    at = bytes.size() - 769;
+    expectRead(4096);  // short: only 769 are left
+    EXPECT_EQ(_lread(f, got.data(), 1), 0);
+    EXPECT_EQ(_llseek(f, 128, 0), 128);
+    at = 128;
+    expectRead(64);
+    _lclose(f);
+}
+
+TEST(Files, AWriteTheDiskRefusesIsReportedNotLost) {
+    pwtest::TempFolder tmp;
+    HFILE f = _lcreat(tmp.file("out.bin").c_str(), 0);
+    ASSERT_NE(f, HFILE_ERROR);
+    std::vector<uint8_t> block(4096, 0xAB);
+    // Written behind: the calls take the bytes; the flush tells whether the disk did.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(_lwrite(f, block.data(), 4096), 4096);
+    EXPECT_EQ(_llseek(f, 0, 1), 3 * 4096);
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(std::filesystem::file_size(tmp.file("out.bin")), 3u * 4096u);
+    // A handle on a file opened read-only cannot write: the flush fails and says so.
+    HFILE r = _lopen(tmp.file("out.bin").c_str(), OF_READ);
+    EXPECT_EQ(_lwrite(r, block.data(), 4096), 4096);
+    EXPECT_EQ(_lclose(r), HFILE_ERROR);
+    EXPECT_EQ(std::filesystem::file_size(tmp.file("out.bin")), 3u * 4096u);
 }
 
 class Dialogs : public ::testing::Test {

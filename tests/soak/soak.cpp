@@ -125,8 +125,10 @@ int main(int argc, char** argv) {
     {
         ResetAppState();
         Soak soak(scratch);
-        // One warm-up round settles what is allocated once.
-        for (const Picture& p : files) soak.round(p);
+        // Two warm-up rounds settle what is allocated once and how the allocator lays out
+        // the blocks that come and go.
+        for (int warm = 0; warm < 2; ++warm)
+            for (const Picture& p : files) soak.round(p);
         const long rss0 = residentKiB();
         const int fds0 = openHandles();
         const auto start = std::chrono::steady_clock::now();
