@@ -2,6 +2,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/core/pixelwren.h"
 
 ColorTriple flicPalette[256];
@@ -15,47 +19,124 @@ constexpr int kFirstEntry = 10;
 ColorTriple working[256];
 uint8_t inUse[256];
 
-uint32_t squaredGap(uint8_t a, uint8_t b) {
-    uint32_t d = a > b ? a - b : b - a;
+// The search compares keys, not distances: a distance (at most 3 * 255^2, 18 bits) shifted
+// above an 8-bit tag that falls as the index rises, so that the smallest key is the closest
+// pair and, among equal distances, the later one. Anything out of the running holds kNoKey,
+// above every real key.
+constexpr int32_t kNoKey = std::numeric_limits<int32_t>::max();
+
+int32_t keyOf(int32_t distance, int index) { return distance << 8 | (255 - index); }
+int indexOf(int32_t key) { return 255 - (key & 0xFF); }
+int32_t distanceOf(int32_t key) { return key >> 8; }
+
+// The working colours laid out for the search, four indices to a 16-byte group: red and
+// green as the two 16-bit halves of one word, blue alone in the low half of another.
+alignas(16) int32_t redGreen[256];
+alignas(16) int32_t blueOnly[256];
+// Per index: its tag while it is in use, kNoKey once it has gone.
+alignas(16) int32_t partnerTag[256];
+
+// For each index, its closest partner above it among those in use, and the key of that pair
+// tagged by the index itself (kNoKey when it has no partner or has gone). Colours never
+// change while merging, so a row needs working out again only when its partner goes.
+alignas(16) int32_t rowKey[256];
+uint8_t rowPartner[256];
+
+#if defined(__SSE2__)
+
+__m128i smaller(__m128i a, __m128i b) {
+    __m128i aAbove = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(aAbove, b), _mm_andnot_si128(aAbove, a));
+}
+
+int32_t smallestLane(__m128i v) {
+    v = smaller(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = smaller(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(v);
+}
+
+__m128i group(const int32_t* table, int g) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(table) + g);
+}
+
+// The keys of colour i with the four indices of group g. The 16-bit differences stay within
+// +-255, so one multiply-add per word gives the squares summed.
+__m128i pairKeys(__m128i rg, __m128i b, int g) {
+    __m128i dRG = _mm_sub_epi16(group(redGreen, g), rg);
+    __m128i dB = _mm_sub_epi16(group(blueOnly, g), b);
+    __m128i d = _mm_add_epi32(_mm_madd_epi16(dRG, dRG), _mm_madd_epi16(dB, dB));
+    return _mm_or_si128(_mm_slli_epi32(d, 8), group(partnerTag, g));
+}
+
+// The smallest key of colour i with an index above it.
+int32_t closestPartnerKey(int i) {
+    // Masks for the group holding i: its lanes up to i itself are out of the running.
+    alignas(16) static const int32_t kUpTo[4][4] = {
+        {kNoKey, 0, 0, 0}, {kNoKey, kNoKey, 0, 0}, {kNoKey, kNoKey, kNoKey, 0}, {kNoKey, kNoKey, kNoKey, kNoKey}};
+    const __m128i rg = _mm_set1_epi32(redGreen[i]);
+    const __m128i b = _mm_set1_epi32(blueOnly[i]);
+    int g = i >> 2;
+    __m128i best = _mm_or_si128(pairKeys(rg, b, g), group(kUpTo[i & 3], 0));
+    for (++g; g < 64; ++g) best = smaller(best, pairKeys(rg, b, g));
+    return smallestLane(best);
+}
+
+int32_t smallestRowKey() {
+    __m128i best = group(rowKey, 0);
+    for (int g = 1; g < 64; ++g) best = smaller(best, group(rowKey, g));
+    return smallestLane(best);
+}
+
+#else
+
+int32_t squaredGap(int32_t word, int32_t other, int shift) {
+    int32_t d = (word >> shift & 0xFFFF) - (other >> shift & 0xFFFF);
     return d * d;
 }
 
-uint32_t distance(const ColorTriple& a, const ColorTriple& b) {
-    return squaredGap(a.red, b.red) + squaredGap(a.green, b.green) + squaredGap(a.blue, b.blue);
+int32_t closestPartnerKey(int i) {
+    int32_t best = kNoKey;
+    for (int j = i + 1; j < 256; ++j) {
+        if (partnerTag[j] == kNoKey) continue;
+        int32_t d = squaredGap(redGreen[j], redGreen[i], 0) + squaredGap(redGreen[j], redGreen[i], 16) +
+                    squaredGap(blueOnly[j], blueOnly[i], 0);
+        int32_t key = d << 8 | partnerTag[j];
+        if (key < best) best = key;
+    }
+    return best;
 }
 
-// For each index, its closest partner above it among those in use, and their distance.
-// Colours never change while merging, so a row needs working out again only when its
-// partner goes.
-uint32_t rowDistance[256];
-uint8_t rowPartner[256];
+int32_t smallestRowKey() {
+    int32_t best = kNoKey;
+    for (int32_t key : rowKey)
+        if (key < best) best = key;
+    return best;
+}
 
-constexpr uint32_t kNoPair = std::numeric_limits<uint32_t>::max();
+#endif
 
 void findPartner(int i) {
-    uint32_t best = kNoPair;
-    for (int j = i + 1; j < 256; ++j) {
-        if (!inUse[j]) continue;
-        uint32_t d = distance(working[i], working[j]);
-        // Equal distances go to the later partner.
-        if (d <= best) {
-            best = d;
-            rowPartner[i] = static_cast<uint8_t>(j);
-        }
+    int32_t key = closestPartnerKey(i);
+    if (key == kNoKey) {
+        rowKey[i] = kNoKey;
+        return;
     }
-    rowDistance[i] = best;
+    rowPartner[i] = static_cast<uint8_t>(indexOf(key));
+    rowKey[i] = keyOf(distanceOf(key), i);
+}
+
+void layOutColors() {
+    for (int k = 0; k < 256; ++k) {
+        redGreen[k] = working[k].red | working[k].green << 16;
+        blueOnly[k] = working[k].blue;
+        partnerTag[k] = 255 - k;
+    }
 }
 
 // The closest pair still in use; on equal distances the later pair wins, as a scan of
 // every pair (i ascending, then j) that keeps the last best would find.
 void closestPair(int& bi, int& bj) {
-    uint32_t best = kNoPair;
-    for (int i = 0; i < 255; ++i) {
-        if (inUse[i] && rowDistance[i] != kNoPair && rowDistance[i] <= best) {
-            best = rowDistance[i];
-            bi = i;
-        }
-    }
+    bi = indexOf(smallestRowKey());
     bj = rowPartner[bi];
 }
 
@@ -64,6 +145,8 @@ void mergeInto(int gone, int kept) {
     for (uint8_t& target : flicRemap)
         if (target == gone) target = static_cast<uint8_t>(kept);
     inUse[gone] = 0;
+    partnerTag[gone] = kNoKey;
+    rowKey[gone] = kNoKey;
     for (int i = 0; i < gone; ++i)
         if (inUse[i] && rowPartner[i] == gone) findPartner(i);
 }
@@ -89,8 +172,9 @@ const ColorTriple* reduceFlicPalette(uint16_t flags) {
     std::memset(inUse, 1, sizeof inUse);
     for (int v = 0; v < 256; ++v) flicRemap[v] = static_cast<uint8_t>(v);
     if (flags & PW_NO_REDUCTION) return working + kFirstEntry;
+    layOutColors();
     for (int i = 0; i < 255; ++i) findPartner(i);
-    rowDistance[255] = kNoPair;
+    rowKey[255] = kNoKey;
     for (int live = 256; live > kKept; --live) {
         int bi = 0, bj = 1;
         closestPair(bi, bj);
