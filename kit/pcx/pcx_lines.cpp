@@ -1,11 +1,44 @@
 #include "pcx_lines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
 constexpr uint32_t kLongestSurplus = 62;  // a run of 63 that starts on a line's last byte
 static_assert(4u * 65535u + kLongestSurplus <= kPwLineBufferSize);
+static_assert(std::endian::native == std::endian::little, "runs are found in 8-byte words");
+
+uint64_t load8(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// Stores of 0 to 7 bytes with no call: two overlapping stores cover each length.
+void copyShort(uint8_t* dest, const uint8_t* src, uint32_t count) {
+    if (count >= 4) {
+        std::memcpy(dest, src, 4);
+        std::memcpy(dest + count - 4, src + count - 4, 4);
+    } else if (count >= 2) {
+        std::memcpy(dest, src, 2);
+        std::memcpy(dest + count - 2, src + count - 2, 2);
+    } else if (count == 1) {
+        dest[0] = src[0];
+    }
+}
+
+// A run of count (0 to 63) bytes, in 8-byte stores; the last one may overlap the one before.
+void storeRun(uint8_t* dest, uint8_t value, uint32_t count) {
+    const uint64_t w = 0x0101010101010101ull * value;
+    if (count >= 8) {
+        for (uint32_t i = 0; i + 8 < count; i += 8) std::memcpy(dest + i, &w, 8);
+        std::memcpy(dest + count - 8, &w, 8);
+        return;
+    }
+    const uint8_t bytes[8] = {value, value, value, value, value, value, value, value};
+    copyShort(dest, bytes, count);
+}
 }  // namespace
 
 PcxLineDecoder::PcxLineDecoder(int8_t planes, uint16_t bytesPerLine)
@@ -34,10 +67,8 @@ void PcxLineDecoder::fill(uint32_t at, uint8_t value, uint32_t count) {
     }
 }
 
-void PcxLineDecoder::decode(PcxReader& in) {
-    takeCarry();
-    uint32_t pos = surplus_;
-    surplus_ = 0;
+// Five or more planes: the bytes of the dropped planes go nowhere, one byte at a time.
+void PcxLineDecoder::decodeDropping(PcxReader& in, uint32_t pos) {
     while (pos < total_) {
         const uint8_t b = in.byte();
         if (in.ended()) return;
@@ -53,4 +84,73 @@ void PcxLineDecoder::decode(PcxReader& in) {
         pos += count;
     }
     surplus_ = pos - total_;
+}
+
+// Every byte of the line is kept, and its surplus lies right after it, so position pos is
+// line_[pos] throughout. The bytes are decoded straight from the reader's block: eight
+// at a time while a block and a line have that many left (and one more input byte), one at a time near their ends.
+// Every store is exact, so that a line cut short by the end of the data keeps its
+// earlier bytes past the last decoded one.
+void PcxLineDecoder::decodeKept(PcxReader& in, uint32_t pos) {
+    uint8_t* const line = line_;
+    const uint32_t total = total_;
+    while (pos < total) {
+        if (!in.ready()) return;
+        const uint8_t* const start = in.here();
+        const uint8_t* p = start;
+        const uint8_t* const end = p + in.left();
+        while (pos < total && p < end) {
+            if (end - p >= 9 && total - pos >= 8) {
+                const uint64_t w = load8(p);
+                // A byte of the form 11xxxxxx starts a run: bits 7 and 6 both set.
+                const uint64_t runs = w & (w << 1) & 0x8080808080808080ull;
+                if (runs == 0) {
+                    std::memcpy(line + pos, p, 8);
+                    p += 8;
+                    pos += 8;
+                    continue;
+                }
+                const uint32_t literals = static_cast<uint32_t>(std::countr_zero(runs)) >> 3;
+                copyShort(line + pos, p, literals);
+                p += literals;
+                pos += literals;
+                // The run's value byte is at most the ninth, still in the block.
+                const uint32_t count = p[0] & 0x3Fu;
+                storeRun(line + pos, p[1], count);
+                p += 2;
+                pos += count;
+                continue;
+            }
+            const uint8_t b = *p;
+            if (b < 0xC0) {
+                line[pos++] = b;
+                ++p;
+                continue;
+            }
+            if (end - p < 2) break;  // the run's value comes with the next block
+            const uint32_t count = b & 0x3Fu;
+            storeRun(line + pos, p[1], count);
+            p += 2;
+            pos += count;
+        }
+        in.take(static_cast<uint32_t>(p - start));
+        if (pos < total && in.left() == 1) {
+            const uint32_t count = in.byte() & 0x3Fu;
+            const uint8_t value = in.byte();
+            if (in.ended()) return;
+            storeRun(line + pos, value, count);
+            pos += count;
+        }
+    }
+    surplus_ = pos - total;
+}
+
+void PcxLineDecoder::decode(PcxReader& in) {
+    takeCarry();
+    const uint32_t pos = surplus_;
+    surplus_ = 0;
+    if (kept_ == total_)
+        decodeKept(in, pos);
+    else
+        decodeDropping(in, pos);
 }

@@ -20,6 +20,8 @@ public:
 
 private:
     void takeCarry();
+    void decodeKept(PcxReader& in, uint32_t pos);
+    void decodeDropping(PcxReader& in, uint32_t pos);
     void fill(uint32_t at, uint8_t value, uint32_t count);
 
     uint8_t* line_;

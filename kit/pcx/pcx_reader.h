@@ -24,6 +24,17 @@ public:
         --left_;
         return *next_++;
     }
+    // The block in hand, for decoders that work through it directly: the unread bytes
+    // from here, how many there are (0 once they ran out and no refill was asked for),
+    // and the count taken from them.
+    const uint8_t* here() const { return next_; }
+    uint32_t left() const { return left_; }
+    void take(uint32_t count) {
+        next_ += count;
+        left_ -= count;
+    }
+    // Brings the next block when the one in hand is used up; false once the data ended.
+    bool ready() { return left_ != 0 || refill(); }
     // Copies up to count bytes from the current place; gives how many came.
     uint32_t read(void* dest, uint32_t count);
     // Copies the last count bytes of the file; gives how many came (0 if the file is
