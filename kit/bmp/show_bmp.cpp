@@ -1,6 +1,7 @@
 // Decoding a BMP file into the active virtual buffer, then bringing its colours into
 // the palette: 4-bit and 1-bit colours from entry 10 on, 8-bit colours reduced to the
 // 236 entries 10 to 245.
+#include <array>
 #include <cstring>
 
 #include "bmp_layout.h"
@@ -20,23 +21,42 @@ void unpack8(const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
     std::memcpy(out, row + first, count);
 }
 
+// Tables of the pixels that one stored byte gives, translated to their palette entries,
+// in the order they go to the row: two for a 4-bit byte, eight for a 1-bit byte.
+constexpr std::array<std::array<uint8_t, 2>, 256> kNibblePixels = [] {
+    std::array<std::array<uint8_t, 2>, 256> table{};
+    for (uint32_t b = 0; b < 256; ++b)
+        table[b] = {static_cast<uint8_t>((b >> 4) + 10), static_cast<uint8_t>((b & 15) + 10)};
+    return table;
+}();
+
+constexpr std::array<std::array<uint8_t, 8>, 256> kBitPixels = [] {
+    std::array<std::array<uint8_t, 8>, 256> table{};
+    for (uint32_t b = 0; b < 256; ++b)
+        for (uint32_t k = 0; k < 8; ++k) table[b][k] = static_cast<uint8_t>(((b >> (7 - k)) & 1) + 10);
+    return table;
+}();
+
 void unpack4(const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
     const uint8_t* in = row + first / 2;
     uint32_t i = 0;
-    if (first & 1) out[i++] = static_cast<uint8_t>((*in++ & 15) + 10);
-    for (; i + 1 < count; i += 2) {
-        uint8_t b = *in++;
-        out[i] = static_cast<uint8_t>((b >> 4) + 10);
-        out[i + 1] = static_cast<uint8_t>((b & 15) + 10);
-    }
-    if (i < count) out[i] = static_cast<uint8_t>((*in >> 4) + 10);
+    if ((first & 1) && count > 0) out[i++] = kNibblePixels[*in++][1];
+    for (; i + 1 < count; i += 2) std::memcpy(out + i, kNibblePixels[*in++].data(), 2);
+    if (i < count) out[i] = kNibblePixels[*in][0];
 }
 
 void unpack1(const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t p = first + i;
-        out[i] = static_cast<uint8_t>(((row[p >> 3] >> (7 - (p & 7))) & 1) + 10);
+    const uint8_t* in = row + first / 8;
+    uint32_t i = 0;
+    // A first pixel inside a byte: the rest of that byte.
+    if (first & 7) {
+        const uint32_t skip = first & 7;
+        const uint32_t n = 8 - skip < count ? 8 - skip : count;
+        std::memcpy(out, kBitPixels[*in++].data() + skip, n);
+        i = n;
     }
+    for (; i + 8 <= count; i += 8) std::memcpy(out + i, kBitPixels[*in++].data(), 8);
+    if (i < count) std::memcpy(out + i, kBitPixels[*in].data(), count - i);
 }
 
 Unpacker unpackerFor(uint8_t bitsPerPixel) {
