@@ -77,14 +77,23 @@ int32_t closestPartnerKey(int i) {
     const __m128i b = _mm_set1_epi32(blueOnly[i]);
     int g = i >> 2;
     __m128i best = _mm_or_si128(pairKeys(rg, b, g), group(kUpTo[i & 3], 0));
-    for (++g; g < 64; ++g) best = smaller(best, pairKeys(rg, b, g));
-    return smallestLane(best);
+    // Two running minimums, so that one's compare need not wait for the other's.
+    __m128i other = _mm_set1_epi32(kNoKey);
+    if (++g & 1) other = pairKeys(rg, b, g++);
+    for (; g < 64; g += 2) {
+        best = smaller(best, pairKeys(rg, b, g));
+        other = smaller(other, pairKeys(rg, b, g + 1));
+    }
+    return smallestLane(smaller(best, other));
 }
 
 int32_t smallestRowKey() {
-    __m128i best = group(rowKey, 0);
-    for (int g = 1; g < 64; ++g) best = smaller(best, group(rowKey, g));
-    return smallestLane(best);
+    __m128i best = group(rowKey, 0), other = group(rowKey, 1);
+    for (int g = 2; g < 64; g += 2) {
+        best = smaller(best, group(rowKey, g));
+        other = smaller(other, group(rowKey, g + 1));
+    }
+    return smallestLane(smaller(best, other));
 }
 
 #else
@@ -142,13 +151,13 @@ void closestPair(int& bi, int& bj) {
 
 // The lower index goes into the higher one, which keeps its own colour.
 void mergeInto(int gone, int kept) {
-    for (uint8_t& target : flicRemap)
-        if (target == gone) target = static_cast<uint8_t>(kept);
+    for (uint8_t& target : flicRemap) target = target == gone ? static_cast<uint8_t>(kept) : target;
     inUse[gone] = 0;
     partnerTag[gone] = kNoKey;
     rowKey[gone] = kNoKey;
+    // A row that has gone, or has no partner left, holds kNoKey and stays as it is.
     for (int i = 0; i < gone; ++i)
-        if (inUse[i] && rowPartner[i] == gone) findPartner(i);
+        if (rowPartner[i] == gone && rowKey[i] != kNoKey) findPartner(i);
 }
 
 // Moves the survivors to the front of the working palette and points every index at its
