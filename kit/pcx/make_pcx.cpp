@@ -1,5 +1,7 @@
 // Writing a rectangle of the active buffer as an 8-bit, run-length encoded PCX file with
 // the kit's palette behind it.
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "kit/core/file_writer.h"
@@ -20,33 +22,45 @@ PcxHeader written = [] {
     return h;
 }();
 
-void emitRun(FileWriter& out, uint8_t value, uint32_t length) {
-    // A lone byte below 192 stands for itself; anything else needs a count byte.
-    if (length == 1 && value < 0xC0) {
-        out.byte(value);
-        return;
-    }
-    out.byte(static_cast<uint8_t>(0xC0 | length));
-    out.byte(value);
+// A line is encoded into the line buffer after its pixels, then written with one call.
+// The widest line (32768 bytes) encodes to at most twice that.
+constexpr uint32_t kEncodedAt = 32768;
+static_assert(kEncodedAt + 2 * 32768 <= kPwLineBufferSize);
+
+uint64_t load8(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
 }
 
-// Runs never reach into the next line.
-void encodeLine(FileWriter& out, const uint8_t* line, uint32_t length) {
-    uint8_t value = line[0];
+// How many bytes from line[0] equal it, up to limit; eight compared at a time.
+uint32_t runLength(const uint8_t* line, uint32_t limit) {
+    const uint64_t same = 0x0101010101010101ull * line[0];
     uint32_t run = 1;
-    for (uint32_t i = 1; i < length; ++i) {
-        if (line[i] == value) {
-            if (++run == kLongestRun) {
-                emitRun(out, value, run);
-                run = 0;
-            }
-            continue;
-        }
-        if (run != 0) emitRun(out, value, run);
-        value = line[i];
-        run = 1;
+    for (; run + 8 <= limit; run += 8) {
+        const uint64_t differ = load8(line + run) ^ same;
+        if (differ != 0) return run + (static_cast<uint32_t>(std::countr_zero(differ)) >> 3);
     }
-    if (run != 0) emitRun(out, value, run);
+    while (run < limit && line[run] == line[0]) ++run;
+    return run;
+}
+
+// Runs never reach into the next line, and are at most 63 long. A lone byte below 192
+// stands for itself; anything else needs a count byte. Gives the end of the encoding.
+uint8_t* encodeLine(const uint8_t* line, uint32_t length, uint8_t* out) {
+    uint32_t i = 0;
+    while (i < length) {
+        const uint8_t value = line[i];
+        const uint32_t run = runLength(line + i, std::min(length - i, kLongestRun));
+        if (run == 1 && value < 0xC0) {
+            *out++ = value;
+        } else {
+            *out++ = static_cast<uint8_t>(0xC0 | run);
+            *out++ = value;
+        }
+        i += run;
+    }
+    return out;
 }
 
 bool insideActiveBuffer(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy) {
@@ -55,12 +69,15 @@ bool insideActiveBuffer(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy) 
 }
 
 void writePaletteBlock(FileWriter& out) {
-    out.byte(12);
+    uint8_t block[1 + 3 * 256];
+    uint8_t* at = block;
+    *at++ = 12;
     for (const PALETTEENTRY& e : pwState.logPalette.palPalEntry) {
-        out.byte(e.peRed);
-        out.byte(e.peGreen);
-        out.byte(e.peBlue);
+        *at++ = e.peRed;
+        *at++ = e.peGreen;
+        *at++ = e.peBlue;
     }
+    out.put(block, sizeof block);
 }
 
 }  // namespace
@@ -89,7 +106,8 @@ int16_t pwMakePcx(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const 
     for (int32_t y = miny; y <= maxy; ++y) {
         const uint8_t* row = pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride;
         std::memcpy(line, row + minx, cols);
-        encodeLine(out, line, bytesPerLine);
+        const uint8_t* end = encodeLine(line, bytesPerLine, line + kEncodedAt);
+        out.put(line + kEncodedAt, static_cast<size_t>(end - (line + kEncodedAt)));
     }
     writePaletteBlock(out);
     return out.commit() ? 0 : 1;
