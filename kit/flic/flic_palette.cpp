@@ -1,4 +1,5 @@
 // The flic player's own palette reduction: 256 colours into the 236 entries 10 to 245.
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -40,7 +41,7 @@ alignas(16) int32_t partnerTag[256];
 // tagged by the index itself (kNoKey when it has no partner or has gone). Colours never
 // change while merging, so a row needs working out again only when its partner goes.
 alignas(16) int32_t rowKey[256];
-uint8_t rowPartner[256];
+alignas(16) uint8_t rowPartner[256];
 
 #if defined(__SSE2__)
 
@@ -142,6 +143,25 @@ void layOutColors() {
     }
 }
 
+// The rows below `gone` that had it as their partner find another. A row that has gone, or
+// has no partner left, holds kNoKey and stays as it is.
+void findPartnersInPlaceOf(int gone) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(gone));
+    for (int base = 0; base < gone; base += 16) {
+        __m128i partners = _mm_load_si128(reinterpret_cast<const __m128i*>(rowPartner + base));
+        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(partners, wanted)));
+        for (; hits != 0; hits &= hits - 1) {
+            int i = base + std::countr_zero(hits);
+            if (i < gone && rowKey[i] != kNoKey) findPartner(i);
+        }
+    }
+#else
+    for (int i = 0; i < gone; ++i)
+        if (rowPartner[i] == gone && rowKey[i] != kNoKey) findPartner(i);
+#endif
+}
+
 // The closest pair still in use; on equal distances the later pair wins, as a scan of
 // every pair (i ascending, then j) that keeps the last best would find.
 void closestPair(int& bi, int& bj) {
@@ -155,9 +175,7 @@ void mergeInto(int gone, int kept) {
     inUse[gone] = 0;
     partnerTag[gone] = kNoKey;
     rowKey[gone] = kNoKey;
-    // A row that has gone, or has no partner left, holds kNoKey and stays as it is.
-    for (int i = 0; i < gone; ++i)
-        if (rowPartner[i] == gone && rowKey[i] != kNoKey) findPartner(i);
+    findPartnersInPlaceOf(gone);
 }
 
 // Moves the survivors to the front of the working palette and points every index at its
