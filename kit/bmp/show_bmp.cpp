@@ -2,6 +2,7 @@
 // the palette: 4-bit and 1-bit colours from entry 10 on, 8-bit colours reduced to the
 // 236 entries 10 to 245.
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "bmp_layout.h"
@@ -37,10 +38,25 @@ constexpr std::array<std::array<uint8_t, 8>, 256> kBitPixels = [] {
     return table;
 }();
 
+static_assert(std::endian::native == std::endian::little, "pixel pairs are gathered into words");
+
+// A byte's two pixels as a little-endian word: the first pixel in the low byte.
+uint16_t pairOf(uint8_t b) {
+    uint16_t pair;
+    std::memcpy(&pair, kNibblePixels[b].data(), 2);
+    return pair;
+}
+
 void unpack4(const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
     const uint8_t* in = row + first / 2;
     uint32_t i = 0;
     if ((first & 1) && count > 0) out[i++] = kNibblePixels[*in++][1];
+    // Four stored bytes at a time make one 8-byte store.
+    for (; i + 8 <= count; i += 8, in += 4) {
+        const uint64_t pixels = uint64_t{pairOf(in[0])} | uint64_t{pairOf(in[1])} << 16 |
+                                uint64_t{pairOf(in[2])} << 32 | uint64_t{pairOf(in[3])} << 48;
+        std::memcpy(out + i, &pixels, 8);
+    }
     for (; i + 1 < count; i += 2) std::memcpy(out + i, kNibblePixels[*in++].data(), 2);
     if (i < count) out[i] = kNibblePixels[*in][0];
 }
