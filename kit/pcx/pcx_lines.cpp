@@ -16,7 +16,7 @@ uint64_t load8(const uint8_t* p) {
 }
 
 // Stores of 0 to 7 bytes with no call: two overlapping stores cover each length.
-void copyShort(uint8_t* dest, const uint8_t* src, uint32_t count) {
+[[gnu::always_inline]] inline void copyShort(uint8_t* dest, const uint8_t* src, uint32_t count) {
     if (count >= 4) {
         std::memcpy(dest, src, 4);
         std::memcpy(dest + count - 4, src + count - 4, 4);
@@ -29,7 +29,7 @@ void copyShort(uint8_t* dest, const uint8_t* src, uint32_t count) {
 }
 
 // A run of count (0 to 63) bytes, in 8-byte stores; the last one may overlap the one before.
-void storeRun(uint8_t* dest, uint8_t value, uint32_t count) {
+[[gnu::always_inline]] inline void storeRun(uint8_t* dest, uint8_t value, uint32_t count) {
     const uint64_t w = 0x0101010101010101ull * value;
     if (count >= 8) {
         for (uint32_t i = 0; i + 8 < count; i += 8) std::memcpy(dest + i, &w, 8);
