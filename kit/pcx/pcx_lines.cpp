@@ -29,15 +29,23 @@ uint64_t load8(const uint8_t* p) {
 }
 
 // A run of count (0 to 63) bytes, in 8-byte stores; the last one may overlap the one before.
+// Short runs take two overlapping stores of 4 or 2 bytes, a lone byte one store.
 [[gnu::always_inline]] inline void storeRun(uint8_t* dest, uint8_t value, uint32_t count) {
-    const uint64_t w = 0x0101010101010101ull * value;
-    if (count >= 8) {
+    if (count == 1) {
+        dest[0] = value;
+    } else if (count >= 8) {
+        const uint64_t w = 0x0101010101010101ull * value;
         for (uint32_t i = 0; i + 8 < count; i += 8) std::memcpy(dest + i, &w, 8);
         std::memcpy(dest + count - 8, &w, 8);
-        return;
+    } else if (count >= 4) {
+        const uint32_t w = 0x01010101u * value;
+        std::memcpy(dest, &w, 4);
+        std::memcpy(dest + count - 4, &w, 4);
+    } else if (count >= 2) {
+        const auto w = static_cast<uint16_t>(0x0101u * value);
+        std::memcpy(dest, &w, 2);
+        std::memcpy(dest + count - 2, &w, 2);
     }
-    const uint8_t bytes[8] = {value, value, value, value, value, value, value, value};
-    copyShort(dest, bytes, count);
 }
 }  // namespace
 
@@ -111,9 +119,11 @@ void PcxLineDecoder::decodeKept(PcxReader& in, uint32_t pos) {
                     continue;
                 }
                 const uint32_t literals = static_cast<uint32_t>(std::countr_zero(runs)) >> 3;
-                copyShort(line + pos, p, literals);
-                p += literals;
-                pos += literals;
+                if (literals != 0) {
+                    copyShort(line + pos, p, literals);
+                    p += literals;
+                    pos += literals;
+                }
                 // The run's value byte is at most the ninth, still in the block.
                 const uint32_t count = p[0] & 0x3Fu;
                 storeRun(line + pos, p[1], count);
