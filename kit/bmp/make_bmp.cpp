@@ -1,6 +1,9 @@
 // Writing a region of the active buffer as an uncompressed BMP file of 8, 4 or 1 bits
 // per pixel. The colours of 4-bit and 1-bit pictures live from palette entry 10 on
 // (where the display puts them), so their pixels are taken back down by 10.
+#include <bit>
+#include <cstring>
+
 #include "bmp_layout.h"
 #include "kit/core/file_writer.h"
 
@@ -12,20 +15,46 @@ constexpr uint32_t kInfoHeaderSize = 40;
 // Packs count buffer pixels into stored bytes; the bits after the last pixel are 0.
 using Packer = void (*)(const uint8_t* pixels, uint32_t count, uint8_t* out);
 
+static_assert(std::endian::native == std::endian::little, "pixels are packed from 8-byte words");
+
+uint64_t load8(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// Eight pixels make four bytes: each pixel's low four bits, less 10, and the pairs
+// joined first pixel high. (p - 10) & 15 is (p & 15) + 6 kept to four bits; the sums stay
+// inside their bytes.
+uint32_t packEightNibbles(uint64_t pixels) {
+    constexpr uint64_t kLow4 = 0x0F0F0F0F0F0F0F0Full;
+    const uint64_t n = ((pixels & kLow4) + 0x0606060606060606ull) & kLow4;
+    // The low byte of each 16-bit lane becomes first << 4 | second.
+    uint64_t pairs = ((n << 4) | (n >> 8)) & 0x00FF00FF00FF00FFull;
+    pairs = (pairs | (pairs >> 8)) & 0x0000FFFF0000FFFFull;
+    return static_cast<uint32_t>(pairs | (pairs >> 16));
+}
+
 void pack4(const uint8_t* pixels, uint32_t count, uint8_t* out) {
     uint32_t i = 0;
+    for (; i + 8 <= count; i += 8, out += 4) {
+        const uint32_t bytes = packEightNibbles(load8(pixels + i));
+        std::memcpy(out, &bytes, 4);
+    }
     for (; i + 1 < count; i += 2)
         *out++ = static_cast<uint8_t>((((pixels[i] - 10) & 15) << 4) | ((pixels[i + 1] - 10) & 15));
     if (i < count) *out = static_cast<uint8_t>(((pixels[i] - 10) & 15) << 4);
 }
 
+// Eight pixels' low bits make one byte, the first pixel in the high bit: the multiply
+// gathers bit 0 of byte k into bit 63 - k.
+uint8_t packEightBits(uint64_t pixels) {
+    return static_cast<uint8_t>(((pixels & 0x0101010101010101ull) * 0x8040201008040201ull) >> 56);
+}
+
 void pack1(const uint8_t* pixels, uint32_t count, uint8_t* out) {
     uint32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        uint8_t b = 0;
-        for (uint32_t k = 0; k < 8; ++k) b = static_cast<uint8_t>((b << 1) | (pixels[i + k] & 1));
-        *out++ = b;
-    }
+    for (; i + 8 <= count; i += 8) *out++ = packEightBits(load8(pixels + i));
     if (i < count) {
         uint8_t b = 0;
         for (uint32_t k = 0; i + k < count; ++k) b = static_cast<uint8_t>(b | ((pixels[i + k] & 1) << (7 - k)));
