@@ -124,10 +124,22 @@ void drawRows(BmpReader& in, const BmpLayout& layout, const Visible& v, Unpacker
                    static_cast<uint32_t>(v.x0 + v.firstColumn);
     auto columns = static_cast<uint32_t>(v.endColumn - v.firstColumn);
     auto first = static_cast<uint32_t>(v.firstColumn);
+    // 8-bit rows that lie whole in the block in hand are copied from there. The line
+    // buffer is then not kept up to date; its visible part is brought back from the
+    // previous row before a row is read into it, so that past the end of the data it
+    // still keeps what it held.
+    const bool direct = unpack == unpack8;
+    const uint8_t* previous = nullptr;
     for (int32_t row = v.endRow - 1; row >= v.firstRow; --row) {
-        // Past the end of the data the line buffer keeps what it held.
-        in.read(pwState.lineBuffer, padded);
-        unpack(pwState.lineBuffer, first, columns, out);
+        if (direct && in.available() >= padded) {
+            unpack8(in.current(), first, columns, out);
+            in.skip(padded);
+        } else {
+            if (direct && previous) std::memcpy(pwState.lineBuffer + first, previous, columns);
+            in.read(pwState.lineBuffer, padded);
+            unpack(pwState.lineBuffer, first, columns, out);
+        }
+        previous = out;
         out += pwState.stride;
     }
 }
