@@ -23,9 +23,9 @@ PcxHeader written = [] {
 }();
 
 // A line is encoded into the line buffer after its pixels, then written with one call.
-// The widest line (32768 bytes) encodes to at most twice that.
+// The widest line (32768 bytes) encodes to at most twice that, and one spare byte.
 constexpr uint32_t kEncodedAt = 32768;
-static_assert(kEncodedAt + 2 * 32768 <= kPwLineBufferSize);
+static_assert(kEncodedAt + 2 * 32768 + 1 <= kPwLineBufferSize);
 
 uint64_t load8(const uint8_t* p) {
     uint64_t w;
@@ -46,18 +46,25 @@ uint32_t runLength(const uint8_t* line, uint32_t limit) {
 }
 
 // Runs never reach into the next line, and are at most 63 long. A lone byte below 192
-// stands for itself; anything else needs a count byte. Gives the end of the encoding.
+// stands for itself; anything else needs a count byte. Gives the end of the encoding,
+// which may be followed by one spare byte written past it.
 uint8_t* encodeLine(const uint8_t* line, uint32_t length, uint8_t* out) {
     uint32_t i = 0;
     while (i < length) {
         const uint8_t value = line[i];
-        const uint32_t run = runLength(line + i, std::min(length - i, kLongestRun));
-        if (run == 1 && value < 0xC0) {
-            *out++ = value;
-        } else {
-            *out++ = static_cast<uint8_t>(0xC0 | run);
-            *out++ = value;
+        if (i + 1 == length || line[i + 1] != value) {
+            // Both bytes of a run of one are stored; the second counts only for 192 up.
+            const bool counted = value >= 0xC0;
+            out[0] = counted ? uint8_t{0xC1} : value;
+            out[1] = value;
+            out += 1 + counted;
+            ++i;
+            continue;
         }
+        const uint32_t run = runLength(line + i, std::min(length - i, kLongestRun));
+        out[0] = static_cast<uint8_t>(0xC0 | run);
+        out[1] = value;
+        out += 2;
         i += run;
     }
     return out;
