@@ -1,27 +1,12 @@
 #include "program_screen.h"
 
-#include <cstring>
-
 #include "platform/input.h"
 #include "platform/settings.h"
 
 namespace pwbench {
 
-namespace {
-
-// The kit's state as the program finds it at start.
-void resetKit() {
-    std::memset(&pwState, 0, sizeof pwState);
-    pwState.active = -1;
-    pwState.file = HFILE_ERROR;
-    pwState.logPalette.palVersion = 0x300;
-    pwState.logPalette.palNumEntries = 256;
-}
-
-}  // namespace
-
 ProgramScreen::ProgramScreen(int depth, int clientWidth, int clientHeight) {
-    resetKit();
+    pwResetState();
     ResetAppState();
     platform::setTickSource({});
     screen_ = &session_.useHeadless(depth, clientWidth, clientHeight);

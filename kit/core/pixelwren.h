@@ -83,6 +83,9 @@ struct PwState {
 };
 
 extern PwState pwState;
+// Puts the state back as it is when the program starts (for hosts that run the program
+// more than once in one process: tests, benchmarks).
+void pwResetState();
 
 // The 240 colours that fill the palette entries that are not the system's.
 extern const std::array<ColorTriple, 240> defaultColors;

@@ -1,14 +1,17 @@
 // The kit's state record and its binding to the window's device context.
+#include <cstring>
+
 #include "pixelwren.h"
 
-PwState pwState = [] {
-    PwState s{};
-    s.active = -1;
-    s.logPalette.palVersion = 0x300;
-    s.logPalette.palNumEntries = 256;
-    s.file = HFILE_ERROR;
-    return s;
-}();
+PwState pwState;
+
+void pwResetState() {
+    std::memset(&pwState, 0, sizeof pwState);
+    pwState.active = -1;
+    pwState.logPalette.palVersion = 0x300;
+    pwState.logPalette.palNumEntries = 256;
+    pwState.file = HFILE_ERROR;
+}
 
 int16_t pwSetDC(HDC dc) {
     pwState.dc = dc;
@@ -19,3 +22,8 @@ int16_t pwDisplayDepth() {
     int bits = GetDeviceCaps(pwState.dc, BITSPIXEL) * GetDeviceCaps(pwState.dc, PLANES);
     return static_cast<int16_t>(bits);
 }
+
+namespace {
+// The program starts with the state as pwResetState leaves it.
+const bool started = (pwResetState(), true);
+}  // namespace

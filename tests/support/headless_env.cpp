@@ -11,13 +11,7 @@
 
 namespace pwtest {
 
-void resetKit() {
-    std::memset(&pwState, 0, sizeof pwState);
-    pwState.active = -1;
-    pwState.file = HFILE_ERROR;
-    pwState.logPalette.palVersion = 0x300;
-    pwState.logPalette.palNumEntries = 256;
-}
+void resetKit() { pwResetState(); }
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pwtest-XXXXXX").string();
