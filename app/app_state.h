@@ -56,6 +56,9 @@ void CloseOpenFlic();
 int ChooseOpenFile(LPCSTR description, LPCSTR pattern);
 int ChooseSaveFile(LPCSTR defaultExtension);
 void ResizeBuffer();
+// The menu after a picture was opened: its own Make and Info and the other picture
+// format's Make enabled, in that order; the other's Info and the flic items grayed.
+void EnablePictureMenu(UINT make, UINT info, UINT otherMake, UINT otherInfo);
 // After ResizeBuffer: when no buffer could be made for the image, says so in a stop
 // message with the command's caption and gives true.
 bool BufferTooLarge(LPCSTR caption);

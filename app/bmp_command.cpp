@@ -8,14 +8,6 @@ constexpr LPCSTR kCaption = "BMP";
 
 void tell(UINT icon) { MessageBox(GetActiveWindow(), app.message, kCaption, MB_OK | icon); }
 
-void enableAfterOpen() {
-    EnableMenuItem(app.menu, kCmdBmpMake, MF_ENABLED);
-    EnableMenuItem(app.menu, kCmdBmpInfo, MF_ENABLED);
-    EnableMenuItem(app.menu, kCmdPcxMake, MF_ENABLED);
-    for (UINT id : {kCmdPcxInfo, kCmdFlicPlay, kCmdFlicFrame, kCmdFlicReset, kCmdFlicInfo})
-        EnableMenuItem(app.menu, id, MF_GRAYED);
-}
-
 void openBmp() {
     if (ChooseOpenFile("BMP files (*.BMP)", "*.BMP") != 1) return;
     if (pwBmpHeader(app.filePath, app.header) < 0) {
@@ -30,7 +22,7 @@ void openBmp() {
     pwPaste(0, static_cast<int16_t>(app.imageWidth - 1), 0, static_cast<int16_t>(app.imageHeight - 1), 0,
             static_cast<int16_t>(app.clientWidth - 1), 0, static_cast<int16_t>(app.clientHeight - 1));
     app.colorCount = pwBmpPalette(app.filePath, app.imagePalette);
-    enableAfterOpen();
+    EnablePictureMenu(kCmdBmpMake, kCmdBmpInfo, kCmdPcxMake, kCmdPcxInfo);
     if (shown != 0) {
         wsprintf(app.message,
                  "%s cannot be shown: only uncompressed BMP files of 1, 4 or 8 bits per pixel are "

@@ -13,14 +13,6 @@ void stopMessage(const char* format) {
     MessageBox(GetActiveWindow(), app.message, kCaption, MB_OK | MB_ICONSTOP);
 }
 
-void enableAfterOpen() {
-    EnableMenuItem(app.menu, kCmdPcxMake, MF_ENABLED);
-    EnableMenuItem(app.menu, kCmdPcxInfo, MF_ENABLED);
-    EnableMenuItem(app.menu, kCmdBmpMake, MF_ENABLED);
-    for (UINT id : {kCmdBmpInfo, kCmdFlicPlay, kCmdFlicFrame, kCmdFlicReset, kCmdFlicInfo})
-        EnableMenuItem(app.menu, id, MF_GRAYED);
-}
-
 void openPcx() {
     if (ChooseOpenFile("PCX files (*.PCX)", "*.PCX") == -1) return;
     PcxHeader header;
@@ -42,7 +34,7 @@ void openPcx() {
     pwPaste(0, static_cast<int16_t>(app.imageWidth - 1), 0, static_cast<int16_t>(app.imageHeight - 1), 0,
             static_cast<int16_t>(app.clientWidth - 1), 0, static_cast<int16_t>(app.clientHeight - 1));
     app.colorCount = pwPcxPalette(app.filePath, app.imagePalette);
-    enableAfterOpen();
+    EnablePictureMenu(kCmdPcxMake, kCmdPcxInfo, kCmdBmpMake, kCmdBmpInfo);
 }
 
 void makePcx() {

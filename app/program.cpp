@@ -43,6 +43,12 @@ HMENU buildMainMenu() {
 
 }  // namespace
 
+void EnablePictureMenu(UINT make, UINT info, UINT otherMake, UINT otherInfo) {
+    for (UINT id : {make, info, otherMake}) EnableMenuItem(app.menu, id, MF_ENABLED);
+    for (UINT id : {otherInfo, kCmdFlicPlay, kCmdFlicFrame, kCmdFlicReset, kCmdFlicInfo})
+        EnableMenuItem(app.menu, id, MF_GRAYED);
+}
+
 void RegisterProgramResources() { RegisterMenuResource("PWIMAGE", &buildMainMenu); }
 
 HWND CreateMainWindow(HINSTANCE instance, HINSTANCE previous, int show) {
