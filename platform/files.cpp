@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "file_streams.h"
@@ -29,8 +28,9 @@ struct Stream {
     bool failed = false;        // a write behind did not reach the disk
 };
 
-std::unordered_map<int, std::unique_ptr<Stream>>& streams() {
-    static auto* table = new std::unordered_map<int, std::unique_ptr<Stream>>;
+// Indexed by descriptor: every call looks its stream up, and descriptors are small.
+std::vector<std::unique_ptr<Stream>>& streams() {
+    static auto* table = new std::vector<std::unique_ptr<Stream>>;
     return *table;
 }
 
@@ -51,16 +51,16 @@ std::unique_ptr<Stream> freshStream() {
     return s;
 }
 
-void retire(HFILE file) {
-    auto found = streams().find(file);
-    if (found == streams().end()) return;
-    if (spareStreams().size() < 4) spareStreams().push_back(std::move(found->second));
-    streams().erase(found);
+Stream* streamOf(HFILE file) {
+    const auto& table = streams();
+    return file >= 0 && static_cast<size_t>(file) < table.size() ? table[static_cast<size_t>(file)].get() : nullptr;
 }
 
-Stream* streamOf(HFILE file) {
-    auto found = streams().find(file);
-    return found == streams().end() ? nullptr : found->second.get();
+void retire(HFILE file) {
+    if (!streamOf(file)) return;
+    auto& slot = streams()[static_cast<size_t>(file)];
+    if (spareStreams().size() < 4) spareStreams().push_back(std::move(slot));
+    slot.reset();
 }
 
 bool writeAll(int fd, const uint8_t* bytes, size_t count) {
@@ -95,7 +95,9 @@ HFILE adopt(int fd) {
         close(fd);
         return HFILE_ERROR;
     }
-    streams()[fd] = freshStream();
+    auto& table = streams();
+    if (static_cast<size_t>(fd) >= table.size()) table.resize(static_cast<size_t>(fd) + 1);
+    table[static_cast<size_t>(fd)] = freshStream();
     return static_cast<HFILE>(fd);
 }
 

@@ -45,26 +45,53 @@ uint32_t runLength(const uint8_t* line, uint32_t limit) {
     return run;
 }
 
-// Runs never reach into the next line, and are at most 63 long. A lone byte below 192
-// stands for itself; anything else needs a count byte. Gives the end of the encoding,
-// which may be followed by one spare byte written past it.
+// Flags with 0x80 every byte of x that is zero; the lowest flag is always exact.
+uint64_t zeroBytes(uint64_t x) {
+    return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+}
+
+// A lone byte below 192 stands for itself, anything else needs a count byte. Both bytes
+// are stored either way, the second counting only for 192 up, so there is no branch on
+// the value.
+uint8_t* putLone(uint8_t value, uint8_t* out) {
+    const uint32_t counted = value >= 0xC0;
+    out[1] = value;
+    out[0] = static_cast<uint8_t>(counted ? 0xC1u : value);
+    return out + 1 + counted;
+}
+
+uint8_t* putRun(uint8_t value, uint32_t run, uint8_t* out) {
+    out[0] = static_cast<uint8_t>(0xC0 | run);
+    out[1] = value;
+    return out + 2;
+}
+
+// Runs never reach into the next line, and are at most 63 long. Gives the end of the
+// encoding, which may be followed by one spare byte written past it. Where eight bytes
+// are compared with their successors at once, a lone byte costs no test of its own.
 uint8_t* encodeLine(const uint8_t* line, uint32_t length, uint8_t* out) {
     uint32_t i = 0;
+    while (i + 9 <= length) {
+        const uint64_t equalNext = zeroBytes(load8(line + i) ^ load8(line + i + 1));
+        if (equalNext == 0) {
+            for (uint32_t k = 0; k < 8; ++k) out = putLone(line[i + k], out);
+            i += 8;
+            continue;
+        }
+        const uint32_t lone = static_cast<uint32_t>(std::countr_zero(equalNext)) >> 3;
+        for (uint32_t k = 0; k < lone; ++k) out = putLone(line[i + k], out);
+        i += lone;
+        const uint32_t run = runLength(line + i, std::min(length - i, kLongestRun));
+        out = putRun(line[i], run, out);
+        i += run;
+    }
     while (i < length) {
-        const uint8_t value = line[i];
-        if (i + 1 == length || line[i + 1] != value) {
-            // Both bytes of a run of one are stored; the second counts only for 192 up.
-            const bool counted = value >= 0xC0;
-            out[0] = counted ? uint8_t{0xC1} : value;
-            out[1] = value;
-            out += 1 + counted;
-            ++i;
+        if (i + 1 == length || line[i + 1] != line[i]) {
+            out = putLone(line[i++], out);
             continue;
         }
         const uint32_t run = runLength(line + i, std::min(length - i, kLongestRun));
-        out[0] = static_cast<uint8_t>(0xC0 | run);
-        out[1] = value;
-        out += 2;
+        out = putRun(line[i], run, out);
         i += run;
     }
     return out;

@@ -94,6 +94,46 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"threeWideWithPad", {4, 4, 4}, {0xC3, 4, 0}},
         RunCase{"threeWidePadJoinsZeros", {6, 0, 0}, {6, 0xC3, 0}}));
 
+// The coding rule written out plainly: the longest run from each byte, at most 63; a
+// lone byte below 192 alone, anything else as count and value.
+Bytes plainEncoding(Bytes line) {
+    if (line.size() % 2) line.push_back(0);
+    Bytes out;
+    for (size_t i = 0; i < line.size();) {
+        size_t run = 1;
+        while (i + run < line.size() && run < 63 && line[i + run] == line[i]) ++run;
+        if (run > 1 || line[i] >= 0xC0) out.push_back(static_cast<uint8_t>(0xC0 | run));
+        out.push_back(line[i]);
+        i += run;
+    }
+    return out;
+}
+
+TEST_F(PcxWriter, RunsAndHighBytesAnywhereInALongLineFollowTheRule) {
+    // Few values, so that runs of every length start at every place in a line, beside
+    // lone bytes above and below 192; the widths cover every remainder of 8.
+    const uint8_t values[] = {5, 5, 5, 200, 200, 7, 250, 191, 192};
+    uint32_t seed = 12345;
+    for (int width : {9, 10, 15, 16, 17, 23, 64, 65, 130, 1001}) {
+        makeBuffer(width, 24);
+        Bytes expected;
+        for (int y = 0; y < 24; ++y) {
+            Bytes row(static_cast<size_t>(width));
+            for (auto& b : row) {
+                seed = seed * 1103515245u + 12345u;
+                b = values[(seed >> 16) % sizeof values];
+            }
+            if (y == 23) std::fill(row.begin() + width / 3, row.end(), uint8_t{200});  // one long run
+            setRow(y, row);
+            const Bytes line = plainEncoding(row);
+            expected.insert(expected.end(), line.begin(), line.end());
+        }
+        const std::string path = env.folder.file("rule.pcx");
+        ASSERT_EQ(pwMakePcx(0, static_cast<int16_t>(width - 1), 0, 23, path.c_str()), 0);
+        EXPECT_EQ(imageData(pwtest::readFile(path)), expected) << "width " << width;
+    }
+}
+
 TEST_F(PcxWriter, HeaderDescribesTheRegionAndTheBlockHoldsThePalette) {
     makeBuffer(320, 200);
     const std::string path = env.folder.file("full.pcx");
