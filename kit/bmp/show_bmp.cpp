@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "bmp_layout.h"
 
 namespace {
@@ -51,6 +55,17 @@ void unpack4(const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
     const uint8_t* in = row + first / 2;
     uint32_t i = 0;
     if ((first & 1) && count > 0) out[i++] = kNibblePixels[*in++][1];
+#if defined(__SSE2__)
+    // Sixteen stored bytes at a time: high and low nibbles apart, interleaved, plus 10.
+    const __m128i nibble = _mm_set1_epi8(0x0F), ten = _mm_set1_epi8(10);
+    for (; i + 32 <= count; i += 32, in += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i high = _mm_add_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), nibble), ten);
+        const __m128i low = _mm_add_epi8(_mm_and_si128(bytes, nibble), ten);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(high, low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 16), _mm_unpackhi_epi8(high, low));
+    }
+#endif
     // Four stored bytes at a time make one 8-byte store.
     for (; i + 8 <= count; i += 8, in += 4) {
         const uint64_t pixels = uint64_t{pairOf(in[0])} | uint64_t{pairOf(in[1])} << 16 |
@@ -124,22 +139,21 @@ void drawRows(BmpReader& in, const BmpLayout& layout, const Visible& v, Unpacker
                    static_cast<uint32_t>(v.x0 + v.firstColumn);
     auto columns = static_cast<uint32_t>(v.endColumn - v.firstColumn);
     auto first = static_cast<uint32_t>(v.firstColumn);
-    // 8-bit rows that lie whole in the block in hand are copied from there. The line
-    // buffer is then not kept up to date; its visible part is brought back from the
-    // previous row before a row is read into it, so that past the end of the data it
-    // still keeps what it held.
-    const bool direct = unpack == unpack8;
-    const uint8_t* previous = nullptr;
+    // Rows that lie whole in the block in hand are unpacked from there. The line buffer
+    // is then not kept up to date; before a row is read into it, it gets back the
+    // previous row, so that past the end of the data it still holds what it would.
+    const uint8_t* previousRow = nullptr;  // in the block in hand, when not in the line buffer
     for (int32_t row = v.endRow - 1; row >= v.firstRow; --row) {
-        if (direct && in.available() >= padded) {
-            unpack8(in.current(), first, columns, out);
+        if (in.available() >= padded) {
+            previousRow = in.current();
+            unpack(previousRow, first, columns, out);
             in.skip(padded);
         } else {
-            if (direct && previous) std::memcpy(pwState.lineBuffer + first, previous, columns);
+            if (previousRow) std::memcpy(pwState.lineBuffer, previousRow, padded);
+            previousRow = nullptr;
             in.read(pwState.lineBuffer, padded);
             unpack(pwState.lineBuffer, first, columns, out);
         }
-        previous = out;
         out += pwState.stride;
     }
 }

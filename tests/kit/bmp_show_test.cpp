@@ -356,18 +356,25 @@ TEST_F(BmpShow, LongTablesAreCutToWhatThePaletteHolds) {
 // The data ends during the third stored row: the rest of that row keeps the bytes of
 // the row before, and the rows above repeat the line buffer. The call still succeeds.
 TEST_F(BmpShow, ATruncatedFileStillDrawsEveryRow) {
-    BmpFixture f = picture(8, 5, 8, 0);
-    f.pixels = pwtest::indices(8, 5, [](int x, int y) { return 10 * y + x; });
-    std::vector<uint8_t> bytes = f.bytes();
-    bytes.resize(f.dataOffset() + 2 * 8 + 3);
-    openBuffer(8, 5, 0xEE);
-    ASSERT_EQ(pwShowBmp(saveBytes(bytes).c_str(), PW_KEEP_PALETTE), 0);
-    // Stored row 0 is image row 4, row 1 image row 3, row 2 (cut) image row 2.
-    EXPECT_EQ(bufferPixel(0, 4), 40);
-    EXPECT_EQ(bufferPixel(7, 3), 37);
-    const uint8_t cut[] = {20, 21, 22, 33, 34, 35, 36, 37};
-    for (int y : {2, 1, 0})
-        for (int x = 0; x < 8; ++x) EXPECT_EQ(bufferPixel(x, y), cut[x]) << x << "," << y;
+    struct Cut {
+        int bits;
+        size_t rowBytes;         // one stored row of 8 pixels
+        uint8_t shownCut[8];     // image row 2: its first stored byte, then row 3's
+    };
+    for (const Cut& c : {Cut{8, 8, {20, 21, 22, 33, 34, 35, 36, 37}},
+                         Cut{4, 4, {12, 13, 15, 16, 17, 18, 19, 20}}}) {
+        BmpFixture f = picture(8, 5, c.bits, c.bits == 8 ? 0 : 16);
+        f.pixels = pwtest::indices(8, 5, [&](int x, int y) { return c.bits == 8 ? 10 * y + x : (x + y) % 16; });
+        std::vector<uint8_t> bytes = f.bytes();
+        bytes.resize(f.dataOffset() + 2 * c.rowBytes + (c.bits == 8 ? 3 : 1));
+        openBuffer(8, 5, 0xEE);
+        ASSERT_EQ(pwShowBmp(saveBytes(bytes).c_str(), PW_KEEP_PALETTE), 0) << c.bits;
+        // Stored row 0 is image row 4, row 1 image row 3, row 2 (cut) image row 2.
+        EXPECT_EQ(bufferPixel(0, 4), c.bits == 8 ? 40 : 14) << c.bits;
+        EXPECT_EQ(bufferPixel(7, 3), c.bits == 8 ? 37 : 20) << c.bits;
+        for (int y : {2, 1, 0})
+            for (int x = 0; x < 8; ++x) EXPECT_EQ(bufferPixel(x, y), c.shownCut[x]) << c.bits << ": " << x << "," << y;
+    }
 }
 
 }  // namespace
