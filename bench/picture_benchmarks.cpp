@@ -1,7 +1,12 @@
 // The BMP and PCX pictures: the whole Open as the window does it, the display alone,
 // and the writers.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,6 +75,65 @@ void make(benchmark::State& state, PictureFile opened, int colors, std::string t
     }
 }
 
+// What the system alone takes to hand over a file's bytes: open, reads of 64 KiB into
+// one block, close. No decoder that reads the file can be faster.
+void readFloor(benchmark::State& state, PictureFile file) {
+    std::vector<uint8_t> into(2 * kWidth * kHeight + 65536);
+    for (auto _ : state) {
+        const int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+        size_t got = 0;
+        for (ssize_t n; fd >= 0 && got + 65536 <= into.size() && (n = read(fd, into.data() + got, 65536)) > 0;)
+            got += static_cast<size_t>(n);
+        if (fd < 0 || got == 0 || close(fd) != 0) {
+            state.SkipWithError(("cannot read " + file.path).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(got);
+    }
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool saveBytesPlainly(const std::vector<uint8_t>& bytes, const std::string& target) {
+    std::string temp = target + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t at = 0; ok && at < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + at, std::min<size_t>(65536, bytes.size() - at));
+        ok = n > 0;
+        at += ok ? static_cast<size_t>(n) : 0;
+    }
+    ok = close(fd) == 0 && ok;
+    return ok && rename(temp.c_str(), target.c_str()) == 0;
+}
+
+// What the system alone takes to save the bytes that a writer gives, in the same way:
+// a new file beside the target, writes of 64 KiB, close, rename over the target.
+void saveFloor(benchmark::State& state, PictureFile opened, int colors, std::string target) {
+    {
+        ProgramScreen program(24, kWidth, kHeight);
+        if (!openedWhole(state, program, opened)) return;
+        const int16_t made = colors == 0 ? pwMakePcx(0, kWidth - 1, 0, kHeight - 1, target.c_str())
+                                         : pwMakeBmp(0, kWidth - 1, 0, kHeight - 1, static_cast<int16_t>(colors),
+                                                     target.c_str());
+        if (made != 0) {
+            state.SkipWithError(("cannot write " + target).c_str());
+            return;
+        }
+    }
+    const std::vector<uint8_t> bytes = fileBytes(target);
+    for (auto _ : state) {
+        if (!saveBytesPlainly(bytes, target)) {
+            state.SkipWithError(("cannot write " + target).c_str());
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 void registerPictureBenchmarks(const Workloads& w) {
@@ -79,9 +143,12 @@ void registerPictureBenchmarks(const Workloads& w) {
             benchmark::RegisterBenchmark(("open/" + file.name + "/depth" + std::to_string(depth)).c_str(), wholeOpen,
                                          file, depth)
                 ->Unit(benchmark::kMicrosecond);
-    for (const PictureFile& file : files)
+    for (const PictureFile& file : files) {
         benchmark::RegisterBenchmark(("display/" + file.name).c_str(), displayOnly, file)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("floor/read/" + file.name).c_str(), readFloor, file)
+            ->Unit(benchmark::kMicrosecond);
+    }
     struct Writer {
         const char* name;
         int picture;  // which of the files is opened first
@@ -93,10 +160,15 @@ void registerPictureBenchmarks(const Workloads& w) {
                                  Writer{"make/bmp16-photo", 2, 16, "out16.bmp"},
                                  Writer{"make/bmp2-photo", 3, 2, "out2.bmp"},
                                  Writer{"make/pcx-photo", 4, 0, "out.pcx"},
-                                 Writer{"make/pcx-flat", 5, 0, "outflat.pcx"}})
-        benchmark::RegisterBenchmark(writer.name, make, files[static_cast<size_t>(writer.picture)], writer.colors,
-                                     w.scratch + "/" + writer.file)
+                                 Writer{"make/pcx-flat", 5, 0, "outflat.pcx"}}) {
+        const PictureFile& opened = files[static_cast<size_t>(writer.picture)];
+        const std::string target = w.scratch + "/" + writer.file;
+        benchmark::RegisterBenchmark(writer.name, make, opened, writer.colors, target)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("floor/save/" + std::string(writer.name).substr(5)).c_str(), saveFloor,
+                                     opened, writer.colors, target + ".plain")
+            ->Unit(benchmark::kMicrosecond);
+    }
 }
 
 }  // namespace pwbench

@@ -39,7 +39,18 @@ ROWS += [
     ("paste/640x480-to-1280x960/depth8", PASTE_BYTES, [("below", 1000.0)]),
 ]
 FLOORS = [("floor/memcpy/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, FRAME_BYTES)] + \
-         [("floor/memset/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, FRAME_BYTES)]
+         [("floor/memset/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, FRAME_BYTES)] + \
+         [(r[0].replace("display/", "floor/read/"), 0, []) for r in ROWS if r[0].startswith("display/")] + \
+         [(r[0].replace("make/", "floor/save/"), 0, []) for r in ROWS if r[0].startswith("make/")]
+
+
+def os_floor(name):
+    """The benchmark of what the system alone takes for a workload's file: reading it
+    whole for a display, saving the same bytes plainly for a writer."""
+    for ours, floor in (("display/", "floor/read/"), ("make/", "floor/save/")):
+        if name.startswith(ours):
+            return floor + name[len(ours):]
+    return None
 
 NOTES = {
     "make/bmp16-photo": "Pillow has no 4-bit BMP writer: its figure is the 8-bit file of the same picture",
@@ -106,7 +117,7 @@ def judge(targets, ours, best, floor_ratio):
 def table(ours, theirs):
     peer_names = [p for p in ("Pillow", "ffmpeg") if p in theirs]
     header = ["workload", "ours (us)"] + ["%s (us)" % p for p in peer_names] + \
-             (["ours/best peer"] if peer_names else []) + ["ours/memcpy", "target", "verdict"]
+             (["ours/best peer"] if peer_names else []) + ["ours/memcpy", "ours/OS", "target", "verdict"]
     lines = []
     for name, floor_bytes, targets in ROWS + FLOORS:
         if name not in ours:
@@ -117,11 +128,12 @@ def table(ours, theirs):
         best = min(known) if known else None
         floor = ours.get("floor/memcpy/%d" % floor_bytes)
         floor_ratio = us / floor if floor and not name.startswith("floor/memcpy") else None
+        system = ours.get(os_floor(name) or "")
         wanted, verdict = judge(targets, us, best, floor_ratio)
         note = " *" if name in NOTES and peer_names else ""
         lines.append([name + note, figure(us)] + [figure(f) for f in peer_figures] +
                      ([ratio(us / best if best else None)] if peer_names else []) +
-                     [ratio(floor_ratio), wanted, verdict])
+                     [ratio(floor_ratio), ratio(us / system if system else None), wanted, verdict])
     widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
     out = ["| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |",
            "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
@@ -134,6 +146,9 @@ def table(ours, theirs):
     flics = [n for n in ours if n.startswith("flic/")]
     if flics:
         out.append("flic figures are per frame; ours/memcpy of a frame is against memcpy of 64,000 bytes")
+    if any(n.startswith(("floor/read/", "floor/save/")) for n in ours):
+        out.append("ours/OS: against what the system alone takes to read the same file whole (floor/read)"
+                   " or to save the same bytes beside the target and rename them over it (floor/save)")
     return "\n".join(out)
 
 

@@ -25,6 +25,9 @@ public:
     void skipTo(uint32_t offset);
 
     uint32_t position() const { return consumed_ + static_cast<uint32_t>(next_); }
+    // Makes sure the block in hand has a byte left, reading the next block if need be;
+    // false at the end of the data.
+    bool fill() { return left_ > 0 || refill(); }
     // Bytes left in the block in hand, without refilling.
     size_t available() const { return left_; }
     const uint8_t* current() const { return data_ + next_; }

@@ -129,6 +129,30 @@ uint16_t tableEntries(const BmpLayout& layout) {
     return static_cast<uint16_t>(entries < room ? entries : room);
 }
 
+// Copies the visible part of stored bytes [from, to) of a row, found at bytes, to the
+// buffer row out, which starts at column first; end is the first column not shown.
+void copyVisible(const uint8_t* bytes, uint32_t from, uint32_t to, uint32_t first, uint32_t end, uint8_t* out) {
+    const uint32_t low = from > first ? from : first, high = to < end ? to : end;
+    if (low < high) std::memcpy(out + (low - first), bytes + (low - from), high - low);
+}
+
+// An 8-bit row that reaches into the next block goes to the buffer part by part, as the
+// blocks come. Pixels that the data no longer reaches keep those of the row drawn
+// before, as they would through the line buffer, which held that row.
+void copyRowAcrossBlocks(BmpReader& in, uint32_t padded, uint32_t first, uint32_t columns, uint8_t* out,
+                         const uint8_t* drawnBefore) {
+    const uint32_t end = first + columns;
+    uint32_t at = 0;  // bytes of the stored row taken so far
+    while (at < padded && in.fill()) {
+        const uint32_t n = static_cast<uint32_t>(in.available() < padded - at ? in.available() : padded - at);
+        copyVisible(in.current(), at, at + n, first, end, out);
+        in.skip(n);
+        at += n;
+    }
+    const uint32_t missing = at > first ? at : first;  // the first visible column not reached
+    if (missing < end) std::memcpy(out + (missing - first), drawnBefore + (missing - first), end - missing);
+}
+
 // Rows are stored bottom row first. The rows below the buffer are read and dropped,
 // the visible ones drawn upward, and those above the buffer never read.
 void drawRows(BmpReader& in, const BmpLayout& layout, const Visible& v, Unpacker unpack) {
@@ -148,6 +172,8 @@ void drawRows(BmpReader& in, const BmpLayout& layout, const Visible& v, Unpacker
             previousRow = in.current();
             unpack(previousRow, first, columns, out);
             in.skip(padded);
+        } else if (unpack == unpack8 && row != v.endRow - 1) {
+            copyRowAcrossBlocks(in, padded, first, columns, out, out - pwState.stride);
         } else {
             if (previousRow) std::memcpy(pwState.lineBuffer, previousRow, padded);
             previousRow = nullptr;

@@ -322,6 +322,26 @@ TEST_F(BmpShow, ReadsOnAcrossBlocksAndToAFarPixelOffset) {
     }
 }
 
+// Rows of 1000 stored bytes meet the 4096-byte block edges at ever other columns; the
+// picture is cut on the left and on the right.
+TEST_F(BmpShow, RowsAcrossBlockEdgesAreWholeWhereverTheyAreCut) {
+    for (uint16_t bits : {8, 4, 1}) {
+        const int width = 8000 / bits, height = 40;
+        BmpFixture f = picture(width, height, bits, 1 << bits);
+        f.pixels = pwtest::indices(width, height, [&](int x, int y) { return (x * 7 + y * 13) % (1 << bits); });
+        openBuffer(static_cast<uint16_t>(width - 10), height);
+        pwState.cursorX = -3;
+        pwState.cursorY = 0;
+        ASSERT_EQ(pwShowBmp(save(f).c_str(), PW_AT_CURSOR | PW_KEEP_PALETTE), 0) << bits;
+        const int off = bits == 8 ? 0 : 10;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width - 10; ++x)
+                ASSERT_EQ(bufferPixel(x, y), f.pixels[size_t(y * width + x + 3)] + off) << bits << ": " << x << "," << y;
+        pwBufferClose();
+        pwBufferFree(0);
+    }
+}
+
 TEST_F(BmpShow, RowsWiderThanTheOldLineBufferAreDecoded) {
     for (uint16_t bits : {8, 4, 1}) {
         int width = 32767;
