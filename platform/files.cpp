@@ -2,7 +2,9 @@
 //
 // Callers read and write in small blocks (the kit's are 4096 bytes); underneath, each
 // handle reads ahead and writes behind in blocks of 64 KiB, which costs a sixteenth of
-// the system calls. Positions, counts and errors are what the plain calls would give: a
+// the system calls, and a seek to a place inside the block read ahead (a flic's return
+// to its first frame, say) makes none. Positions, counts and errors are what the plain
+// calls would give: a
 // write that the disk refuses is reported by the next seek, read or close of the
 // handle (and by FlushHandle), never lost.
 #include <fcntl.h>
@@ -26,7 +28,17 @@ struct Stream {
     size_t begin = 0, end = 0;  // bytes read ahead and not yet given out
     size_t pending = 0;         // bytes written behind and not yet on disk
     bool failed = false;        // a write behind did not reach the disk
+    off_t offset = 0;           // the descriptor's own position; -1 when not known
 };
+
+// The descriptor's position after a call that moved it by n bytes, or to a new place.
+void advance(Stream& s, ssize_t n) {
+    if (s.offset >= 0 && n > 0) s.offset += n;
+}
+off_t placed(Stream& s, off_t at) {
+    s.offset = at;
+    return at;
+}
 
 // Indexed by descriptor: every call looks its stream up, and descriptors are small.
 std::vector<std::unique_ptr<Stream>>& streams() {
@@ -48,6 +60,7 @@ std::unique_ptr<Stream> freshStream() {
     spares.pop_back();
     s->begin = s->end = s->pending = 0;
     s->failed = false;
+    s->offset = 0;
     return s;
 }
 
@@ -63,11 +76,12 @@ void retire(HFILE file) {
     slot.reset();
 }
 
-bool writeAll(int fd, const uint8_t* bytes, size_t count) {
+bool writeAll(int fd, Stream& s, const uint8_t* bytes, size_t count) {
     while (count > 0) {
         ssize_t n = write(fd, bytes, count);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
+        advance(s, n);
         bytes += n;
         count -= static_cast<size_t>(n);
     }
@@ -77,7 +91,7 @@ bool writeAll(int fd, const uint8_t* bytes, size_t count) {
 // Puts what was written behind on disk; false if the disk refused any of it.
 bool flushWrites(int fd, Stream& s) {
     if (s.pending) {
-        if (!writeAll(fd, s.block, s.pending)) s.failed = true;
+        if (!writeAll(fd, s, s.block, s.pending)) s.failed = true;
         s.pending = 0;
     }
     return !s.failed;
@@ -85,7 +99,7 @@ bool flushWrites(int fd, Stream& s) {
 
 // Gives back what was read ahead, so that the descriptor's position is the caller's.
 void dropReadAhead(int fd, Stream& s) {
-    if (s.end > s.begin) lseek(fd, -static_cast<off_t>(s.end - s.begin), SEEK_CUR);
+    if (s.end > s.begin) placed(s, lseek(fd, -static_cast<off_t>(s.end - s.begin), SEEK_CUR));
     s.begin = s.end = 0;
 }
 
@@ -134,11 +148,13 @@ int32_t _lread(HFILE file, void* buffer, UINT count) {
     size_t done = 0;
     while (done < count) {
         if (s->begin == s->end) {
-            s->begin = s->end = 0;
+            // At the end of the file the block stays, for a seek back into it.
             ssize_t n = read(file, s->block, kBlock);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return done ? static_cast<int32_t>(done) : -1;
             if (n == 0) break;
+            advance(*s, n);
+            s->begin = 0;
             s->end = static_cast<size_t>(n);
         }
         size_t n = std::min<size_t>(count - done, s->end - s->begin);
@@ -169,21 +185,23 @@ int32_t _lwrite(HFILE file, const void* buffer, UINT count) {
 LONG _llseek(HFILE file, LONG offset, int origin) {
     Stream* s = streamOf(file);
     if (!s || !flushWrites(file, *s)) return -1;
+    // A place inside what was read ahead is reached by moving in the block alone; the
+    // descriptor itself stays after the block.
+    const off_t blockStart = s->offset - static_cast<off_t>(s->end);
+    if (s->end > 0 && s->offset >= 0 && origin != 2) {
+        const off_t target = origin == 1 ? s->offset - static_cast<off_t>(s->end - s->begin) + offset : offset;
+        if (target >= blockStart && target <= s->offset) {
+            s->begin = static_cast<size_t>(target - blockStart);
+            return target > 0x7FFFFFFF ? -1 : static_cast<LONG>(target);
+        }
+    }
     off_t at;
     if (origin == 1) {
-        // Within what was read ahead, only the place in the block moves.
-        const off_t ahead = static_cast<off_t>(s->end - s->begin);
-        const off_t within = static_cast<off_t>(s->begin) + offset;
-        if (ahead > 0 && within >= 0 && within <= static_cast<off_t>(s->end)) {
-            s->begin = static_cast<size_t>(within);
-            at = lseek(file, 0, SEEK_CUR) - static_cast<off_t>(s->end - s->begin);
-        } else {
-            dropReadAhead(file, *s);
-            at = lseek(file, offset, SEEK_CUR);
-        }
+        dropReadAhead(file, *s);
+        at = placed(*s, lseek(file, offset, SEEK_CUR));
     } else {
         s->begin = s->end = 0;
-        at = lseek(file, offset, origin == 2 ? SEEK_END : SEEK_SET);
+        at = placed(*s, lseek(file, offset, origin == 2 ? SEEK_END : SEEK_SET));
     }
     if (at < 0 || at > 0x7FFFFFFF) return -1;
     return static_cast<LONG>(at);

@@ -67,9 +67,27 @@ TEST(Files, PositionsHoldAcrossTheBlocksReadAhead) {
     at = bytes.size() - 769;
     expectRead(4096);  // short: only 769 are left
     EXPECT_EQ(_lread(f, got.data(), 1), 0);
+    // From the end of the file back into the last block read.
+    EXPECT_EQ(_llseek(f, static_cast<LONG>(bytes.size() - 300), 0), static_cast<LONG>(bytes.size() - 300));
+    at = bytes.size() - 300;
+    expectRead(200);
     EXPECT_EQ(_llseek(f, 128, 0), 128);
     at = 128;
     expectRead(64);
+    // Back inside the block in hand, from the start and from here, and to its very end.
+    EXPECT_EQ(_llseek(f, 10, 0), 10);
+    at = 10;
+    expectRead(100);
+    EXPECT_EQ(_llseek(f, -50, 1), 60);
+    at = 60;
+    expectRead(3);
+    EXPECT_EQ(_llseek(f, 65536, 0), 65536);
+    at = 65536;
+    expectRead(10);
+    // Before the start of the file: refused, and the place is kept.
+    EXPECT_EQ(_llseek(f, -100000, 1), -1);
+    expectRead(5);
+    EXPECT_EQ(_llseek(f, 0, 1), static_cast<LONG>(at));
     _lclose(f);
 }
 
