@@ -4,9 +4,8 @@
 // handle reads ahead and writes behind in blocks of 64 KiB, which costs a sixteenth of
 // the system calls, and a seek to a place inside the block read ahead (a flic's return
 // to its first frame, say) makes none. Positions, counts and errors are what the plain
-// calls would give: a
-// write that the disk refuses is reported by the next seek, read or close of the
-// handle (and by FlushHandle), never lost.
+// calls would give: a write that the disk refuses is reported by the next seek, read or
+// close of the handle (and by FlushHandle), never lost.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
