@@ -27,6 +27,12 @@ void FlicCanvas::put(uint8_t* row, int32_t x, const uint8_t* src, int32_t n) {
     for (int32_t j = 0; j < n; ++j) out[j] = flicRemap[src[j]];
 }
 
+void FlicCanvas::place(uint8_t* row, int32_t x, const uint8_t* src, int32_t n) {
+    int32_t skipped;
+    if (!row || !clipRun(x, n, skipped)) return;
+    std::memcpy(row + x, src + skipped, static_cast<size_t>(n));
+}
+
 void FlicCanvas::fill(uint8_t* row, int32_t x, uint8_t value, int32_t n) {
     int32_t skipped;
     if (!row || !clipRun(x, n, skipped)) return;

@@ -19,6 +19,8 @@ struct FlicCanvas {
     }
     // Writes n translated bytes at column x of a row that row() gave.
     static void put(uint8_t* row, int32_t x, const uint8_t* src, int32_t n);
+    // Writes n bytes that are already translated at column x of a row that row() gave.
+    static void place(uint8_t* row, int32_t x, const uint8_t* src, int32_t n);
     // Writes the translated value n times at column x of a row that row() gave.
     static void fill(uint8_t* row, int32_t x, uint8_t value, int32_t n);
 };

@@ -17,8 +17,9 @@ void decodeBlack(FlicReader&, const FlicCanvas& canvas) {
 
 namespace {
 
-// Assembles one byte-run row of `width` pixels in the row buffer; false when the data
-// stopped first. The row's own packet count is not used: the width ends the row.
+// Assembles one byte-run row of `width` pixels in the row buffer, already translated, so
+// that a run is one fill of its translated value; false when the data stopped first.
+// The row's own packet count is not used: the width ends the row.
 bool readByteRunRow(FlicReader& in, int32_t width, uint8_t* out) {
     in.byte();
     int32_t filled = 0;
@@ -28,10 +29,11 @@ bool readByteRunRow(FlicReader& in, int32_t width, uint8_t* out) {
         if (k >= 0) {
             uint8_t value = in.byte();
             if (in.stopped()) return false;
-            std::fill_n(out + filled, k, value);
+            std::fill_n(out + filled, k, flicRemap[value]);
             filled += k;
         } else {
             if (!in.copy(out + filled, static_cast<uint32_t>(-k))) return false;
+            for (int32_t j = filled; j < filled - k; ++j) out[j] = flicRemap[out[j]];
             filled -= k;
         }
     }
@@ -45,7 +47,7 @@ void decodeByteRun(FlicReader& in, const FlicCanvas& canvas) {
     for (int32_t r = 0; r < canvas.height; ++r) {
         if (!readByteRunRow(in, canvas.width, rowBuffer)) return;
         // Bytes that the last packet put beyond the width are dropped.
-        FlicCanvas::put(FlicCanvas::row(canvas.y0 + r), canvas.x0, rowBuffer, canvas.width);
+        FlicCanvas::place(FlicCanvas::row(canvas.y0 + r), canvas.x0, rowBuffer, canvas.width);
     }
 }
 
