@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kit/pcx/pcx_encode.h"
 #include "support/headless_env.h"
 #include "support/pcx_fixtures.h"
 
@@ -96,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The coding rule written out plainly: the longest run from each byte, at most 63; a
 // lone byte below 192 alone, anything else as count and value.
-Bytes plainEncoding(Bytes line) {
-    if (line.size() % 2) line.push_back(0);
+Bytes ruleEncoding(const Bytes& line) {
     Bytes out;
     for (size_t i = 0; i < line.size();) {
         size_t run = 1;
@@ -107,6 +107,33 @@ Bytes plainEncoding(Bytes line) {
         i += run;
     }
     return out;
+}
+
+// A written line: the pixels and the pad byte of an odd width.
+Bytes plainEncoding(Bytes line) {
+    if (line.size() % 2) line.push_back(0);
+    return ruleEncoding(line);
+}
+
+// Both encoders, whichever of them the writer picks on this machine, on lines of every
+// kind: few values (runs everywhere), any value, runs of every length up to past 63.
+TEST(PcxLineEncoders, BothFollowTheRuleOnEveryKindOfLine) {
+    const uint8_t few[] = {5, 5, 5, 200, 200, 7, 250, 191, 192};
+    uint32_t seed = 99;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    std::vector<uint8_t> out(2 * 32768 + 64);
+    for (int t = 0; t < 3000; ++t) {
+        const size_t length = t == 0 ? 32768 : 1 + next() % 200;
+        Bytes line(length);
+        for (auto& b : line) b = t % 3 == 0 ? few[next() % sizeof few] : static_cast<uint8_t>(t % 3 == 1 ? next() : 190 + next() % 3);
+        if (t % 5 == 0) std::fill(line.begin() + static_cast<ptrdiff_t>(next() % length), line.end(), uint8_t{200});
+        const Bytes want = ruleEncoding(line);
+        for (auto encode : {encodePcxLineBytewise, encodePcxLineVector}) {
+            uint8_t* end = encode(line.data(), static_cast<uint32_t>(length), out.data());
+            ASSERT_EQ(Bytes(out.data(), end), want) << "line " << t << " of " << length
+                                                    << (encode == encodePcxLineVector ? ", by sixteen" : ", bytewise");
+        }
+    }
 }
 
 TEST_F(PcxWriter, RunsAndHighBytesAnywhereInALongLineFollowTheRule) {
