@@ -61,14 +61,16 @@ int16_t pwMakePcx(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const 
     written.bytesPerLine = static_cast<uint16_t>(bytesPerLine);
     out.put(&written, sizeof written);
 
-    // The pad byte of an odd width is written as 0; the row copies never reach it.
+    // An even width is encoded straight from the buffer's row. An odd one goes through
+    // the line buffer, where its pad byte is 0; the row copies never reach it.
     uint8_t* line = pwState.lineBuffer;
+    uint8_t* encoded = line + kEncodedAt;
     line[bytesPerLine - 1] = 0;
     for (int32_t y = miny; y <= maxy; ++y) {
-        const uint8_t* row = pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride;
-        std::memcpy(line, row + minx, cols);
-        const uint8_t* end = encodePcxLine(line, bytesPerLine, line + kEncodedAt);
-        out.put(line + kEncodedAt, static_cast<size_t>(end - (line + kEncodedAt)));
+        const uint8_t* row = pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride + minx;
+        if (cols != bytesPerLine) row = static_cast<const uint8_t*>(std::memcpy(line, row, cols));
+        const uint8_t* end = encodePcxLine(row, bytesPerLine, encoded);
+        out.put(encoded, static_cast<size_t>(end - encoded));
     }
     writePaletteBlock(out);
     return out.commit() ? 0 : 1;
