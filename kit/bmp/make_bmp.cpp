@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "bmp_layout.h"
 #include "kit/core/file_writer.h"
 
@@ -37,6 +41,17 @@ uint32_t packEightNibbles(uint64_t pixels) {
 
 void pack4(const uint8_t* pixels, uint32_t count, uint8_t* out) {
     uint32_t i = 0;
+#if defined(__SSE2__)
+    // The same sixteen pixels at a time: each 16-bit lane's pair joined in its low byte,
+    // then the lanes narrowed to bytes.
+    const __m128i low4 = _mm_set1_epi8(0x0F), six = _mm_set1_epi8(6), firstPlace = _mm_set1_epi16(0x00F0);
+    for (; i + 16 <= count; i += 16, out += 8) {
+        const __m128i pixels16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        const __m128i n = _mm_and_si128(_mm_add_epi8(_mm_and_si128(pixels16, low4), six), low4);
+        const __m128i pairs = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(n, 4), firstPlace), _mm_srli_epi16(n, 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(pairs, pairs));
+    }
+#endif
     for (; i + 8 <= count; i += 8, out += 4) {
         const uint32_t bytes = packEightNibbles(load8(pixels + i));
         std::memcpy(out, &bytes, 4);
