@@ -163,9 +163,10 @@ void drawRows(BmpReader& in, const BmpLayout& layout, const Visible& v, Unpacker
                    static_cast<uint32_t>(v.x0 + v.firstColumn);
     auto columns = static_cast<uint32_t>(v.endColumn - v.firstColumn);
     auto first = static_cast<uint32_t>(v.firstColumn);
-    // Rows that lie whole in the block in hand are unpacked from there. The line buffer
-    // is then not kept up to date; before a row is read into it, it gets back the
-    // previous row, so that past the end of the data it still holds what it would.
+    // Rows that lie whole in the block in hand are unpacked from there, and 8-bit rows
+    // across two blocks (after the first) are copied part by part. The line buffer is
+    // then not kept up to date; before a row is read into it, it gets back the previous
+    // row, so that past the end of the data it still holds what it would.
     const uint8_t* previousRow = nullptr;  // in the block in hand, when not in the line buffer
     for (int32_t row = v.endRow - 1; row >= v.firstRow; --row) {
         if (in.available() >= padded) {
