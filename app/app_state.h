@@ -59,6 +59,8 @@ void ResizeBuffer();
 // The menu after a picture was opened: its own Make and Info and the other picture
 // format's Make enabled, in that order; the other's Info and the flic items grayed.
 void EnablePictureMenu(UINT make, UINT info, UINT otherMake, UINT otherInfo);
+// A picture's Info: its title, size and colour count in an information box.
+void ShowPictureInfo(LPCSTR caption);
 // After ResizeBuffer: when no buffer could be made for the image, says so in a stop
 // message with the command's caption and gives true.
 bool BufferTooLarge(LPCSTR caption);

@@ -51,19 +51,13 @@ void makeBmp() {
     }
 }
 
-void showInfo() {
-    wsprintf(app.message, "%s\n%dx%d pixels\n%d colors", app.fileTitle, app.imageWidth, app.imageHeight,
-             app.colorCount);
-    tell(MB_ICONINFORMATION);
-}
-
 }  // namespace
 
 void BmpCommand(UINT command) {
     switch (command) {
         case kCmdBmpOpen: openBmp(); break;
         case kCmdBmpMake: makeBmp(); break;
-        case kCmdBmpInfo: showInfo(); break;
+        case kCmdBmpInfo: ShowPictureInfo(kCaption); break;
         default: break;
     }
 }

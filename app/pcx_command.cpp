@@ -45,19 +45,13 @@ void makePcx() {
         stopMessage("Cannot write %s.");
 }
 
-void showInfo() {
-    wsprintf(app.message, "%s\n%dx%d pixels\n%d colors", app.fileTitle, app.imageWidth, app.imageHeight,
-             app.colorCount);
-    MessageBox(GetActiveWindow(), app.message, kCaption, MB_OK | MB_ICONINFORMATION);
-}
-
 }  // namespace
 
 void PcxCommand(UINT command) {
     switch (command) {
         case kCmdPcxOpen: openPcx(); break;
         case kCmdPcxMake: makePcx(); break;
-        case kCmdPcxInfo: showInfo(); break;
+        case kCmdPcxInfo: ShowPictureInfo(kCaption); break;
         default: break;
     }
 }

@@ -49,6 +49,12 @@ void EnablePictureMenu(UINT make, UINT info, UINT otherMake, UINT otherInfo) {
         EnableMenuItem(app.menu, id, MF_GRAYED);
 }
 
+void ShowPictureInfo(LPCSTR caption) {
+    wsprintf(app.message, "%s\n%dx%d pixels\n%d colors", app.fileTitle, app.imageWidth, app.imageHeight,
+             app.colorCount);
+    MessageBox(GetActiveWindow(), app.message, caption, MB_OK | MB_ICONINFORMATION);
+}
+
 void RegisterProgramResources() { RegisterMenuResource("PWIMAGE", &buildMainMenu); }
 
 HWND CreateMainWindow(HINSTANCE instance, HINSTANCE previous, int show) {
