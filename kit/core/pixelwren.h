@@ -12,6 +12,7 @@
 // One colour: red, green, blue, with nothing between consecutive triples.
 struct ColorTriple {
     uint8_t red, green, blue;
+    bool operator==(const ColorTriple&) const = default;
 };
 static_assert(sizeof(ColorTriple) == 3);
 
@@ -21,6 +22,24 @@ constexpr uint16_t PW_NO_DELAY = 1;
 constexpr uint16_t PW_AT_CURSOR = 2;       // place the top-left corner at the graphics cursor
 constexpr uint16_t PW_FROM_MEMORY = 4;     // take the bytes from the kit's I/O buffer
 constexpr uint16_t PW_NO_REDUCTION = 8;    // load 256 colours without colour reduction
+
+// Results. Every operation gives PW_OK (0) for success; the failures of each group:
+constexpr int16_t PW_OK = 0;
+// Header and palette queries (pwBmpHeader, pwBmpPalette, pwPcxHeader, pwPcxPalette,
+// pwFlicHeader) and pwFlicOpen / pwFlicPlay.
+constexpr int16_t PW_CANNOT_OPEN = -1;     // the file cannot be opened
+constexpr int16_t PW_NOT_THIS_FORMAT = -2;  // short, or not a file of this format
+// Displays (pwShowBmp, pwShowPcx).
+constexpr int16_t PW_SHOW_CANNOT_OPEN = 1;
+constexpr int16_t PW_SHOW_NOT_THIS_FORMAT = 2;  // PCX: also a picture with no pixels
+constexpr int16_t PW_SHOW_UNSUPPORTED = 3;      // BMP: not uncompressed 1, 4 or 8 bits of positive size
+// Writers (pwMakeBmp, pwMakePcx): any failure.
+constexpr int16_t PW_MAKE_FAILED = 1;
+// Buffers: pwBufferCreate gives a handle (0 up) or one of these; pwBufferOpen 0 or these.
+constexpr int16_t PW_NO_FREE_SLOT = -1;  // create: all slots in use
+constexpr int16_t PW_BAD_HANDLE = -1;    // open: a handle outside the slots
+constexpr int16_t PW_TOO_LARGE = -2;     // create: too wide, over the size limit, or no memory
+constexpr int16_t PW_EMPTY_SLOT = -2;    // open: a slot that holds no buffer
 
 constexpr int kPwSlots = 32;
 // The most pixels a buffer may have: 256 MiB.
@@ -99,7 +118,9 @@ int16_t pwInit();
 int16_t pwShutdown();
 
 // --- virtual buffers and paste -------------------------------------------------------
+// A handle (0 up), PW_NO_FREE_SLOT or PW_TOO_LARGE.
 int16_t pwBufferCreate(uint16_t width, uint16_t height);
+// Makes a buffer the active one: PW_OK, PW_BAD_HANDLE or PW_EMPTY_SLOT.
 int16_t pwBufferOpen(int16_t handle);
 int16_t pwBufferColors();
 int16_t pwSetColor(uint16_t color);
@@ -118,16 +139,16 @@ int16_t pwReduceColors(uint16_t base, int16_t count, ColorTriple* palette);
 // --- BMP ---------------------------------------------------------------------------------
 // The header record of pwBmpHeader: the first 54 bytes of the file as stored.
 constexpr size_t kPwBmpHeaderSize = 54;
-// 0; -1 the file cannot be opened; -2 shorter than 54 bytes or not "BM".
+// PW_OK; PW_CANNOT_OPEN; PW_NOT_THIS_FORMAT: shorter than 54 bytes or not "BM".
 int16_t pwBmpHeader(const char* path, uint8_t* header);
 // Width and height from a header record; -1 x -1 for a record that is not "BM".
 int16_t pwBmpSize(const uint8_t* header, int16_t* width, int16_t* height);
-// The colour table as triples (at most 256): the count, or -1 / -2 as pwBmpHeader.
+// The colour table as triples (at most 256): the count, or the failures of pwBmpHeader.
 int16_t pwBmpPalette(const char* path, ColorTriple* colors);
-// Decodes into the active buffer: 0; 1 cannot open; 2 not "BM"; 3 not an uncompressed
-// 1, 4 or 8-bit picture of positive size.
+// Decodes into the active buffer: PW_OK; PW_SHOW_CANNOT_OPEN; PW_SHOW_NOT_THIS_FORMAT (not
+// "BM"); PW_SHOW_UNSUPPORTED (not an uncompressed 1, 4 or 8-bit picture of positive size).
 int16_t pwShowBmp(const char* path, uint16_t flags);
-// Writes a region of the active buffer with 256, 16 or 2 colours: 0, or 1 for any failure.
+// Writes a region of the active buffer with 256, 16 or 2 colours: PW_OK or PW_MAKE_FAILED.
 int16_t pwMakeBmp(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_t colorCount,
                   const char* path);
 
@@ -152,18 +173,20 @@ struct PcxHeader {
 #pragma pack(pop)
 static_assert(sizeof(PcxHeader) == 128);
 
-// 0, -1 when the file cannot be opened, -2 when it is short or not a PCX file.
+// PW_OK, PW_CANNOT_OPEN, or PW_NOT_THIS_FORMAT when it is short or not a PCX file.
 int16_t pwPcxHeader(const char* name, PcxHeader* header);
 // The image's corners; all four -1 for a header that is not a PCX header.
 int16_t pwPcxExtents(const PcxHeader* header, int16_t* minx, int16_t* maxx, int16_t* miny,
                      int16_t* maxy);
 // Sets the graphics cursor, where displays asked to place at it put the top-left corner.
 int16_t pwMoveTo(int16_t x, int16_t y);
-// The file's colours: 256 from a marked palette block, else the 16 of the header; or -1, -2.
+// The file's colours: 256 from a marked palette block, else the 16 of the header; or the
+// failures of pwPcxHeader.
 int16_t pwPcxPalette(const char* name, ColorTriple* colors);
-// Decodes into the active buffer: 0, 1 cannot open, 2 not a PCX file or no pixels.
+// Decodes into the active buffer: PW_OK, PW_SHOW_CANNOT_OPEN, PW_SHOW_NOT_THIS_FORMAT (not a
+// PCX file, or no pixels).
 int16_t pwShowPcx(const char* name, uint16_t flags);
-// Writes a rectangle of the active buffer as an 8-bit PCX file: 0, or 1 on any failure.
+// Writes a rectangle of the active buffer as an 8-bit PCX file: PW_OK or PW_MAKE_FAILED.
 int16_t pwMakePcx(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const char* name);
 
 // --- flic ----------------------------------------------------------------------------------
@@ -182,8 +205,12 @@ struct FlicContext {
 extern ColorTriple flicPalette[256];
 extern uint8_t flicRemap[256];
 
-int16_t pwFlicHeader(LPCSTR path, uint8_t* header);  // header: 128 bytes
+// The first 128 bytes of a flic: PW_OK, PW_CANNOT_OPEN, PW_NOT_THIS_FORMAT (short, or not
+// an FLI or FLC type).
+int16_t pwFlicHeader(LPCSTR path, uint8_t* header);
+// Width and height from a header; -1 x -1 for a header that is not a flic's.
 int16_t pwFlicSize(const uint8_t* header, int16_t* width, int16_t* height);
+// Opens a flic at its first frame: the results of pwFlicHeader.
 int16_t pwFlicOpen(LPCSTR path, FlicContext* ctx);
 int16_t pwFlicSkip(FlicContext* ctx, int16_t n);  // n < 0 rewinds, n > 0 skips chunks
 int16_t pwFlicClose(FlicContext* ctx);
@@ -192,7 +219,8 @@ int16_t pwFlicPlayFrames(FlicContext* ctx, uint16_t count, uint16_t flags);
 // Merges the flic palette into 236 colours and fills flicRemap; gives the 236 colours
 // to load at entry 10.
 const ColorTriple* reduceFlicPalette(uint16_t flags);
-// Plays a file, pasting every frame, for passes passes (0: until Escape).
+// Plays a file, pasting every frame, for passes passes (0: until Escape): PW_OK, or the
+// failures of pwFlicOpen.
 int16_t pwFlicPlay(LPCSTR path, uint16_t passes, uint16_t flags);
 // 1 while the key with this PC scan code is down; scan code 0: any key.
 int16_t pwKeyDown(uint16_t scanCode);
