@@ -5,7 +5,10 @@
 
 PwState pwState;
 
+void releaseFlicCanvas();
+
 void pwResetState() {
+    releaseFlicCanvas();
     std::memset(&pwState, 0, sizeof pwState);
     pwState.active = -1;
     pwState.logPalette.palVersion = 0x300;

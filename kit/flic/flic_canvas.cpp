@@ -1,14 +1,49 @@
-// Translated, clipped writes of runs into the active buffer.
+// Translated, clipped writes of runs into the active buffer, and the flic's own pixel
+// values kept beside it.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "flic_chunks.h"
 
 namespace {
 
-// Narrows a run at column x of n pixels to the buffer's columns; false when none is left.
-bool clipRun(int32_t& x, int32_t& n, int32_t& skipped) {
-    const int32_t width = pwState.width;
+// The own values of the one rectangle that the player draws into. Like flicRemap, they are
+// the player's, not a context's: they mirror what the buffer shows, and every context
+// that decodes into that buffer draws over the same pixels. A new rectangle (another
+// buffer, size or place) starts from all 0, the picture that a flic's first frame is
+// drawn over.
+struct OwnValues {
+    std::unique_ptr<uint8_t[]> pixels;
+    size_t capacity = 0;
+    const uint8_t* bits = nullptr;
+    int32_t x0 = 0, y0 = 0, width = 0, height = 0;
+};
+OwnValues ownValues;
+
+bool sameRectangle(int32_t x0, int32_t y0, int32_t width, int32_t height) {
+    const OwnValues& o = ownValues;
+    return o.pixels && o.bits == pwState.bits && o.x0 == x0 && o.y0 == y0 && o.width == width &&
+           o.height == height;
+}
+
+// Room for size values, all 0; false when they cannot be had.
+bool clearedValues(size_t size) {
+    OwnValues& o = ownValues;
+    if (size > o.capacity) {
+        o.pixels.reset();
+        o.capacity = 0;
+        o.pixels.reset(new (std::nothrow) uint8_t[size]);
+        if (!o.pixels) return false;
+        o.capacity = size;
+    }
+    std::memset(o.pixels.get(), 0, size);
+    return true;
+}
+
+// Narrows a run at column x of n pixels to the columns [0, width); false when none is left.
+bool clipRun(int32_t& x, int32_t& n, int32_t& skipped, int32_t width) {
     skipped = x < 0 ? std::min(-x, n) : 0;
     x += skipped;
     n -= skipped;
@@ -17,24 +52,68 @@ bool clipRun(int32_t& x, int32_t& n, int32_t& skipped) {
     return n > 0;
 }
 
+// Eight pixels gathered into one 8-byte store, then the rest one by one.
+void translate(uint8_t* out, const uint8_t* src, int32_t n) {
+    int32_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        uint64_t eight = 0;
+        for (int k = 7; k >= 0; --k) eight = eight << 8 | flicRemap[src[j + k]];
+        std::memcpy(out + j, &eight, 8);
+    }
+    for (; j < n; ++j) out[j] = flicRemap[src[j]];
+}
+
 }  // namespace
 
-void FlicCanvas::put(uint8_t* row, int32_t x, const uint8_t* src, int32_t n) {
-    int32_t skipped;
-    if (!row || !clipRun(x, n, skipped)) return;
-    src += skipped;
-    uint8_t* out = row + x;
-    for (int32_t j = 0; j < n; ++j) out[j] = flicRemap[src[j]];
+void releaseFlicCanvas() { ownValues = OwnValues{}; }
+
+FlicCanvas FlicCanvas::bind(int32_t x0, int32_t y0, int32_t width, int32_t height, uint16_t flags) {
+    FlicCanvas canvas{x0, y0, width, height, flags, nullptr};
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // The own values obey the limit of a buffer; a buffer of the flic's size is never smaller.
+    if (size > kPwMaxBufferBytes) return canvas;
+    if (!sameRectangle(x0, y0, width, height)) {
+        if (!clearedValues(std::max<size_t>(size, 1))) return canvas;
+        ownValues.bits = pwState.bits;
+        ownValues.x0 = x0;
+        ownValues.y0 = y0;
+        ownValues.width = width;
+        ownValues.height = height;
+    }
+    canvas.own = ownValues.pixels.get();
+    return canvas;
 }
 
-void FlicCanvas::place(uint8_t* row, int32_t x, const uint8_t* src, int32_t n) {
-    int32_t skipped;
-    if (!row || !clipRun(x, n, skipped)) return;
-    std::memcpy(row + x, src + skipped, static_cast<size_t>(n));
+void FlicCanvas::putClipped(FlicRow row, int32_t x, const uint8_t* src, int32_t n) const {
+    int32_t c = x - x0, m = n, skipped;
+    if (row.own && clipRun(c, m, skipped, width)) std::memcpy(row.own + c, src + skipped, static_cast<size_t>(m));
+    if (!row.shown || !clipRun(x, n, skipped, pwState.width)) return;
+    translate(row.shown + x, src + skipped, n);
 }
 
-void FlicCanvas::fill(uint8_t* row, int32_t x, uint8_t value, int32_t n) {
-    int32_t skipped;
-    if (!row || !clipRun(x, n, skipped)) return;
-    std::memset(row + x, flicRemap[value], static_cast<size_t>(n));
+void FlicCanvas::fillClipped(FlicRow row, int32_t x, uint8_t value, int32_t n) const {
+    int32_t c = x - x0, m = n, skipped;
+    if (row.own && clipRun(c, m, skipped, width)) std::memset(row.own + c, value, static_cast<size_t>(m));
+    if (!row.shown || !clipRun(x, n, skipped, pwState.width)) return;
+    std::memset(row.shown + x, flicRemap[value], static_cast<size_t>(n));
+}
+
+void FlicCanvas::place(FlicRow row, int32_t x, const uint8_t* values, const uint8_t* shown, int32_t n) const {
+    int32_t c = x - x0, m = n, skipped;
+    if (row.own && clipRun(c, m, skipped, width)) std::memcpy(row.own + c, values + skipped, static_cast<size_t>(m));
+    if (!row.shown || !clipRun(x, n, skipped, pwState.width)) return;
+    std::memcpy(row.shown + x, shown + skipped, static_cast<size_t>(n));
+}
+
+void FlicCanvas::showOwn(FlicRow row) const {
+    int32_t x = x0, n = width, skipped;
+    if (!row.shown || !row.own || !clipRun(x, n, skipped, pwState.width)) return;
+    translate(row.shown + x, row.own + skipped, n);
+}
+
+void FlicCanvas::showAll() const {
+    // Only the rows inside the buffer can change.
+    int32_t first = std::max(y0, 0);
+    int32_t last = std::min(y0 + height, static_cast<int32_t>(pwState.height));
+    for (int32_t y = first; y < last; ++y) showOwn(row(y));
 }

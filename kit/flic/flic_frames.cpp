@@ -1,4 +1,6 @@
 // pwFlicPlayFrames: the frame-level chunk loop and the sub-chunk loop of each frame.
+#include <cstring>
+
 #include "flic_chunks.h"
 #include "flic_delay.h"
 
@@ -23,6 +25,25 @@ void decodeSubChunk(FlicReader& in, const FlicCanvas& canvas, uint16_t type) {
     }
 }
 
+// The sub-chunks of a frame, each inside its own bounds; false when one read past its end.
+bool decodeSubChunks(FlicReader& in, const FlicCanvas& canvas, uint16_t subChunks, int64_t& frameRest) {
+    for (uint16_t s = 0; s < subChunks && !in.ended(); ++s) {
+        uint32_t subSize = in.le32();
+        uint16_t subType = in.le16();
+        if (in.ended()) break;
+        frameRest -= subSize;
+        // A size below its own header, or one that is negative as a signed 32-bit
+        // number, leaves the counter negative: the frame fails.
+        const auto signedSize = static_cast<int32_t>(subSize);
+        in.beginChunk(signedSize < kSubChunkHeaderSize ? -1 : signedSize - kSubChunkHeaderSize);
+        decodeSubChunk(in, canvas, subType);
+        int32_t left = in.endChunk();
+        if (left < 0) return false;
+        in.skip(static_cast<uint32_t>(left));
+    }
+    return true;
+}
+
 // Decodes one frame-level chunk. A frame whose data ends early counts as decoded: it drew
 // what there was, and the next frame finds the end.
 FrameResult decodeFrame(FlicReader& in, const FlicCanvas& canvas) {
@@ -38,30 +59,23 @@ FrameResult decodeFrame(FlicReader& in, const FlicCanvas& canvas) {
     uint16_t subChunks = in.le16();
     in.skip(8);
     if (in.ended()) return FrameResult::NoFrame;
+    uint8_t remapBefore[256];
+    std::memcpy(remapBefore, flicRemap, sizeof remapBefore);
     // Wide enough that no run of sub-chunk sizes can overflow it.
     int64_t frameRest = size - kFrameHeaderSize;
-    for (uint16_t s = 0; s < subChunks && !in.ended(); ++s) {
-        uint32_t subSize = in.le32();
-        uint16_t subType = in.le16();
-        if (in.ended()) break;
-        frameRest -= subSize;
-        // A size below its own header, or one that is negative as a signed 32-bit
-        // number, leaves the counter negative: the frame fails.
-        const auto signedSize = static_cast<int32_t>(subSize);
-        in.beginChunk(signedSize < kSubChunkHeaderSize ? -1 : signedSize - kSubChunkHeaderSize);
-        decodeSubChunk(in, canvas, subType);
-        int32_t left = in.endChunk();
-        if (left < 0) return FrameResult::Failed;  // read past the sub-chunk's end
-        in.skip(static_cast<uint32_t>(left));
-    }
+    const bool whole = decodeSubChunks(in, canvas, subChunks, frameRest);
+    // Pixels kept from before, and those drawn ahead of a palette chunk, show through the
+    // translation in force when the frame ends, however many palette chunks it held.
+    if (std::memcmp(remapBefore, flicRemap, sizeof remapBefore) != 0) canvas.showAll();
+    if (!whole) return FrameResult::Failed;  // read past a sub-chunk's end
     if (frameRest > 0) in.skip(static_cast<uint32_t>(frameRest));  // at most size - 16
     return FrameResult::Decoded;
 }
 
 FlicCanvas canvasFor(const FlicContext& ctx, uint16_t flags) {
     bool atCursor = (flags & PW_AT_CURSOR) != 0;
-    return FlicCanvas{atCursor ? pwState.cursorX : 0, atCursor ? pwState.cursorY : 0, ctx.width,
-                      ctx.height, flags};
+    return FlicCanvas::bind(atCursor ? pwState.cursorX : 0, atCursor ? pwState.cursorY : 0, ctx.width,
+                            ctx.height, flags);
 }
 
 // Leaves the source at the first byte of the next frame-level chunk.
@@ -82,6 +96,7 @@ int16_t pwFlicPlayFrames(FlicContext* ctx, uint16_t count, uint16_t flags) {
     ctx->fromMemory = 0;
     pwState.file = ctx->handle;
     const FlicCanvas canvas = canvasFor(*ctx, flags);
+    if (!canvas.own) return 0;
     const bool fromMemory = (flags & PW_FROM_MEMORY) != 0;
     // Only the low 16 bits of position count.
     const auto offset = static_cast<uint16_t>(ctx->position);

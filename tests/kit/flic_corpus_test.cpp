@@ -126,55 +126,62 @@ TEST_P(RealFlic, EveryFrameHasFfmpegsIndicesAndColours) {
     pwFlicClose(&ctx);
 }
 
-// Flags 0: each pixel is written through the translation in force when its chunk is
-// decoded; pixels a frame leaves alone keep the value they were written with, even when
-// a palette chunk has changed the translation since.
-TEST_P(RealFlic, ReducedFramesWriteThroughTheTranslationInForce) {
+// The translation that the kit's own reduction makes of a palette, and the run it loads;
+// the player's tables are left as they were.
+struct Reduction {
+    std::array<uint8_t, 256> remap;
+    std::array<ColorTriple, 236> run;
+};
+
+Reduction reductionOf(const ReferenceFrame& frame, bool sixBit) {
+    std::array<ColorTriple, 256> palette;
+    std::array<uint8_t, 256> remap;
+    std::copy(std::begin(flicPalette), std::end(flicPalette), palette.begin());
+    std::copy(std::begin(flicRemap), std::end(flicRemap), remap.begin());
+    for (int i = 0; i < 256; ++i) flicPalette[i] = expectedColor(frame.palette[i], sixBit);
+    Reduction r;
+    const ColorTriple* run = reduceFlicPalette(0);
+    std::copy(run, run + 236, r.run.begin());
+    std::copy(std::begin(flicRemap), std::end(flicRemap), r.remap.begin());
+    std::copy(palette.begin(), palette.end(), flicPalette);
+    std::copy(remap.begin(), remap.end(), flicRemap);
+    return r;
+}
+
+std::vector<uint8_t> bufferPixels(const pwtest::FlicKit& kit, int width, int height) {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels.push_back(kit.pixel(x, y));
+    return pixels;
+}
+
+// Flags 0, as the window decodes: after every frame the buffer holds each pixel of
+// ffmpeg's picture through the kit's reduction of the palette in force at that frame,
+// also after a palette change, and the entries 10 to 245 hold that reduction's colours.
+TEST_P(RealFlic, EveryFrameShowsFfmpegsPictureThroughThePaletteInForce) {
     pwtest::FlicKit kit(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
     auto frames = reference(kit);
     FastClock clock;
     FlicContext ctx{};
     ASSERT_EQ(pwFlicOpen(path.c_str(), &ctx), 0);
-    const size_t pixels = static_cast<size_t>(width) * height;
-    std::vector<uint8_t> ourBefore(pixels, 0), theirsBefore(pixels, 0);
-    std::array<uint8_t, 256> remapBefore{};
-    std::copy(std::begin(flicRemap), std::end(flicRemap), remapBefore.begin());
+    std::vector<uint8_t> first;
     for (size_t f = 0; f < frames.size(); ++f) {
         ASSERT_EQ(pwFlicPlayFrames(&ctx, 1, 0), 1) << "frame " << f + 1;
-        // Which translations drew this frame's pixel chunks: the one from before the
-        // frame, and the new one for chunks after a palette chunk.
-        bool paletteSeen = false, drawnBefore = false, drawnAfter = false;
-        for (uint16_t t : layouts[f].subChunkTypes) {
-            if (t == 4 || t == 11) paletteSeen = true;
-            if (t == 7 || t == 12 || t == 13 || t == 15 || t == 16)
-                (paletteSeen ? drawnAfter : drawnBefore) = true;
-        }
+        const Reduction expected = reductionOf(frames[f], sixBit);
+        const std::vector<uint8_t> shown = bufferPixels(kit, width, height);
         size_t wrong = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                size_t p = static_cast<size_t>(y) * width + x;
-                uint8_t v = frames[f].indices[p], ours = kit.pixel(x, y);
-                bool written = (drawnBefore && ours == remapBefore[v]) || (drawnAfter && ours == flicRemap[v]);
-                bool kept = v == theirsBefore[p] && ours == ourBefore[p];
-                wrong += !(written || kept);
-                ourBefore[p] = ours;
-            }
+        for (size_t p = 0; p < shown.size(); ++p) wrong += shown[p] != expected.remap[frames[f].indices[p]];
         ASSERT_EQ(wrong, 0u) << "frame " << f + 1;
-        // Every value shows the colour of the index it was merged into: one of the
-        // colours, in ffmpeg's palette, of the values that share its entry.
-        for (int v = 0; v < 256 && paletteSeen; ++v) {
-            uint8_t entry = flicRemap[v];
-            ASSERT_GE(entry, 10);
-            ASSERT_LE(entry, 245);
-            const PALETTEENTRY& e = pwState.logPalette.palPalEntry[entry];
-            bool found = false;
-            for (int u = 0; u < 256 && !found; ++u)
-                found = flicRemap[u] == entry &&
-                        same({e.peRed, e.peGreen, e.peBlue}, expectedColor(frames[f].palette[u], sixBit));
-            ASSERT_TRUE(found) << "frame " << f + 1 << " value " << v;
+        for (int i = 0; i < 236; ++i) {
+            const PALETTEENTRY& e = pwState.logPalette.palPalEntry[10 + i];
+            ASSERT_EQ((ColorTriple{e.peRed, e.peGreen, e.peBlue}), expected.run[i])
+                << "frame " << f + 1 << " entry " << 10 + i;
         }
-        theirsBefore = frames[f].indices;
-        std::copy(std::begin(flicRemap), std::end(flicRemap), remapBefore.begin());
+        if (f == 0) first = shown;
+        // A ring frame, one more than the header counts, brings back the first picture.
+        if (f + 1 == frames.size() && f == ctx.frames) {
+            EXPECT_EQ(shown, first) << "the ring frame";
+        }
     }
     pwFlicClose(&ctx);
 }
@@ -185,27 +192,25 @@ INSTANTIATE_TEST_SUITE_P(Corpus, RealFlic, ::testing::ValuesIn(kRealFiles), [](c
     return name;
 });
 
-// The two hopper files differ only in chunk order. At program start the translation is
-// all zero, so a picture decoded before the first palette chunk is all 0.
-TEST(RealFlicOrder, PictureBeforeThePaletteChunkUsesTheTranslationBeforeIt) {
+// The two hopper files differ only in chunk order: a picture drawn before the frame's
+// palette chunk shows through the translation that the chunk makes, as one drawn after it.
+TEST(RealFlicOrder, BothChunkOrdersShowTheSamePicture) {
     PW_NEED_CORPUS();
-    for (const char* name : {"hopper.fli", "hopper_palette_chunk_second.fli"}) {
+    std::vector<uint8_t> pictures[2];
+    const char* names[2] = {"hopper.fli", "hopper_palette_chunk_second.fli"};
+    for (int i = 0; i < 2; ++i) {
         pwtest::FlicKit kit(128, 128);
         FlicContext ctx{};
-        std::string path = corpusFile(name);
+        std::string path = corpusFile(names[i]);
         ASSERT_EQ(pwFlicOpen(path.c_str(), &ctx), 0);
         ASSERT_EQ(pwFlicPlayFrames(&ctx, 1, PW_NO_DELAY), 1);
-        bool second = std::string(name) != "hopper.fli";
-        for (int y = 0; y < 128; ++y)
-            for (int x = 0; x < 128; ++x) {
-                uint8_t v = kit.pixel(x, y);
-                if (second)
-                    ASSERT_EQ(v, 0) << x << "," << y;
-                else
-                    ASSERT_TRUE(v >= 10 && v <= 245) << x << "," << y;
-            }
+        pictures[i] = bufferPixels(kit, 128, 128);
         pwFlicClose(&ctx);
+        for (uint8_t v : pictures[i]) {
+            ASSERT_TRUE(v >= 10 && v <= 245) << names[i] << ": " << int(v);
+        }
     }
+    EXPECT_EQ(pictures[0], pictures[1]);
 }
 
 // Every malformed file ends: open, frames until none is left, and playback, into a small
