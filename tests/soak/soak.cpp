@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/session.h"
 #include "platform/settings.h"
 
