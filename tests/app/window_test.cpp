@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "platform/test_hooks.h"
 #include "support/program_env.h"
 
 namespace {

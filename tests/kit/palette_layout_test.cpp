@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/settings.h"
+#include "platform/test_hooks.h"
 #include "platform/wing.h"
 #include "support/headless_env.h"
 

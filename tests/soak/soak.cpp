@@ -14,7 +14,7 @@
 #include "app/app_state.h"
 #include "platform/headless/headless.h"
 #include "platform/session.h"
-#include "platform/settings.h"
+#include "platform/test_hooks.h"
 
 namespace fs = std::filesystem;
 
