@@ -22,4 +22,7 @@ void failLoadLibrary(bool fail);
 int wingBitmapCount();
 // Whether the module is loaded now.
 bool wingModuleLoaded();
+
+// How many times _lopen and _lcreat were called, opened or not, since the program started.
+int fileOpenCalls();
 }  // namespace platform
