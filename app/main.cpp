@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app_state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/session.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 #include "program_screen.h"
 
 #include "platform/input.h"
-#include "platform/settings.h"
+#include "platform/test_hooks.h"
 
 namespace pwbench {
 

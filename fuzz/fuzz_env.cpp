@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/session.h"
 
 namespace fuzz {

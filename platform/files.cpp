@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "file_streams.h"
+#include "test_hooks.h"
 #include "winapi.h"
 
 namespace {
@@ -114,6 +115,11 @@ HFILE adopt(int fd) {
     return static_cast<HFILE>(fd);
 }
 
+int& openCalls() {
+    static int count = 0;
+    return count;
+}
+
 bool isFolder(int fd) {
     struct stat st;
     return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
@@ -122,6 +128,7 @@ bool isFolder(int fd) {
 }  // namespace
 
 HFILE _lopen(LPCSTR path, int mode) {
+    ++openCalls();
     if (!path) return HFILE_ERROR;
     int flags = (mode & 3) == OF_WRITE ? O_WRONLY : ((mode & 3) == OF_READWRITE ? O_RDWR : O_RDONLY);
     int fd = open(path, flags | O_CLOEXEC);
@@ -133,11 +140,14 @@ HFILE _lopen(LPCSTR path, int mode) {
 }
 
 HFILE _lcreat(LPCSTR path, int) {
+    ++openCalls();
     if (!path) return HFILE_ERROR;
     return adopt(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
 HFILE AdoptHandle(int fd) { return adopt(fd); }
+
+int platform::fileOpenCalls() { return openCalls(); }
 
 int32_t _lread(HFILE file, void* buffer, UINT count) {
     Stream* s = streamOf(file);

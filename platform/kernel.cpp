@@ -10,8 +10,8 @@
 #include <new>
 #include <string>
 
-#include "settings.h"
 #include "core.h"
+#include "test_hooks.h"
 
 namespace platform {
 

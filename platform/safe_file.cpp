@@ -38,9 +38,12 @@ HFILE CreateTempBeside(LPCSTR target, char* tempPath, size_t room) {
     return file;
 }
 
-// No fsync: it would triple the time of every save, and the rename already keeps
-// either the earlier file or the whole new one. On ext4 (and btrfs), a file renamed
-// over another has its data put on disk before the rename is, even after a crash.
+// No fsync: it would triple the time of every save. While the system runs, the rename
+// shows either the earlier file or the whole new one. What a crash leaves depends on
+// the file system: ext4 with its default auto_da_alloc, and btrfs, put the new data on
+// disk before a rename over an existing file, so one file or the other survives.
+// Elsewhere (XFS, ext4 mounted with noauto_da_alloc, and others) the rename can reach
+// the disk first, and a crash soon after the save can leave the target empty or short.
 BOOL CommitTempFile(HFILE file, LPCSTR tempPath, LPCSTR target) {
     bool ok = file >= 0 && FlushHandle(file);
     if (file >= 0 && _lclose(file) != 0) ok = false;

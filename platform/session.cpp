@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "headless.h"
+#include "headless/headless.h"
 #ifdef PW_HAVE_DESKTOP
-#include "desktop.h"
+#include "desktop/desktop.h"
 #endif
 
 namespace platform {

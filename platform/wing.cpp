@@ -5,6 +5,7 @@
 
 #include "core.h"
 #include "stretch.h"
+#include "test_hooks.h"
 
 namespace platform {
 

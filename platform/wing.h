@@ -18,14 +18,3 @@ constexpr uint16_t kWinGCreateBitmap = 1003;
 constexpr uint16_t kWinGSetDIBColorTable = 1006;
 constexpr uint16_t kWinGStretchBlt = 1009;
 constexpr uint16_t kWinGBitBlt = 1010;
-
-namespace platform {
-// Tests make the module lack an entry (0 gives every entry back), or make the module
-// fail to load.
-void withholdWinGOrdinal(uint16_t ordinal);
-void failLoadLibrary(bool fail);
-// How many bitmaps of the module exist now.
-int wingBitmapCount();
-// Whether the module is loaded now.
-bool wingModuleLoaded();
-}  // namespace platform

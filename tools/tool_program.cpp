@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/settings.h"
+#include "platform/test_hooks.h"
 
 namespace {
 

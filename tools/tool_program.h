@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/session.h"
 
 enum class FileKind { Bmp, Pcx, Flic, Unknown, Unreadable };

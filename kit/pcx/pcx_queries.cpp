@@ -1,4 +1,4 @@
-// What a program asks of a PCX file before showing it, and the graphics cursor.
+// What a program asks of a PCX file before showing it.
 #include <cstring>
 
 #include "pcx_colors.h"
@@ -24,12 +24,6 @@ int16_t pwPcxExtents(const PcxHeader* header, int16_t* minx, int16_t* maxx, int1
     *maxx = valid ? header->xMax : -1;
     *miny = valid ? header->yMin : -1;
     *maxy = valid ? header->yMax : -1;
-    return 0;
-}
-
-int16_t pwMoveTo(int16_t x, int16_t y) {
-    pwState.cursorX = x;
-    pwState.cursorY = y;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "support/bmp_fixture.h"
 #include "support/program_env.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -196,6 +197,6 @@ TEST_P(BmpWindow, ShowsThePictureInItsColours) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, BmpWindow, ::testing::Values(8, 24));
+INSTANTIATE_TEST_SUITE_P(Depths, BmpWindow, ::testing::Values(8, 24), pwtest::depthName);
 
 }  // namespace

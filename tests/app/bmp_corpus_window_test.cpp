@@ -4,6 +4,7 @@
 
 #include "support/bmp_pillow.h"
 #include "support/program_env.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -37,6 +38,6 @@ TEST_P(BmpCorpusWindow, ShowsPillowsPicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, BmpCorpusWindow, ::testing::Values(8, 24));
+INSTANTIATE_TEST_SUITE_P(Depths, BmpCorpusWindow, ::testing::Values(8, 24), pwtest::depthName);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "support/bmp_fixture.h"
 #include "support/pcx_fixtures.h"
 #include "support/program_env.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -88,6 +89,11 @@ INSTANTIATE_TEST_SUITE_P(Claims, SizeClaims,
                          ::testing::Values(Claim{"BMP", 32767, 32767, true}, Claim{"BMP", 20000, 14000, true},
                                            Claim{"BMP", 8000, 8000, false}, Claim{"PCX", 32767, 32767, true},
                                            Claim{"PCX", 4000, 4000, false},
-                                           Claim{"flic", 65535, 65535, true}, Claim{"flic", 3000, 2000, false}));
+                                           Claim{"flic", 65535, 65535, true}, Claim{"flic", 3000, 2000, false}),
+                         [](const auto& p) {
+                             const Claim& c = p.param;
+                             return pwtest::wordsAsName(c.format) + std::to_string(c.width) + "By" +
+                                    std::to_string(c.height) + (c.tooLarge ? "IsTooLarge" : "Opens");
+                         });
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <tuple>
 
+#include "platform/test_hooks.h"
 #include "support/program_env.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ TEST_P(FreshWindow, IsUniformlyWhiteAtEverySize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DepthsAndPaths, FreshWindow,
-                         ::testing::Combine(::testing::Values(4, 8, 24), ::testing::Bool()));
+                         ::testing::Combine(::testing::Values(4, 8, 24), ::testing::Bool()), pwtest::depthAndPathName);
 
 TEST(MainWindow, CaptionAndMenuStartAsDesigned) {
     pwtest::Program program;
@@ -86,7 +88,8 @@ TEST_P(Ending, RunsTheDestroySequenceAndTheLoopReturnsZero) {
     EXPECT_EQ(GetPaletteEntries(palette, 0, 1, &e), 0) << "the palette was not deleted";
 }
 
-INSTANTIATE_TEST_SUITE_P(QuitOrClose, Ending, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(QuitOrClose, Ending, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? "ViaQuit" : "ViaClose"; });
 
 // A command between the ranges goes to the default handling, which does nothing; one
 // inside a range reaches its handler (observed through a command that changes state).

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "support/headless_env.h"
 #include "x_session.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "support/flic_env.h"
 #include "support/flic_reference.h"
 #include "x_session.h"

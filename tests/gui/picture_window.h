@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "platform/desktop.h"
+#include "platform/desktop/desktop.h"
 #include "platform/session.h"
 #include "support/bmp_pillow.h"
 #include "support/headless_env.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/test_hooks.h"
 #include "support/bmp_fixture.h"
 #include "support/headless_env.h"
 
@@ -206,7 +207,16 @@ TEST_F(BmpShow, TheSixteenByteLongHeaderHasNoCompressionField) {
 }
 
 TEST_F(BmpShow, WithoutABufferNothingHappensAndNoFileIsOpened) {
+    const std::string path = save(picture(4, 2, 8, 4));
+    const int opensBefore = platform::fileOpenCalls();
+    EXPECT_EQ(pwShowBmp(path.c_str(), 0), 0);
+    EXPECT_EQ(platform::fileOpenCalls(), opensBefore);
     EXPECT_EQ(pwShowBmp(env.folder.file("missing.bmp").c_str(), 0), 0);
+    EXPECT_EQ(platform::fileOpenCalls(), opensBefore);
+    // With a buffer the same file is opened: the count does see the display's opens.
+    openBuffer(4, 2);
+    EXPECT_EQ(pwShowBmp(path.c_str(), 0), 0);
+    EXPECT_EQ(platform::fileOpenCalls(), opensBefore + 1);
 }
 
 TEST_F(BmpShow, LoadsFourAndOneBitColoursFromEntryTen) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/wing.h"
+#include "platform/test_hooks.h"
 #include "support/headless_env.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/settings.h"
+#include "platform/test_hooks.h"
 #include "support/flic_env.h"
 #include "support/flic_reference.h"
 

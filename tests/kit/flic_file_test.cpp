@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/flic_env.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -119,7 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
         // FLC: milliseconds / 55; a speed too large for 16 bits waits the longest delay.
         DelayCase{kFlc, 54, 0}, DelayCase{kFlc, 55, 1}, DelayCase{kFlc, 1000, 18},
         DelayCase{kFlc, 3604479, 65535}, DelayCase{kFlc, 3604480, 65535},
-        DelayCase{kFlc, 0xFFFFFFFF, 65535}));
+        DelayCase{kFlc, 0xFFFFFFFF, 65535}),
+    [](const auto& p) {
+        const DelayCase& c = p.param;
+        return std::string(c.type == kFli ? "Fli" : "Flc") + "Speed" + std::to_string(c.speed) + "GivesDelay" +
+               std::to_string(c.delay);
+    });
 
 // Two frame-level chunks after the header: a prefix of 10 bytes and a frame of 16.
 Bytes twoChunks() { return file(flcHeader(), {prefix(Bytes(4, 0xAA)), frame({})}); }

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/settings.h"
+#include "platform/test_hooks.h"
 #include "support/flic_env.h"
 
 namespace {

@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/settings.h"
+#include "platform/test_hooks.h"
 #include "platform/wing.h"
 #include "support/headless_env.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ TEST_P(PaletteLayout, SystemEntriesAroundTheKitsTable) {
 INSTANTIATE_TEST_SUITE_P(Depths, PaletteLayout,
                          ::testing::Values(Layout{4, 8, 247, DIB_PAL_COLORS, 552},
                                            Layout{8, 10, 245, DIB_PAL_COLORS, 552},
-                                           Layout{24, 10, 245, DIB_RGB_COLORS, 1064}));
+                                           Layout{24, 10, 245, DIB_RGB_COLORS, 1064}),
+                         [](const auto& p) { return "Depth" + std::to_string(p.param.depth); });
 
 TEST(PaletteLayout, SixteenColourLayoutKeepsTheExtraTableRows) {
     pwtest::Headless env(4);
@@ -110,6 +112,14 @@ struct Probe {
 
 class WinGProbe : public ::testing::TestWithParam<Probe> {};
 
+// FileInCurrentFolderWithoutOrdinal1010UsesPlainBitmaps, say.
+std::string probeName(const Probe& p) {
+    const char* const where[] = {"NoFile", "FileInCurrentFolder", "FileInSystemFolder", "FileElsewhere"};
+    std::string name = where[static_cast<int>(p.where)];
+    if (p.withheld) name += "WithoutOrdinal" + std::to_string(p.withheld);
+    return name + (p.wingExpected ? "UsesWinG" : "UsesPlainBitmaps");
+}
+
 TEST_P(WinGProbe, FindsTheModuleOnlyWhereItLooks) {
     const Probe p = GetParam();
     pwtest::Headless env(8);
@@ -144,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Places, WinGProbe,
                                            Probe{WingFile::SystemFolder, 0, true},
                                            Probe{WingFile::CurrentFolder, kWinGBitBlt, false},
                                            Probe{WingFile::CurrentFolder, kWinGCreateBitmap, false},
-                                           Probe{WingFile::SystemFolder, kWinGStretchBlt, false}));
+                                           Probe{WingFile::SystemFolder, kWinGStretchBlt, false}),
+                         [](const auto& p) { return probeName(p.param); });
 
 TEST(WinGProbe, AModuleThatFailsToLoadLeavesPlainBitmaps) {
     pwtest::Headless env(8, true);

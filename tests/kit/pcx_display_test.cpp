@@ -9,6 +9,7 @@
 
 #include "support/headless_env.h"
 #include "support/pcx_fixtures.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -122,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         Unpacking{"eightBitsLineTooShort", 8, 1, 6, {7}, {7, 0, 0, 0, 0, 0}},
         Unpacking{"fourBitsLineTooShort", 4, 1, 4, {0x12}, {11, 12, 10, 10}},
         Unpacking{"planarLineTooShort", 1, 4, 12, {0xFF, 0xFF, 0xFF, 0xFF},
-                  {25, 25, 25, 25, 25, 25, 25, 25, 10, 10, 10, 10}}));
+                  {25, 25, 25, 25, 25, 25, 25, 25, 10, 10, 10, 10}}),
+    pwtest::NameField{});
 
 TEST_F(PcxDisplay, LinesTooShortForTheWidthStillDecodeLineByLine) {
     makeBuffer(4, 2);
@@ -385,7 +387,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PaletteRule{"versionThreeIgnoresTheBlock", 3, 8, true, 12, false},
                       PaletteRule{"unmarkedBlock", 5, 8, true, 11, false},
                       PaletteRule{"noBlockAtAll", 5, 8, false, 12, false},
-                      PaletteRule{"fourBitsNoBlock", 5, 4, false, 12, false}));
+                      PaletteRule{"fourBitsNoBlock", 5, 4, false, 12, false}),
+    pwtest::NameField{});
 
 TEST_F(PcxDisplay, SixteenAndTwoColourFilesLoadTheHeaderColoursFromEntryTen) {
     makeBuffer(8, 1);

@@ -7,6 +7,7 @@
 
 #include "support/headless_env.h"
 #include "support/pcx_fixtures.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -104,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // The version is signed: 128 and up count as below 5.
                       PaletteCase{"oneHundredTwentyEight", 128, true, 12, 16},
                       PaletteCase{"unmarked", 5, true, 0, 16},
-                      PaletteCase{"noBlock", 5, false, 12, 16}));
+                      PaletteCase{"noBlock", 5, false, 12, 16}),
+    pwtest::NameField{});
 
 TEST_F(PcxQueries, PaletteOfAHeaderOnlyFileAndOfWhatIsNotPcx) {
     ColorTriple colors[256];

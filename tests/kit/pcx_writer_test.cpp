@@ -9,6 +9,7 @@
 #include "kit/pcx/pcx_encode.h"
 #include "support/headless_env.h"
 #include "support/pcx_fixtures.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"sixtyThreeAndOneMoreHigh", Bytes(64, 250), {0xFF, 250, 0xC1, 250}},
         // Three pixels: bytesPerLine 4, the pad byte written as 0.
         RunCase{"threeWideWithPad", {4, 4, 4}, {0xC3, 4, 0}},
-        RunCase{"threeWidePadJoinsZeros", {6, 0, 0}, {6, 0xC3, 0}}));
+        RunCase{"threeWidePadJoinsZeros", {6, 0, 0}, {6, 0xC3, 0}}),
+    pwtest::NameField{});
 
 // The coding rule written out plainly: the longest run from each byte, at most 63; a
 // lone byte below 192 alone, anything else as count and value.

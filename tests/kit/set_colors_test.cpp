@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "support/headless_env.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST_P(SetColorsOnScreen, TheRunShowsTheNewColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DepthsAndPaths, SetColorsOnScreen,
-                         ::testing::Combine(::testing::Values(8, 24), ::testing::Bool()));
+                         ::testing::Combine(::testing::Values(8, 24), ::testing::Bool()), pwtest::depthAndPathName);
 
 // Entries that came from the system are recorded in the kit's copies, but the palette
 // object keeps them: only reserved entries change in place.

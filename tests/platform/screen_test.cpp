@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/headless_env.h"
+#include "support/test_names.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         Clip{"source wider than the picture", 0, 0, 8, 4, 0, 0, 8, 4, 5, 0, -1},
         Clip{"source left of the picture", 0, 0, 4, 4, -2, 0, 4, 4, 2, 0, 10},
         Clip{"empty destination", 0, 0, 0, 4, 0, 0, 4, 4, 0, 0, -1},
-        Clip{"shrunk by half", 0, 0, 2, 2, 0, 0, 4, 4, 1, 1, 20}));
+        Clip{"shrunk by half", 0, 0, 2, 2, 0, 0, 4, 4, 1, 1, 20}),
+    [](const auto& p) { return pwtest::wordsAsName(p.param.what); });
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/session.h"
-#include "platform/settings.h"
+#include "platform/test_hooks.h"
 
 namespace fs = std::filesystem;
 

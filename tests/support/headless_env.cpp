@@ -6,8 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/settings.h"
-#include "platform/wing.h"
+#include "platform/test_hooks.h"
 
 namespace pwtest {
 

@@ -10,7 +10,7 @@
 
 #include "app/app_state.h"
 #include "kit/core/pixelwren.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/session.h"
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/settings.h"
+#include "platform/test_hooks.h"
 #include "support/bmp_fixture.h"
 #include "support/program_env.h"
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "desktop_window.h"
-#include "input.h"
+#include "platform/input.h"
 
 namespace platform {
 

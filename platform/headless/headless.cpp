@@ -1,6 +1,6 @@
 #include "headless.h"
 
-#include "input.h"
+#include "platform/input.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <cstdint>
 
-#include "input.h"
+#include "platform/input.h"
 
 namespace platform {
 
