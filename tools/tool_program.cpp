@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "app/commands.h"
 #include "platform/settings.h"
 
 namespace {
@@ -13,13 +14,9 @@ UINT openCommand(FileKind kind) {
     return kind == FileKind::Bmp ? kCmdBmpOpen : kind == FileKind::Pcx ? kCmdPcxOpen : kCmdFlicOpen;
 }
 
+// As the window runs it: the result goes to a box, which the screen records.
 void runCommand(UINT command) {
-    if (command / 100 == 1)
-        BmpCommand(command);
-    else if (command / 100 == 2)
-        PcxCommand(command);
-    else
-        FlicCommand(command);
+    if (CommandHandler handler = FindCommand(command)) ShowResult(handler());
 }
 
 std::string lowerCase(std::string s) {
