@@ -1,5 +1,10 @@
 #include "program_env.h"
 
+void PrintTo(CommandStatus status, std::ostream* os) {
+    static const char* const kNames[] = {"Done", "NoFile", "NotTaken", "NotShown", "NotWritten"};
+    *os << kNames[static_cast<int>(status)];
+}
+
 namespace pwtest {
 
 Program::Program(int depth, bool wing, int clientWidth, int clientHeight)

@@ -1,7 +1,12 @@
 // Runs the program on the headless screen, a step at a time.
 #pragma once
 
+#include <ostream>
+
 #include "headless_env.h"
+
+// Failed checks name the status.
+void PrintTo(CommandStatus status, std::ostream* os);
 
 namespace pwtest {
 
