@@ -56,12 +56,6 @@ void CloseOpenFlic();
 int ChooseOpenFile(LPCSTR description, LPCSTR pattern);
 int ChooseSaveFile(LPCSTR defaultExtension);
 void ResizeBuffer();
-struct CommandResult;
 // The menu after a picture was opened: its own Make and Info and the other picture
 // format's Make enabled, in that order; the other's Info and the flic items grayed.
 void EnablePictureMenu(UINT make, UINT info, UINT otherMake, UINT otherInfo);
-// A picture's Info: its title, size and colour count in an information box.
-CommandResult PictureInfo(LPCSTR caption);
-// ResizeBuffer for the image: Done, or, when no buffer could be made, the stop message
-// with the command's caption that says the picture is too large to show.
-CommandResult BufferForImage(LPCSTR caption);

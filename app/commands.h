@@ -31,6 +31,11 @@ CommandResult NoFileChosen();
 CommandResult StopNamingFile(CommandStatus status, LPCSTR caption, LPCSTR format);
 // An information box of app.message.
 CommandResult Information(LPCSTR caption);
+// A picture's Info: its title, size and colour count in an information box.
+CommandResult PictureInfo(LPCSTR caption);
+// ResizeBuffer for the image: Done, or, when no buffer could be made, the stop message
+// with the command's caption that says the picture is too large to show.
+CommandResult BufferForImage(LPCSTR caption);
 
 using CommandHandler = CommandResult (*)();
 // The handler of a menu command; nullptr for an id without one (Quit belongs to the
