@@ -3,28 +3,9 @@
 #include <cstring>
 
 #include "bmp_layout.h"
+#include "kit/core/opened_file.h"
 
 namespace {
-
-// Opened for reading into the kit's file handle, and closed on every way out.
-class OpenedFile {
-public:
-    explicit OpenedFile(const char* path) { pwState.file = path ? _lopen(path, OF_READ) : HFILE_ERROR; }
-    ~OpenedFile() {
-        if (pwState.file != HFILE_ERROR) _lclose(pwState.file);
-        pwState.file = HFILE_ERROR;
-    }
-    OpenedFile(const OpenedFile&) = delete;
-    OpenedFile& operator=(const OpenedFile&) = delete;
-    bool ok() const { return pwState.file != HFILE_ERROR; }
-
-    // Reads count bytes; the count read (or -1) is kept in ioCount as for every read.
-    int32_t read(uint8_t* into, uint16_t count) {
-        int32_t got = _lread(pwState.file, into, count);
-        pwState.ioCount = static_cast<uint16_t>(got);
-        return got;
-    }
-};
 
 constexpr int16_t kCannotOpen = -1;
 constexpr int16_t kNotBmp = -2;
@@ -36,7 +17,7 @@ int16_t pwBmpHeader(const char* path, uint8_t* header) {
     OpenedFile file(path);
     if (!file.ok()) return kCannotOpen;
     if (!header) return kNotBmp;
-    if (file.read(header, kPwBmpHeaderSize) < static_cast<int32_t>(kPwBmpHeaderSize)) return kNotBmp;
+    if (readFileBytes(file.handle(), header, kPwBmpHeaderSize) < static_cast<int32_t>(kPwBmpHeaderSize)) return kNotBmp;
     return readBmpLayout(header, kPwBmpHeaderSize).signature ? 0 : kNotBmp;
 }
 
@@ -54,13 +35,13 @@ int16_t pwBmpPalette(const char* path, ColorTriple* colors) {
     OpenedFile file(path);
     if (!file.ok()) return kCannotOpen;
     uint8_t* scratch = pwState.lineBuffer;
-    if (file.read(scratch, kFileHeaderAndSize) < kFileHeaderAndSize) return kNotBmp;
+    if (readFileBytes(file.handle(), scratch, kFileHeaderAndSize) < kFileHeaderAndSize) return kNotBmp;
     BmpLayout layout = readBmpLayout(scratch, kFileHeaderAndSize);
     if (!layout.signature || layout.tableBytes() < 0) return kNotBmp;
     auto length = static_cast<uint16_t>(layout.tableBytes());
     if (length == 0) return 0;
-    if (_llseek(pwState.file, static_cast<LONG>(layout.tableStart()), 0) < 0) return kNotBmp;
-    int32_t got = file.read(scratch, length);
+    if (_llseek(file.handle(), static_cast<LONG>(layout.tableStart()), 0) < 0) return kNotBmp;
+    int32_t got = readFileBytes(file.handle(), scratch, length);
     if (got < 0) return kNotBmp;
     // Entries a short file did not supply read as black rather than as old scratch.
     std::memset(scratch + got, 0, length - static_cast<size_t>(got));
@@ -68,7 +49,7 @@ int16_t pwBmpPalette(const char* path, ColorTriple* colors) {
     uint16_t count = static_cast<uint16_t>(length / layout.entrySize());
     if (count > 256) count = 256;
     if (colors) {
-        BmpReader table = BmpReader::overMemory(scratch, length);
+        ByteSource table = ByteSource::overMemory(scratch, length);
         readBmpColors(table, layout.entrySize(), count, colors);
     }
     return static_cast<int16_t>(count);

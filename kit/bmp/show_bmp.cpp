@@ -10,6 +10,7 @@
 #endif
 
 #include "bmp_layout.h"
+#include "kit/core/opened_file.h"
 
 namespace {
 
@@ -139,14 +140,14 @@ void copyVisible(const uint8_t* bytes, uint32_t from, uint32_t to, uint32_t firs
 // An 8-bit row that reaches into the next block goes to the buffer part by part, as the
 // blocks come. Pixels that the data no longer reaches keep those of the row drawn
 // before, as they would through the line buffer, which held that row.
-void copyRowAcrossBlocks(BmpReader& in, uint32_t padded, uint32_t first, uint32_t columns, uint8_t* out,
+void copyRowAcrossBlocks(ByteSource& in, uint32_t padded, uint32_t first, uint32_t columns, uint8_t* out,
                          const uint8_t* drawnBefore) {
     const uint32_t end = first + columns;
     uint32_t at = 0;  // bytes of the stored row taken so far
     while (at < padded && in.fill()) {
         const uint32_t n = static_cast<uint32_t>(in.available() < padded - at ? in.available() : padded - at);
         copyVisible(in.current(), at, at + n, first, end, out);
-        in.skip(n);
+        in.take(n);
         at += n;
     }
     const uint32_t missing = at > first ? at : first;  // the first visible column not reached
@@ -155,7 +156,7 @@ void copyRowAcrossBlocks(BmpReader& in, uint32_t padded, uint32_t first, uint32_
 
 // Rows are stored bottom row first. The rows below the buffer are read and dropped,
 // the visible ones drawn upward, and those above the buffer never read.
-void drawRows(BmpReader& in, const BmpLayout& layout, const Visible& v, Unpacker unpack) {
+void drawRows(ByteSource& in, const BmpLayout& layout, const Visible& v, Unpacker unpack) {
     uint32_t padded = bmpPaddedRow(bmpRowBytes(static_cast<uint32_t>(layout.width), layout.bitsPerPixel));
     in.skip(static_cast<uint32_t>(layout.height - v.endRow) * padded);
     uint32_t bottom = static_cast<uint32_t>(v.y0 + v.endRow - 1);
@@ -172,7 +173,7 @@ void drawRows(BmpReader& in, const BmpLayout& layout, const Visible& v, Unpacker
         if (in.available() >= padded) {
             previousRow = in.current();
             unpack(previousRow, first, columns, out);
-            in.skip(padded);
+            in.take(padded);
         } else if (unpack == unpack8 && row != v.endRow - 1) {
             copyRowAcrossBlocks(in, padded, first, columns, out, out - pwState.stride);
         } else {
@@ -194,7 +195,7 @@ void loadColors(const BmpLayout& layout, uint16_t entries, uint16_t flags) {
     }
 }
 
-ShowStatus showFrom(BmpReader& in, uint16_t flags) {
+ShowStatus showFrom(ByteSource& in, uint16_t flags) {
     BmpLayout layout = readBmpLayout(in.current(), in.available());
     if (!layout.signature || !layout.complete) return ShowStatus::NotBmp;
     // A top-down file (negative height) or an empty picture has nothing this codec shows.
@@ -222,14 +223,12 @@ ShowStatus showFrom(BmpReader& in, uint16_t flags) {
 int16_t pwShowBmp(const char* path, uint16_t flags) {
     if (pwState.active < 0 || !pwState.bits) return 0;
     if (flags & PW_FROM_MEMORY) {
-        BmpReader in = BmpReader::overMemory(pwState.ioBuffer, pwState.ioSize);
+        ByteSource in = ByteSource::overMemory(pwState.ioBuffer, pwState.ioSize);
         return static_cast<int16_t>(showFrom(in, flags));
     }
-    pwState.file = path ? _lopen(path, OF_READ) : HFILE_ERROR;
-    if (pwState.file == HFILE_ERROR) return static_cast<int16_t>(ShowStatus::CannotOpen);
-    BmpReader in = BmpReader::overFile();
-    ShowStatus status = showFrom(in, flags);
-    _lclose(pwState.file);
-    pwState.file = HFILE_ERROR;
-    return static_cast<int16_t>(status);
+    OpenedFile file(path);
+    if (!file.ok()) return static_cast<int16_t>(ShowStatus::CannotOpen);
+    ByteSource in = ByteSource::overFile(file.handle());
+    in.fill();  // the headers are read from the first block where they lie
+    return static_cast<int16_t>(showFrom(in, flags));
 }

@@ -1,7 +1,7 @@
 // The flic file's header, and opening, moving and closing an open flic.
 #include <cstring>
 
-#include "kit/core/pixelwren.h"
+#include "kit/core/byte_source.h"
 
 namespace {
 
@@ -14,11 +14,8 @@ constexpr LONG kFirstChunk = 128;
 // decodes from memory has already placed the flic there.
 uint8_t scratchHeader[kHeaderSize];
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p) { return le16(p) | (static_cast<uint32_t>(le16(p + 2)) << 16); }
-
 bool isFlicType(const uint8_t* header) {
-    uint16_t type = le16(header + 4);
+    uint16_t type = loadLe16(header + 4);
     return type == kFliType || type == kFlcType;
 }
 
@@ -27,8 +24,7 @@ bool isFlicType(const uint8_t* header) {
 int16_t openAndReadHeader(LPCSTR path, uint8_t* header) {
     pwState.file = _lopen(path, OF_READ);
     if (pwState.file == HFILE_ERROR) return -1;
-    int32_t got = _lread(pwState.file, header, kHeaderSize);
-    pwState.ioCount = static_cast<uint16_t>(got > 0 ? got : 0);
+    int32_t got = readFileBytes(pwState.file, header, kHeaderSize);
     if (got != static_cast<int32_t>(kHeaderSize) || !isFlicType(header)) {
         _lclose(pwState.file);
         return -2;
@@ -38,12 +34,12 @@ int16_t openAndReadHeader(LPCSTR path, uint8_t* header) {
 
 // The delay between frames in clock ticks (18.2 a second) from the header's speed.
 uint16_t frameDelay(const uint8_t* header) {
-    if (le16(header + 4) == kFliType) {
+    if (loadLe16(header + 4) == kFliType) {
         // 1/70 s units: 14.29 ms / 55 ms = 1429 / 5500, at most 17027.
-        return static_cast<uint16_t>(uint32_t{le16(header + 16)} * 1429u / 5500u);
+        return static_cast<uint16_t>(uint32_t{loadLe16(header + 16)} * 1429u / 5500u);
     }
     // Milliseconds. A speed of an hour or more does not fit; it waits the longest delay.
-    uint32_t ticks = le32(header + 16) / 55u;
+    uint32_t ticks = loadLe32(header + 16) / 55u;
     return static_cast<uint16_t>(ticks > 0xFFFF ? 0xFFFF : ticks);
 }
 
@@ -66,8 +62,8 @@ int16_t pwFlicHeader(LPCSTR path, uint8_t* header) {
 
 int16_t pwFlicSize(const uint8_t* header, int16_t* width, int16_t* height) {
     bool flic = isFlicType(header);
-    *width = flic ? static_cast<int16_t>(le16(header + 8)) : -1;
-    *height = flic ? static_cast<int16_t>(le16(header + 10)) : -1;
+    *width = flic ? static_cast<int16_t>(loadLe16(header + 8)) : -1;
+    *height = flic ? static_cast<int16_t>(loadLe16(header + 10)) : -1;
     return 0;
 }
 
@@ -76,9 +72,9 @@ int16_t pwFlicOpen(LPCSTR path, FlicContext* ctx) {
     if (result != 0) return result;
     ctx->handle = pwState.file;
     ctx->position = kFirstChunk;
-    ctx->frames = le16(scratchHeader + 6);
-    ctx->width = le16(scratchHeader + 8);
-    ctx->height = le16(scratchHeader + 10);
+    ctx->frames = loadLe16(scratchHeader + 6);
+    ctx->width = loadLe16(scratchHeader + 8);
+    ctx->height = loadLe16(scratchHeader + 10);
     ctx->delay = frameDelay(scratchHeader);
     ctx->fromMemory = 0;
     return 0;
@@ -94,11 +90,10 @@ int16_t pwFlicSkip(FlicContext* ctx, int16_t n) {
     int16_t skipped = 0;
     for (; skipped < n; ++skipped) {
         uint8_t size[4];
-        int32_t got = _lread(ctx->handle, size, 4);
-        pwState.ioCount = static_cast<uint16_t>(got > 0 ? got : 0);
+        int32_t got = readFileBytes(ctx->handle, size, 4);
         if (got < 4) break;
         // The size counts the 4 bytes just read; chunk types are not looked at.
-        uint32_t chunk = le32(size);
+        uint32_t chunk = loadLe32(size);
         if (chunk >= 4)
             seekForward(ctx->handle, chunk - 4);
         else

@@ -1,8 +1,9 @@
 // What a program asks of a PCX file before showing it, and the graphics cursor.
 #include <cstring>
 
+#include "kit/core/byte_source.h"
+#include "kit/core/opened_file.h"
 #include "pcx_colors.h"
-#include "pcx_reader.h"
 
 namespace {
 constexpr uint8_t kManufacturer = 10;
@@ -11,9 +12,9 @@ constexpr uint8_t kPaletteMarker = 12;
 }  // namespace
 
 int16_t pwPcxHeader(const char* name, PcxHeader* header) {
-    PcxReader in(PcxReader::Source::file, name);
-    if (!in.opened()) return -1;
-    if (!header || in.read(header, sizeof *header) != sizeof *header) return -2;
+    OpenedFile file(name);
+    if (!file.ok()) return -1;
+    if (!header || readFileBytes(file.handle(), header, sizeof *header) != static_cast<int32_t>(sizeof *header)) return -2;
     return header->manufacturer == kManufacturer ? 0 : -2;
 }
 
@@ -34,10 +35,11 @@ int16_t pwMoveTo(int16_t x, int16_t y) {
 }
 
 int16_t pwPcxPalette(const char* name, ColorTriple* colors) {
-    PcxReader in(PcxReader::Source::file, name);
-    if (!in.opened()) return -1;
+    OpenedFile file(name);
+    if (!file.ok()) return -1;
+    ByteSource in = ByteSource::overFile(file.handle());
     PcxHeader header;
-    if (in.read(&header, sizeof header) != sizeof header || header.manufacturer != kManufacturer)
+    if (in.readUnbuffered(&header, sizeof header) != sizeof header || header.manufacturer != kManufacturer)
         return -2;
     const uint8_t* source = reinterpret_cast<const uint8_t*>(header.palette16);
     int16_t count = 16;

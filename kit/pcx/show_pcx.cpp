@@ -1,9 +1,9 @@
 // Showing a PCX file in the active buffer, then loading its colours.
 #include <algorithm>
 
+#include "kit/core/opened_file.h"
 #include "pcx_colors.h"
 #include "pcx_lines.h"
-#include "pcx_reader.h"
 #include "pcx_unpack.h"
 
 namespace {
@@ -43,7 +43,7 @@ Placement place(uint16_t flags) {
     return p;
 }
 
-void drawRows(PcxReader& in, const Placement& p) {
+void drawRows(ByteSource& in, const Placement& p) {
     PcxLineDecoder lines(shown.planes, shown.bytesPerLine);
     const PcxUnpacker unpack = choosePcxUnpacker(shown.bitsPerPixel, shown.planes);
     for (int32_t r = 0; r < p.skipRows; ++r) lines.decode(in);
@@ -57,7 +57,7 @@ void drawRows(PcxReader& in, const Placement& p) {
 
 // Only version 5 files carry a palette block here; every other file, and a version 5
 // file whose block is missing, short or unmarked, is shown with the header's 16 colours.
-void loadPalette(PcxReader& in, uint16_t flags) {
+void loadPalette(ByteSource& in, uint16_t flags) {
     if (shown.version == 5) {
         uint8_t* block = pwState.lineBuffer;
         if (in.tail(block, kPaletteBlockSize) == kPaletteBlockSize && block[0] == kPaletteMarker) {
@@ -72,13 +72,8 @@ void loadPalette(PcxReader& in, uint16_t flags) {
     pwSetColors(10, 16, colors);
 }
 
-}  // namespace
-
-int16_t pwShowPcx(const char* name, uint16_t flags) {
-    if (pwState.active < 0) return 0;
-    PcxReader in((flags & PW_FROM_MEMORY) ? PcxReader::Source::memory : PcxReader::Source::file, name);
-    if (!in.opened()) return 1;
-    if (in.read(&shown, sizeof shown) != sizeof shown || shown.manufacturer != 10) return 2;
+int16_t showFrom(ByteSource& in, uint16_t flags) {
+    if (in.readUnbuffered(&shown, sizeof shown) != sizeof shown || shown.manufacturer != 10) return 2;
     // A window whose right or bottom lies before its left or top holds no pixels.
     if (shown.xMax < shown.xMin || shown.yMax < shown.yMin) return 2;
     const Placement p = place(flags);
@@ -87,4 +82,19 @@ int16_t pwShowPcx(const char* name, uint16_t flags) {
     drawRows(in, p);
     if ((flags & PW_KEEP_PALETTE) == 0) loadPalette(in, flags);
     return 0;
+}
+
+}  // namespace
+
+int16_t pwShowPcx(const char* name, uint16_t flags) {
+    if (pwState.active < 0) return 0;
+    if (flags & PW_FROM_MEMORY) {
+        // The buffer is taken to hold the whole file, ioSize counting as its size.
+        ByteSource in = ByteSource::overMemory(pwState.ioBuffer, pwState.ioSize);
+        return showFrom(in, flags);
+    }
+    OpenedFile file(name);
+    if (!file.ok()) return 1;
+    ByteSource in = ByteSource::overFile(file.handle());
+    return showFrom(in, flags);
 }
