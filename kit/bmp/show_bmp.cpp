@@ -11,6 +11,7 @@
 
 #include "bmp_layout.h"
 #include "kit/core/opened_file.h"
+#include "kit/core/placement.h"
 
 namespace {
 
@@ -100,28 +101,6 @@ Unpacker unpackerFor(uint8_t bitsPerPixel) {
     }
 }
 
-// The part of the image that lands inside the active buffer, in image coordinates
-// (row 0 at the top); end values are exclusive.
-struct Visible {
-    int32_t x0, y0;          // where the image's top-left corner goes
-    int32_t firstColumn, endColumn;
-    int32_t firstRow, endRow;
-    bool empty() const { return endColumn <= firstColumn || endRow <= firstRow; }
-};
-
-Visible placeImage(const BmpLayout& layout, uint16_t flags) {
-    Visible v{};
-    bool atCursor = flags & PW_AT_CURSOR;
-    v.x0 = atCursor ? pwState.cursorX : 0;
-    v.y0 = atCursor ? pwState.cursorY : 0;
-    int32_t bufferWidth = pwState.width, bufferHeight = pwState.height;
-    v.firstColumn = v.x0 < 0 ? -v.x0 : 0;
-    v.endColumn = layout.width < bufferWidth - v.x0 ? layout.width : bufferWidth - v.x0;
-    v.firstRow = v.y0 < 0 ? -v.y0 : 0;
-    v.endRow = layout.height < bufferHeight - v.y0 ? layout.height : bufferHeight - v.y0;
-    return v;
-}
-
 // Colour-table entries to convert: the buffer's colour array holds 256; the colours of
 // 4-bit and 1-bit files go to entries 10 to 255, so 246 of them fit.
 uint16_t tableEntries(const BmpLayout& layout) {
@@ -156,13 +135,12 @@ void copyRowAcrossBlocks(ByteSource& in, uint32_t padded, uint32_t first, uint32
 
 // Rows are stored bottom row first. The rows below the buffer are read and dropped,
 // the visible ones drawn upward, and those above the buffer never read.
-void drawRows(ByteSource& in, const BmpLayout& layout, const Visible& v, Unpacker unpack) {
+void drawRows(ByteSource& in, const BmpLayout& layout, const Placement& v, Unpacker unpack) {
     uint32_t padded = bmpPaddedRow(bmpRowBytes(static_cast<uint32_t>(layout.width), layout.bitsPerPixel));
     in.skip(static_cast<uint32_t>(layout.height - v.endRow) * padded);
-    uint32_t bottom = static_cast<uint32_t>(v.y0 + v.endRow - 1);
-    uint8_t* out = pwState.bits + size_t{pwState.height - 1u - bottom} * pwState.stride +
-                   static_cast<uint32_t>(v.x0 + v.firstColumn);
-    auto columns = static_cast<uint32_t>(v.endColumn - v.firstColumn);
+    uint32_t bottom = static_cast<uint32_t>(v.y + v.endRow - 1);
+    uint8_t* out = pwState.bits + size_t{pwState.height - 1u - bottom} * pwState.stride + static_cast<uint32_t>(v.left());
+    auto columns = static_cast<uint32_t>(v.columns());
     auto first = static_cast<uint32_t>(v.firstColumn);
     // Rows that lie whole in the block in hand are unpacked from there, and 8-bit rows
     // across two blocks (after the first) are copied part by part. The line buffer is
@@ -200,7 +178,7 @@ ShowStatus showFrom(ByteSource& in, uint16_t flags) {
     if (!layout.signature || !layout.complete) return ShowStatus::NotBmp;
     // A top-down file (negative height) or an empty picture has nothing this codec shows.
     if (layout.width <= 0 || layout.height <= 0) return ShowStatus::Unsupported;
-    Visible visible = placeImage(layout, flags);
+    const Placement visible = placeInActiveBuffer(layout.width, layout.height, flags);
     if (visible.empty()) return ShowStatus::Done;
     Unpacker unpack = unpackerFor(layout.bitsPerPixel);
     // Compressed pixel data is not rows of pixels; showing it would draw garbage.
