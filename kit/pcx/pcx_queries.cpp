@@ -7,8 +7,6 @@
 
 namespace {
 constexpr uint8_t kManufacturer = 10;
-constexpr uint32_t kPaletteBlockSize = 769;
-constexpr uint8_t kPaletteMarker = 12;
 }  // namespace
 
 int16_t pwPcxHeader(const char* name, PcxHeader* header) {
@@ -41,19 +39,12 @@ int16_t pwPcxPalette(const char* name, ColorTriple* colors) {
     PcxHeader header;
     if (in.readUnbuffered(&header, sizeof header) != sizeof header || header.manufacturer != kManufacturer)
         return -2;
-    const uint8_t* source = reinterpret_cast<const uint8_t*>(header.palette16);
-    int16_t count = 16;
-    // Any version from 5 on may end with the block; one that is missing, short or
-    // unmarked leaves the header's colours.
-    uint8_t* block = pwState.lineBuffer;
-    if (static_cast<int8_t>(header.version) >= 5 && in.tail(block, kPaletteBlockSize) == kPaletteBlockSize &&
-        block[0] == kPaletteMarker) {
-        source = block + 1;
-        count = 256;
+    // From version 5 on: this only reports what a file carries, and newer files may end with the block too.
+    const ColorTriple* block = readPcxPaletteBlock(in, header, PcxBlockVersions::fiveAndLater);
+    if (!block) {
+        if (colors) pcxHeaderColors(header, colors);
+        return 16;
     }
-    if (colors && count == 16)
-        pcxHeaderColors(header, colors);
-    else if (colors)
-        std::memcpy(colors, source, static_cast<size_t>(count) * sizeof(ColorTriple));
-    return count;
+    if (colors) std::memcpy(colors, block, 256 * sizeof(ColorTriple));
+    return 256;
 }

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kPaletteBlockSize = 769;  // the marker 12, then 256 colours
-constexpr uint8_t kPaletteMarker = 12;
-
 // The display's own copy of the header of the file being shown.
 PcxHeader shown;
 
@@ -27,17 +24,13 @@ void drawRows(ByteSource& in, const Placement& p) {
     }
 }
 
-// Only version 5 files carry a palette block here; every other file, and a version 5
-// file whose block is missing, short or unmarked, is shown with the header's 16 colours.
+// A file without a usable palette block is shown with the header's 16 colours.
 void loadPalette(ByteSource& in, uint16_t flags) {
-    if (shown.version == 5) {
-        uint8_t* block = pwState.lineBuffer;
-        if (in.tail(block, kPaletteBlockSize) == kPaletteBlockSize && block[0] == kPaletteMarker) {
-            auto* colors = reinterpret_cast<ColorTriple*>(block + 1);
-            if ((flags & PW_NO_REDUCTION) == 0) pwReduceColors(10, 236, colors);
-            pwSetColors(10, 236, colors + 10);
-            return;
-        }
+    // Version 5 only: the block recolours the whole picture, so only the version that defines it is trusted.
+    if (ColorTriple* block = readPcxPaletteBlock(in, shown, PcxBlockVersions::onlyFive)) {
+        if ((flags & PW_NO_REDUCTION) == 0) pwReduceColors(10, 236, block);
+        pwSetColors(10, 236, block + 10);
+        return;
     }
     ColorTriple colors[16];
     pcxHeaderColors(shown, colors);
