@@ -15,8 +15,6 @@
 
 namespace {
 
-enum class ShowStatus : int16_t { Done = 0, CannotOpen = 1, NotBmp = 2, Unsupported = 3 };
-
 // The display's own colours; entries a file does not supply keep earlier values.
 ColorTriple bmpColors[256];
 
@@ -173,17 +171,17 @@ void loadColors(const BmpLayout& layout, uint16_t entries, uint16_t flags) {
     }
 }
 
-ShowStatus showFrom(ByteSource& in, uint16_t flags) {
+int16_t showFrom(ByteSource& in, uint16_t flags) {
     BmpLayout layout = readBmpLayout(in.current(), in.available());
-    if (!layout.signature || !layout.complete) return ShowStatus::NotBmp;
+    if (!layout.signature || !layout.complete) return PW_SHOW_NOT_THIS_FORMAT;
     // A top-down file (negative height) or an empty picture has nothing this codec shows.
-    if (layout.width <= 0 || layout.height <= 0) return ShowStatus::Unsupported;
+    if (layout.width <= 0 || layout.height <= 0) return PW_SHOW_UNSUPPORTED;
     const Placement visible = placeInActiveBuffer(layout.width, layout.height, flags);
-    if (visible.empty()) return ShowStatus::Done;
+    if (visible.empty()) return PW_OK;
     Unpacker unpack = unpackerFor(layout.bitsPerPixel);
     // Compressed pixel data is not rows of pixels; showing it would draw garbage.
-    if (!unpack || layout.compression != 0) return ShowStatus::Unsupported;
-    if (layout.tableBytes() < 0) return ShowStatus::NotBmp;
+    if (!unpack || layout.compression != 0) return PW_SHOW_UNSUPPORTED;
+    if (layout.tableBytes() < 0) return PW_SHOW_NOT_THIS_FORMAT;
 
     in.skipTo(layout.tableStart());
     uint16_t entries = tableEntries(layout);
@@ -193,20 +191,20 @@ ShowStatus showFrom(ByteSource& in, uint16_t flags) {
     in.skipTo(layout.dataOffset);
     drawRows(in, layout, visible, unpack);
     if (loadPalette) loadColors(layout, entries, flags);
-    return ShowStatus::Done;
+    return PW_OK;
 }
 
 }  // namespace
 
 int16_t pwShowBmp(const char* path, uint16_t flags) {
-    if (pwState.active < 0 || !pwState.bits) return 0;
+    if (pwState.active < 0 || !pwState.bits) return PW_OK;
     if (flags & PW_FROM_MEMORY) {
         ByteSource in = ByteSource::overMemory(pwState.ioBuffer, pwState.ioSize);
-        return static_cast<int16_t>(showFrom(in, flags));
+        return showFrom(in, flags);
     }
     OpenedFile file(path);
-    if (!file.ok()) return static_cast<int16_t>(ShowStatus::CannotOpen);
+    if (!file.ok()) return PW_SHOW_CANNOT_OPEN;
     ByteSource in = ByteSource::overFile(file.handle());
     in.fill();  // the headers are read from the first block where they lie
-    return static_cast<int16_t>(showFrom(in, flags));
+    return showFrom(in, flags);
 }

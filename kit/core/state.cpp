@@ -15,7 +15,7 @@ void pwResetState() {
 
 int16_t pwSetDC(HDC dc) {
     pwState.dc = dc;
-    return 0;
+    return PW_OK;
 }
 
 int16_t pwDisplayDepth() {

@@ -19,17 +19,17 @@ bool isFlicType(const uint8_t* header) {
     return type == kFliType || type == kFlcType;
 }
 
-// Opens the file and reads its header: 0 with the file left open at byte 128, -1 when it
-// cannot be opened, -2 (file closed) when it is short or not a flic.
+// Opens the file and reads its header: PW_OK with the file left open at byte 128,
+// PW_CANNOT_OPEN, or PW_NOT_THIS_FORMAT (file closed) when it is short or not a flic.
 int16_t openAndReadHeader(LPCSTR path, uint8_t* header) {
     pwState.file = _lopen(path, OF_READ);
-    if (pwState.file == HFILE_ERROR) return -1;
+    if (pwState.file == HFILE_ERROR) return PW_CANNOT_OPEN;
     int32_t got = readFileBytes(pwState.file, header, kHeaderSize);
     if (got != static_cast<int32_t>(kHeaderSize) || !isFlicType(header)) {
         _lclose(pwState.file);
-        return -2;
+        return PW_NOT_THIS_FORMAT;
     }
-    return 0;
+    return PW_OK;
 }
 
 // The delay between frames in clock ticks (18.2 a second) from the header's speed.
@@ -56,7 +56,7 @@ void seekForward(HFILE file, uint32_t distance) {
 
 int16_t pwFlicHeader(LPCSTR path, uint8_t* header) {
     int16_t result = openAndReadHeader(path, header);
-    if (result == 0) _lclose(pwState.file);
+    if (result == PW_OK) _lclose(pwState.file);
     return result;
 }
 
@@ -64,12 +64,12 @@ int16_t pwFlicSize(const uint8_t* header, int16_t* width, int16_t* height) {
     bool flic = isFlicType(header);
     *width = flic ? static_cast<int16_t>(loadLe16(header + 8)) : -1;
     *height = flic ? static_cast<int16_t>(loadLe16(header + 10)) : -1;
-    return 0;
+    return PW_OK;
 }
 
 int16_t pwFlicOpen(LPCSTR path, FlicContext* ctx) {
     int16_t result = openAndReadHeader(path, scratchHeader);
-    if (result != 0) return result;
+    if (result != PW_OK) return result;
     ctx->handle = pwState.file;
     ctx->position = kFirstChunk;
     ctx->frames = loadLe16(scratchHeader + 6);
@@ -77,7 +77,7 @@ int16_t pwFlicOpen(LPCSTR path, FlicContext* ctx) {
     ctx->height = loadLe16(scratchHeader + 10);
     ctx->delay = frameDelay(scratchHeader);
     ctx->fromMemory = 0;
-    return 0;
+    return PW_OK;
 }
 
 int16_t pwFlicSkip(FlicContext* ctx, int16_t n) {
@@ -85,7 +85,7 @@ int16_t pwFlicSkip(FlicContext* ctx, int16_t n) {
     if (n < 0) {
         ctx->position = kFirstChunk;
         if (ctx->fromMemory == 0) _llseek(ctx->handle, kFirstChunk, 0);
-        return 0;
+        return PW_OK;
     }
     int16_t skipped = 0;
     for (; skipped < n; ++skipped) {
@@ -105,5 +105,5 @@ int16_t pwFlicSkip(FlicContext* ctx, int16_t n) {
 int16_t pwFlicClose(FlicContext* ctx) {
     pwState.file = ctx->handle;
     _lclose(ctx->handle);
-    return 0;
+    return PW_OK;
 }

@@ -44,11 +44,11 @@ void writePaletteBlock(FileWriter& out) {
 }  // namespace
 
 int16_t pwMakePcx(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const char* name) {
-    if (pwState.active < 0 || !name) return 1;
+    if (pwState.active < 0 || !name) return PW_MAKE_FAILED;
     // A rectangle that is not inside the buffer would read outside it.
-    if (!insideActiveBuffer(minx, maxx, miny, maxy)) return 1;
+    if (!insideActiveBuffer(minx, maxx, miny, maxy)) return PW_MAKE_FAILED;
     FileWriter out(name);
-    if (!out.ok()) return 1;
+    if (!out.ok()) return PW_MAKE_FAILED;
 
     const uint32_t cols = static_cast<uint32_t>(maxx - minx + 1);
     const uint32_t bytesPerLine = (cols + 1) & ~1u;
@@ -73,5 +73,5 @@ int16_t pwMakePcx(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const 
         out.put(encoded, static_cast<size_t>(end - encoded));
     }
     writePaletteBlock(out);
-    return out.commit() ? 0 : 1;
+    return out.commit() ? PW_OK : PW_MAKE_FAILED;
 }

@@ -11,9 +11,10 @@ constexpr uint8_t kManufacturer = 10;
 
 int16_t pwPcxHeader(const char* name, PcxHeader* header) {
     OpenedFile file(name);
-    if (!file.ok()) return -1;
-    if (!header || readFileBytes(file.handle(), header, sizeof *header) != static_cast<int32_t>(sizeof *header)) return -2;
-    return header->manufacturer == kManufacturer ? 0 : -2;
+    if (!file.ok()) return PW_CANNOT_OPEN;
+    if (!header || readFileBytes(file.handle(), header, sizeof *header) != static_cast<int32_t>(sizeof *header))
+        return PW_NOT_THIS_FORMAT;
+    return header->manufacturer == kManufacturer ? PW_OK : PW_NOT_THIS_FORMAT;
 }
 
 int16_t pwPcxExtents(const PcxHeader* header, int16_t* minx, int16_t* maxx, int16_t* miny,
@@ -23,22 +24,22 @@ int16_t pwPcxExtents(const PcxHeader* header, int16_t* minx, int16_t* maxx, int1
     *maxx = valid ? header->xMax : -1;
     *miny = valid ? header->yMin : -1;
     *maxy = valid ? header->yMax : -1;
-    return 0;
+    return PW_OK;
 }
 
 int16_t pwMoveTo(int16_t x, int16_t y) {
     pwState.cursorX = x;
     pwState.cursorY = y;
-    return 0;
+    return PW_OK;
 }
 
 int16_t pwPcxPalette(const char* name, ColorTriple* colors) {
     OpenedFile file(name);
-    if (!file.ok()) return -1;
+    if (!file.ok()) return PW_CANNOT_OPEN;
     ByteSource in = ByteSource::overFile(file.handle());
     PcxHeader header;
     if (in.readUnbuffered(&header, sizeof header) != sizeof header || header.manufacturer != kManufacturer)
-        return -2;
+        return PW_NOT_THIS_FORMAT;
     // From version 5 on: this only reports what a file carries, and newer files may end with the block too.
     const ColorTriple* block = readPcxPaletteBlock(in, header, PcxBlockVersions::fiveAndLater);
     if (!block) {

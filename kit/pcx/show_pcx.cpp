@@ -38,30 +38,30 @@ void loadPalette(ByteSource& in, uint16_t flags) {
 }
 
 int16_t showFrom(ByteSource& in, uint16_t flags) {
-    if (in.readUnbuffered(&shown, sizeof shown) != sizeof shown || shown.manufacturer != 10) return 2;
+    if (in.readUnbuffered(&shown, sizeof shown) != sizeof shown || shown.manufacturer != 10) return PW_SHOW_NOT_THIS_FORMAT;
     // A window whose right or bottom lies before its left or top holds no pixels.
-    if (shown.xMax < shown.xMin || shown.yMax < shown.yMin) return 2;
+    if (shown.xMax < shown.xMin || shown.yMax < shown.yMin) return PW_SHOW_NOT_THIS_FORMAT;
     // Without the cursor, the image goes where its header's window puts it.
     const Placement p = placeInActiveBuffer(shown.xMax - shown.xMin + 1, shown.yMax - shown.yMin + 1, flags,
                                             shown.xMin, shown.yMin);
     // Wholly outside the buffer: nothing to draw, and the palette stays as it is.
-    if (p.empty()) return 0;
+    if (p.empty()) return PW_OK;
     drawRows(in, p);
     if ((flags & PW_KEEP_PALETTE) == 0) loadPalette(in, flags);
-    return 0;
+    return PW_OK;
 }
 
 }  // namespace
 
 int16_t pwShowPcx(const char* name, uint16_t flags) {
-    if (pwState.active < 0) return 0;
+    if (pwState.active < 0) return PW_OK;
     if (flags & PW_FROM_MEMORY) {
         // The buffer is taken to hold the whole file, ioSize counting as its size.
         ByteSource in = ByteSource::overMemory(pwState.ioBuffer, pwState.ioSize);
         return showFrom(in, flags);
     }
     OpenedFile file(name);
-    if (!file.ok()) return 1;
+    if (!file.ok()) return PW_SHOW_CANNOT_OPEN;
     ByteSource in = ByteSource::overFile(file.handle());
     return showFrom(in, flags);
 }
