@@ -12,6 +12,7 @@
 #include "bmp_layout.h"
 #include "kit/core/opened_file.h"
 #include "kit/core/placement.h"
+#include "kit/core/start_state.h"
 
 namespace {
 
@@ -195,6 +196,8 @@ int16_t showFrom(ByteSource& in, uint16_t flags) {
 }
 
 }  // namespace
+
+void resetBmpColors() { std::memset(bmpColors, 0, sizeof bmpColors); }
 
 int16_t pwShowBmp(const char* path, uint16_t flags) {
     if (pwState.active < 0 || !pwState.bits) return PW_OK;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pixelwren.h"
+#include "start_state.h"
 
 namespace {
 
@@ -226,6 +227,12 @@ void rewritePixels(uint8_t offset) {
 }
 
 }  // namespace
+
+void resetReductionTables() {
+    std::memset(useCounts, 0, sizeof useCounts);
+    std::memset(remapTable, 0, sizeof remapTable);
+    std::memset(pairTable, 0, sizeof pairTable);
+}
 
 int16_t pwReduceColors(uint16_t base, int16_t count, ColorTriple* palette) {
     if (pwState.active < 0 || !palette) return PW_OK;

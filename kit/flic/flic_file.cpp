@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "kit/core/byte_source.h"
+#include "kit/core/start_state.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ void seekForward(HFILE file, uint32_t distance) {
 }
 
 }  // namespace
+
+void resetFlicScratchHeader() { std::memset(scratchHeader, 0, sizeof scratchHeader); }
 
 int16_t pwFlicHeader(LPCSTR path, uint8_t* header) {
     int16_t result = openAndReadHeader(path, header);

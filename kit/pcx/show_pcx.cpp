@@ -1,6 +1,7 @@
 // Showing a PCX file in the active buffer, then loading its colours.
 #include "kit/core/opened_file.h"
 #include "kit/core/placement.h"
+#include "kit/core/start_state.h"
 #include "pcx_colors.h"
 #include "pcx_lines.h"
 #include "pcx_unpack.h"
@@ -52,6 +53,8 @@ int16_t showFrom(ByteSource& in, uint16_t flags) {
 }
 
 }  // namespace
+
+void resetPcxShownHeader() { shown = PcxHeader{}; }
 
 int16_t pwShowPcx(const char* name, uint16_t flags) {
     if (pwState.active < 0) return PW_OK;
