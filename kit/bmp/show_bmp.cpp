@@ -173,6 +173,7 @@ void loadColors(const BmpLayout& layout, uint16_t entries, uint16_t flags) {
 }
 
 int16_t showFrom(ByteSource& in, uint16_t flags) {
+    in.fill();  // the headers are read from the first block, where they lie
     BmpLayout layout = readBmpLayout(in.current(), in.available());
     if (!layout.signature || !layout.complete) return PW_SHOW_NOT_THIS_FORMAT;
     // A top-down file (negative height) or an empty picture has nothing this codec shows.
@@ -201,13 +202,5 @@ void resetBmpColors() { std::memset(bmpColors, 0, sizeof bmpColors); }
 
 int16_t pwShowBmp(const char* path, uint16_t flags) {
     if (pwState.active < 0 || !pwState.bits) return PW_OK;
-    if (flags & PW_FROM_MEMORY) {
-        ByteSource in = ByteSource::overMemory(pwState.ioBuffer, pwState.ioSize);
-        return showFrom(in, flags);
-    }
-    OpenedFile file(path);
-    if (!file.ok()) return PW_SHOW_CANNOT_OPEN;
-    ByteSource in = ByteSource::overFile(file.handle());
-    in.fill();  // the headers are read from the first block where they lie
-    return showFrom(in, flags);
+    return decodePicture(path, flags, [flags](ByteSource& in) { return showFrom(in, flags); });
 }

@@ -58,13 +58,5 @@ void resetPcxShownHeader() { shown = PcxHeader{}; }
 
 int16_t pwShowPcx(const char* name, uint16_t flags) {
     if (pwState.active < 0) return PW_OK;
-    if (flags & PW_FROM_MEMORY) {
-        // The buffer is taken to hold the whole file, ioSize counting as its size.
-        ByteSource in = ByteSource::overMemory(pwState.ioBuffer, pwState.ioSize);
-        return showFrom(in, flags);
-    }
-    OpenedFile file(name);
-    if (!file.ok()) return PW_SHOW_CANNOT_OPEN;
-    ByteSource in = ByteSource::overFile(file.handle());
-    return showFrom(in, flags);
+    return decodePicture(name, flags, [flags](ByteSource& in) { return showFrom(in, flags); });
 }

@@ -30,6 +30,7 @@ std::filesystem::path made(const std::filesystem::path& folder) {
 
 // The program's start-up of the kit on a headless screen, with a 16 x 8 buffer open,
 // and no reset of its own: in the child it meets the kit exactly as the process began.
+// Bound as the fuzz targets bind, since the tests' Headless would reset the kit first.
 class StartedKit {
 public:
     // The current and the system folder are an empty scratch folder: no WinG is found.
