@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "pixelwren.h"
+#include "start_state.h"
 
 PwState pwState;
 
@@ -11,11 +12,18 @@ void pwResetState() {
     pwState.logPalette.palVersion = 0x300;
     pwState.logPalette.palNumEntries = 256;
     pwState.file = HFILE_ERROR;
+    resetBmpColors();
+    resetPcxShownHeader();
+    resetPcxWrittenHeader();
+    resetFlicScratchHeader();
+    resetFlicTables();
+    resetReductionTables();
+    resetKeyTable();
 }
 
 int16_t pwSetDC(HDC dc) {
     pwState.dc = dc;
-    return 0;
+    return PW_OK;
 }
 
 int16_t pwDisplayDepth() {

@@ -4,25 +4,26 @@
 #include <cstdint>
 
 #include "flic_reader.h"
+#include "kit/core/placement.h"
 
-// The flic's rectangle in the active buffer. Every pixel goes through flicRemap and lands
-// only inside the buffer; the flic is not clipped to the buffer's clip limits.
+// The one clip point of every flic pixel: each goes through flicRemap and lands only
+// inside the buffer of the flic's placement. Runs are clipped to the buffer, not to the
+// flic's own rectangle, and not to the buffer's clip limits.
 struct FlicCanvas {
-    int32_t x0, y0;          // the flic's top-left corner in the buffer
-    int32_t width, height;   // the flic's size
-    uint16_t flags;          // of the current call, for the palette step
+    Placement area;  // the flic's rectangle in the active buffer
+    uint16_t flags;  // of the current call, for the palette step
 
     // The first byte of row y of the active buffer, or nullptr when y lies outside it.
-    static uint8_t* row(int32_t y) {
-        if (y < 0 || y >= pwState.height) return nullptr;
+    uint8_t* row(int32_t y) const {
+        if (y < 0 || y >= area.bufferHeight) return nullptr;
         return pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride;
     }
     // Writes n translated bytes at column x of a row that row() gave.
-    static void put(uint8_t* row, int32_t x, const uint8_t* src, int32_t n);
+    void put(uint8_t* row, int32_t x, const uint8_t* src, int32_t n) const;
     // Writes n bytes that are already translated at column x of a row that row() gave.
-    static void place(uint8_t* row, int32_t x, const uint8_t* src, int32_t n);
+    void place(uint8_t* row, int32_t x, const uint8_t* src, int32_t n) const;
     // Writes the translated value n times at column x of a row that row() gave.
-    static void fill(uint8_t* row, int32_t x, uint8_t value, int32_t n);
+    void fill(uint8_t* row, int32_t x, uint8_t value, int32_t n) const;
 };
 
 enum FlicChunkType : uint16_t {

@@ -11,14 +11,14 @@ constexpr int32_t kFarRow = 1 << 20;
 
 // One packet of a type 7 line: a skip, then k pixel pairs copied or one pair repeated.
 // Gives the column after the packet.
-int32_t wordPacket(FlicReader& in, uint8_t* row, int32_t x) {
+int32_t wordPacket(FlicReader& in, const FlicCanvas& canvas, uint8_t* row, int32_t x) {
     x += in.byte();
     auto k = static_cast<int8_t>(in.byte());
     uint8_t* pairs = pwState.lineBuffer;
     if (k > 0) {
         int32_t n = 2 * k;
         if (!in.copy(pairs, static_cast<uint32_t>(n))) return x;
-        FlicCanvas::put(row, x, pairs, n);
+        canvas.put(row, x, pairs, n);
         return x + n;
     }
     if (k < 0) {
@@ -27,26 +27,26 @@ int32_t wordPacket(FlicReader& in, uint8_t* row, int32_t x) {
         pairs[1] = in.byte();
         if (in.stopped()) return x;
         for (int32_t j = 2; j < n; ++j) pairs[j] = pairs[j & 1];
-        FlicCanvas::put(row, x, pairs, n);
+        canvas.put(row, x, pairs, n);
         return x + n;
     }
     return x;
 }
 
 // One packet of a type 12 line: a skip, then k bytes copied or one byte repeated.
-int32_t bytePacket(FlicReader& in, uint8_t* row, int32_t x) {
+int32_t bytePacket(FlicReader& in, const FlicCanvas& canvas, uint8_t* row, int32_t x) {
     x += in.byte();
     auto k = static_cast<int8_t>(in.byte());
     if (k > 0) {
         uint8_t* bytes = pwState.lineBuffer;
         if (!in.copy(bytes, static_cast<uint32_t>(k))) return x;
-        FlicCanvas::put(row, x, bytes, k);
+        canvas.put(row, x, bytes, k);
         return x + k;
     }
     if (k < 0) {
         uint8_t value = in.byte();
         if (in.stopped()) return x;
-        FlicCanvas::fill(row, x, value, -k);
+        canvas.fill(row, x, value, -k);
         return x - k;
     }
     return x;
@@ -56,7 +56,7 @@ int32_t bytePacket(FlicReader& in, uint8_t* row, int32_t x) {
 
 void decodeWordDelta(FlicReader& in, const FlicCanvas& canvas) {
     uint16_t lines = in.le16();
-    int32_t y = canvas.y0;
+    int32_t y = canvas.area.y;
     while (lines > 0 && !in.stopped()) {
         uint16_t w = in.le16();
         if (in.stopped()) return;
@@ -66,11 +66,11 @@ void decodeWordDelta(FlicReader& in, const FlicCanvas& canvas) {
         } else if (w & 0x8000) {
             // The low byte is the pixel in the flic's last column of this row.
             uint8_t last = static_cast<uint8_t>(w & 0xFF);
-            FlicCanvas::put(FlicCanvas::row(y), canvas.x0 + canvas.width - 1, &last, 1);
+            canvas.put(canvas.row(y), canvas.area.x + canvas.area.width - 1, &last, 1);
         } else {
-            uint8_t* row = FlicCanvas::row(y);
-            int32_t x = canvas.x0;
-            for (uint16_t p = 0; p < w && !in.stopped(); ++p) x = wordPacket(in, row, x);
+            uint8_t* row = canvas.row(y);
+            int32_t x = canvas.area.x;
+            for (uint16_t p = 0; p < w && !in.stopped(); ++p) x = wordPacket(in, canvas, row, x);
             y = std::min(y + 1, kFarRow);
             --lines;
         }
@@ -78,12 +78,12 @@ void decodeWordDelta(FlicReader& in, const FlicCanvas& canvas) {
 }
 
 void decodeByteDelta(FlicReader& in, const FlicCanvas& canvas) {
-    int32_t y = canvas.y0 + in.le16();
+    int32_t y = canvas.area.y + in.le16();
     uint16_t lines = in.le16();
     for (uint16_t line = 0; line < lines && !in.stopped(); ++line, ++y) {
         uint8_t packets = in.byte();
-        uint8_t* row = FlicCanvas::row(y);
-        int32_t x = canvas.x0;
-        for (uint8_t p = 0; p < packets && !in.stopped(); ++p) x = bytePacket(in, row, x);
+        uint8_t* row = canvas.row(y);
+        int32_t x = canvas.area.x;
+        for (uint8_t p = 0; p < packets && !in.stopped(); ++p) x = bytePacket(in, canvas, row, x);
     }
 }

@@ -58,12 +58,6 @@ FrameResult decodeFrame(FlicReader& in, const FlicCanvas& canvas) {
     return FrameResult::Decoded;
 }
 
-FlicCanvas canvasFor(const FlicContext& ctx, uint16_t flags) {
-    bool atCursor = (flags & PW_AT_CURSOR) != 0;
-    return FlicCanvas{atCursor ? pwState.cursorX : 0, atCursor ? pwState.cursorY : 0, ctx.width,
-                      ctx.height, flags};
-}
-
 // Leaves the source at the first byte of the next frame-level chunk.
 void rewindToNextChunk(FlicContext& ctx, const FlicReader& in, bool fromMemory) {
     if (fromMemory) {
@@ -81,7 +75,7 @@ int16_t pwFlicPlayFrames(FlicContext* ctx, uint16_t count, uint16_t flags) {
     if (pwState.active < 0 || count == 0 || !ctx) return 0;
     ctx->fromMemory = 0;
     pwState.file = ctx->handle;
-    const FlicCanvas canvas = canvasFor(*ctx, flags);
+    const FlicCanvas canvas{placeInActiveBuffer(ctx->width, ctx->height, flags), flags};
     const bool fromMemory = (flags & PW_FROM_MEMORY) != 0;
     // Only the low 16 bits of position count.
     const auto offset = static_cast<uint16_t>(ctx->position);

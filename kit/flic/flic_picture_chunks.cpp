@@ -9,10 +9,8 @@ static_assert(kPwLineBufferSize >= 65535u + 128u);
 
 void decodeBlack(FlicReader&, const FlicCanvas& canvas) {
     // Only the rows inside the buffer can change; the others need no work.
-    int32_t first = std::max(canvas.y0, 0);
-    int32_t last = std::min(canvas.y0 + canvas.height, static_cast<int32_t>(pwState.height));
-    for (int32_t y = first; y < last; ++y)
-        FlicCanvas::fill(FlicCanvas::row(y), canvas.x0, 0, canvas.width);
+    const Placement& area = canvas.area;
+    for (int32_t y = area.top(); y < area.y + area.endRow; ++y) canvas.fill(canvas.row(y), area.x, 0, area.width);
 }
 
 namespace {
@@ -44,17 +42,17 @@ bool readByteRunRow(FlicReader& in, int32_t width, uint8_t* out) {
 
 void decodeByteRun(FlicReader& in, const FlicCanvas& canvas) {
     uint8_t* rowBuffer = pwState.lineBuffer;
-    for (int32_t r = 0; r < canvas.height; ++r) {
-        if (!readByteRunRow(in, canvas.width, rowBuffer)) return;
+    for (int32_t r = 0; r < canvas.area.height; ++r) {
+        if (!readByteRunRow(in, canvas.area.width, rowBuffer)) return;
         // Bytes that the last packet put beyond the width are dropped.
-        FlicCanvas::place(FlicCanvas::row(canvas.y0 + r), canvas.x0, rowBuffer, canvas.width);
+        canvas.place(canvas.row(canvas.area.y + r), canvas.area.x, rowBuffer, canvas.area.width);
     }
 }
 
 void decodeLiteral(FlicReader& in, const FlicCanvas& canvas) {
     uint8_t* rowBuffer = pwState.lineBuffer;
-    for (int32_t r = 0; r < canvas.height; ++r) {
-        if (!in.copy(rowBuffer, static_cast<uint32_t>(canvas.width))) return;
-        FlicCanvas::put(FlicCanvas::row(canvas.y0 + r), canvas.x0, rowBuffer, canvas.width);
+    for (int32_t r = 0; r < canvas.area.height; ++r) {
+        if (!in.copy(rowBuffer, static_cast<uint32_t>(canvas.area.width))) return;
+        canvas.put(canvas.row(canvas.area.y + r), canvas.area.x, rowBuffer, canvas.area.width);
     }
 }
