@@ -26,6 +26,9 @@ struct AppState {
     HDC windowDC;
     uint16_t frameCount;
     FlicContext flic;
+    // The handle of the flic that the program holds open in flic, or HFILE_ERROR. Kept
+    // apart from flic, whose handle may be stale once closed.
+    HFILE openFlic;
 };
 
 extern AppState app;
@@ -47,9 +50,6 @@ void RegisterProgramResources();
 // Gives the program's globals their starting values, as at program start.
 void ResetAppState();
 
-void BmpCommand(UINT command);
-void PcxCommand(UINT command);
-void FlicCommand(UINT command);
 // Closes the flic that app.flic holds open, if any.
 void CloseOpenFlic();
 
@@ -59,8 +59,3 @@ void ResizeBuffer();
 // The menu after a picture was opened: its own Make and Info and the other picture
 // format's Make enabled, in that order; the other's Info and the flic items grayed.
 void EnablePictureMenu(UINT make, UINT info, UINT otherMake, UINT otherInfo);
-// A picture's Info: its title, size and colour count in an information box.
-void ShowPictureInfo(LPCSTR caption);
-// After ResizeBuffer: when no buffer could be made for the image, says so in a stop
-// message with the command's caption and gives true.
-bool BufferTooLarge(LPCSTR caption);

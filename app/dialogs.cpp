@@ -1,16 +1,17 @@
 // The Open and Save dialogs shared by the three menus.
 #include <cstring>
 
-#include "app_state.h"
+#include "commands.h"
 
 namespace {
 
 // Windows' dialog record has this size; kept for the record's sake.
 constexpr DWORD kDialogRecordSize = 72;
 
+// The dialog says so itself, as the platform's dialog does for a folder that is not
+// there; the command then has no file.
 void refuseLongName() {
-    MessageBox(GetActiveWindow(), "The file name is too long.", "Image File Demo",
-               MB_OK | MB_ICONSTOP);
+    ShowResult({CommandStatus::NoFile, "The file name is too long.", "Image File Demo", MB_OK | MB_ICONSTOP});
 }
 
 OPENFILENAME dialogRecord() {

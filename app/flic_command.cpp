@@ -1,11 +1,7 @@
 // The FLI/FLC menu's commands.
-#include "app_state.h"
+#include "commands.h"
 
 namespace {
-
-// The handle of the flic that the program holds open in app.flic, or HFILE_ERROR. Kept
-// apart from app.flic, whose handle may be stale once closed.
-HFILE openFlic = HFILE_ERROR;
 
 void pasteFrame() {
     pwPaste(0, static_cast<int16_t>(app.imageWidth - 1), 0, static_cast<int16_t>(app.imageHeight - 1),
@@ -20,10 +16,10 @@ uint16_t headerWord(int offset) {
 // is open, so no handle is left behind. If the open fails, app.flic stays as it was.
 void replaceOpenFlic() {
     FlicContext next{};
-    if (pwFlicOpen(app.filePath, &next) != 0) return;
+    if (pwFlicOpen(app.filePath, &next) != PW_OK) return;
     CloseOpenFlic();
     app.flic = next;
-    openFlic = next.handle;
+    app.openFlic = next.handle;
 }
 
 void enableFlicMenu() {
@@ -35,65 +31,56 @@ void enableFlicMenu() {
     EnableMenuItem(app.menu, kCmdPcxInfo, MF_BYCOMMAND | MF_GRAYED);
 }
 
-void openCommand() {
-    if (ChooseOpenFile("flic files (*.FLI,*.FLC)", "*.FLI;*.FLC") == -1) return;
-    if (pwFlicHeader(app.filePath, app.header) < 0) {
-        wsprintf(app.message, "%s is not an FLI or FLC file.", app.dialogTitle);
-        MessageBox(GetActiveWindow(), app.message, "flic", MB_OK | MB_ICONSTOP);
-        return;
-    }
+constexpr LPCSTR kCaption = "flic";
+
+}  // namespace
+
+void CloseOpenFlic() {
+    if (app.openFlic != HFILE_ERROR && app.flic.handle == app.openFlic) pwFlicClose(&app.flic);
+    app.openFlic = HFILE_ERROR;
+}
+
+CommandResult FlicOpen() {
+    if (ChooseOpenFile("flic files (*.FLI,*.FLC)", "*.FLI;*.FLC") != 1) return NoFileChosen();
+    if (pwFlicHeader(app.filePath, app.header) != PW_OK)
+        return StopNamingFile(CommandStatus::NotTaken, kCaption, "%s is not an FLI or FLC file.");
     pwFlicSize(app.header, &app.imageWidth, &app.imageHeight);
-    ResizeBuffer();
-    if (BufferTooLarge("flic")) return;
+    if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
     replaceOpenFlic();
     pwFlicPlayFrames(&app.flic, 1, 0);
     pasteFrame();
     app.colorCount = 256;
     app.frameCount = headerWord(6);
     enableFlicMenu();
+    return {};
 }
 
-void playCommand() {
+CommandResult FlicPlay() {
     pwFlicPlay(app.filePath, 0, PW_NO_DELAY);
     // The program's own flic goes back to its start; the window keeps the last frame.
     pwFlicSkip(&app.flic, -1);
+    return {};
 }
 
-void frameCommand() {
+CommandResult FlicFrame() {
     if (pwFlicPlayFrames(&app.flic, 1, 0) == 0) {
         // Past the last frame: wrap to the first.
         pwFlicSkip(&app.flic, -1);
         pwFlicPlayFrames(&app.flic, 1, 0);
     }
     pasteFrame();
+    return {};
 }
 
-void resetCommand() {
+CommandResult FlicReset() {
     pwFlicSkip(&app.flic, -1);
     pwFlicPlayFrames(&app.flic, 1, 0);
     pasteFrame();
+    return {};
 }
 
-void infoCommand() {
+CommandResult FlicInfo() {
     wsprintf(app.message, "%s\n%dx%d pixels\n%d frames", app.fileTitle, app.imageWidth,
              app.imageHeight, static_cast<int16_t>(app.frameCount));
-    MessageBox(GetActiveWindow(), app.message, "FLI/FLC", MB_OK | MB_ICONINFORMATION);
-}
-
-}  // namespace
-
-void CloseOpenFlic() {
-    if (openFlic != HFILE_ERROR && app.flic.handle == openFlic) pwFlicClose(&app.flic);
-    openFlic = HFILE_ERROR;
-}
-
-void FlicCommand(UINT command) {
-    switch (command) {
-        case kCmdFlicOpen: openCommand(); break;
-        case kCmdFlicPlay: playCommand(); break;
-        case kCmdFlicFrame: frameCommand(); break;
-        case kCmdFlicReset: resetCommand(); break;
-        case kCmdFlicInfo: infoCommand(); break;
-        default: break;
-    }
+    return Information("FLI/FLC");
 }

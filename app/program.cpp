@@ -1,15 +1,13 @@
 // The program's entry, its window class and its one menu resource.
-#include <cstring>
-
-#include "app_state.h"
-
-AppState app;
-
-void ResetAppState() {
-    std::memset(&app, 0, sizeof app);
-}
+#include "commands.h"
 
 namespace {
+
+constexpr AppState startingState() {
+    AppState state{};
+    state.openFlic = HFILE_ERROR;
+    return state;
+}
 
 struct MenuLine {
     const char* text;
@@ -43,16 +41,20 @@ HMENU buildMainMenu() {
 
 }  // namespace
 
+constinit AppState app = startingState();
+
+void ResetAppState() { app = startingState(); }
+
 void EnablePictureMenu(UINT make, UINT info, UINT otherMake, UINT otherInfo) {
     for (UINT id : {make, info, otherMake}) EnableMenuItem(app.menu, id, MF_ENABLED);
     for (UINT id : {otherInfo, kCmdFlicPlay, kCmdFlicFrame, kCmdFlicReset, kCmdFlicInfo})
         EnableMenuItem(app.menu, id, MF_GRAYED);
 }
 
-void ShowPictureInfo(LPCSTR caption) {
+CommandResult PictureInfo(LPCSTR caption) {
     wsprintf(app.message, "%s\n%dx%d pixels\n%d colors", app.fileTitle, app.imageWidth, app.imageHeight,
              app.colorCount);
-    MessageBox(GetActiveWindow(), app.message, caption, MB_OK | MB_ICONINFORMATION);
+    return Information(caption);
 }
 
 void RegisterProgramResources() { RegisterMenuResource("PWIMAGE", &buildMainMenu); }

@@ -1,5 +1,5 @@
 // Replaces the program's buffer by one of the image's size.
-#include "app_state.h"
+#include "commands.h"
 
 void ResizeBuffer() {
     pwBufferClose();
@@ -10,9 +10,9 @@ void ResizeBuffer() {
     pwBufferColors();
 }
 
-bool BufferTooLarge(LPCSTR caption) {
-    if (app.buffer >= 0) return false;
-    wsprintf(app.message, "%s is too large to show.", app.dialogTitle);
-    MessageBox(GetActiveWindow(), app.message, caption, MB_OK | MB_ICONSTOP);
-    return true;
+CommandResult BufferForImage(LPCSTR caption) {
+    ResizeBuffer();
+    // A handle is 0 up; the failures of pwBufferCreate are below 0.
+    if (app.buffer >= 0) return {};
+    return StopNamingFile(CommandStatus::NotTaken, caption, "%s is too large to show.");
 }

@@ -1,6 +1,6 @@
 // The window procedure: binds the kit to the window, repaints, dispatches commands and
 // releases everything when the window goes.
-#include "app_state.h"
+#include "commands.h"
 
 namespace {
 
@@ -56,16 +56,8 @@ LRESULT WINDOWPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                 SendMessage(window, WM_CLOSE, 0, 0);
                 return 0;
             }
-            if (wParam >= 101 && wParam <= 103) {
-                BmpCommand(wParam);
-                return 0;
-            }
-            if (wParam >= 201 && wParam <= 203) {
-                PcxCommand(wParam);
-                return 0;
-            }
-            if (wParam >= 301 && wParam <= 305) {
-                FlicCommand(wParam);
+            if (CommandHandler handler = FindCommand(wParam)) {
+                ShowResult(handler());
                 return 0;
             }
             break;

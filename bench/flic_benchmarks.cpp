@@ -22,13 +22,13 @@ public:
     OpenFlic(benchmark::State& state, const std::string& path, int depth)
         : program_(depth, kClientWidth, kClientHeight) {
         uint8_t header[128];
-        if (pwFlicHeader(path.c_str(), header) < 0) {
+        if (pwFlicHeader(path.c_str(), header) != PW_OK) {
             state.SkipWithError(("not a flic: " + path).c_str());
             return;
         }
         pwFlicSize(header, &app.imageWidth, &app.imageHeight);
         ResizeBuffer();
-        if (pwFlicOpen(path.c_str(), &context_) < 0) {
+        if (pwFlicOpen(path.c_str(), &context_) != PW_OK) {
             state.SkipWithError(("cannot open " + path).c_str());
             return;
         }

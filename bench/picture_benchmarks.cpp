@@ -68,7 +68,7 @@ void make(benchmark::State& state, PictureFile opened, int colors, std::string t
     for (auto _ : state) {
         int16_t result = colors == 0 ? pwMakePcx(0, kWidth - 1, 0, kHeight - 1, path)
                                      : pwMakeBmp(0, kWidth - 1, 0, kHeight - 1, static_cast<int16_t>(colors), path);
-        if (result != 0) {
+        if (result != PW_OK) {
             state.SkipWithError(("cannot write " + target).c_str());
             break;
         }
@@ -120,7 +120,7 @@ void saveFloor(benchmark::State& state, PictureFile opened, int colors, std::str
         const int16_t made = colors == 0 ? pwMakePcx(0, kWidth - 1, 0, kHeight - 1, target.c_str())
                                          : pwMakeBmp(0, kWidth - 1, 0, kHeight - 1, static_cast<int16_t>(colors),
                                                      target.c_str());
-        if (made != 0) {
+        if (made != PW_OK) {
             state.SkipWithError(("cannot write " + target).c_str());
             return;
         }

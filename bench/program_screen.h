@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "app/app_state.h"
-#include "platform/headless/headless.h"
-#include "platform/session.h"
+#include "app/headless_program.h"
 
 namespace pwbench {
 
@@ -14,21 +12,15 @@ class ProgramScreen {
 public:
     // The kit and the program as they are at start, the window created and shown.
     ProgramScreen(int depth, int clientWidth, int clientHeight);
-    ~ProgramScreen();
-    ProgramScreen(const ProgramScreen&) = delete;
-    ProgramScreen& operator=(const ProgramScreen&) = delete;
 
     // Picks a menu item, answering its file dialog with path, and serves the messages
     // it leaves (repaints) as the message loop would.
     void command(UINT id, const std::string& path);
-    HWND window() const { return window_; }
-    platform::HeadlessBackend& screen() { return *screen_; }
+    HWND window() const { return program_.window(); }
+    platform::HeadlessBackend& screen() { return program_.screen(); }
 
 private:
-    void pump();
-    platform::Session session_;
-    platform::HeadlessBackend* screen_ = nullptr;
-    HWND window_ = 0;
+    HeadlessProgram program_;
 };
 
 }  // namespace pwbench

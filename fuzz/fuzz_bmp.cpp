@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int16_t counts[] = {256, 16, 2};
     const int16_t count = counts[choose.next() % 3];
     const int16_t right = static_cast<int16_t>(pwGetMaxX()), bottom = static_cast<int16_t>(pwGetMaxY());
-    if (pwMakeBmp(0, right, 0, bottom, count, fuzz::outputFile()) == 0) {
+    if (pwMakeBmp(0, right, 0, bottom, count, fuzz::outputFile()) == PW_OK) {
         pwMoveTo(0, 0);
         pwShowBmp(fuzz::outputFile(), PW_KEEP_PALETTE);
     }

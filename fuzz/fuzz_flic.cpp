@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::placeCursor(choose.next());
     const uint16_t flags = static_cast<uint16_t>((choose.next() & (PW_AT_CURSOR | PW_NO_REDUCTION)) | PW_NO_DELAY);
     FlicContext flic{};
-    if (pwFlicOpen(in, &flic) == 0) {
+    if (pwFlicOpen(in, &flic) == PW_OK) {
         for (int frames = 0; frames < kMostFrames && pwFlicPlayFrames(&flic, 1, flags) > 0;) ++frames;
         pwFlicSkip(&flic, -1);
         pwFlicSkip(&flic, static_cast<int16_t>(choose.next()));
@@ -34,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pwFlicClose(&flic);
     }
     const int16_t right = static_cast<int16_t>(pwGetMaxX()), bottom = static_cast<int16_t>(pwGetMaxY());
-    if (pwMakePcx(0, right, 0, bottom, fuzz::outputFile()) == 0) {
+    if (pwMakePcx(0, right, 0, bottom, fuzz::outputFile()) == PW_OK) {
         pwMoveTo(0, 0);
         pwShowPcx(fuzz::outputFile(), PW_KEEP_PALETTE);
     }
-    if (pwMakeBmp(0, right, 0, bottom, 256, fuzz::outputFile()) == 0) pwShowBmp(fuzz::outputFile(), 0);
+    if (pwMakeBmp(0, right, 0, bottom, 256, fuzz::outputFile()) == PW_OK) pwShowBmp(fuzz::outputFile(), 0);
     fuzz::freeBuffers();
     return 0;
 }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // What the decoder drew goes out through the writer and back in.
     const int16_t right = static_cast<int16_t>(pwGetMaxX()), bottom = static_cast<int16_t>(pwGetMaxY());
-    if (pwMakePcx(0, right, 0, bottom, fuzz::outputFile()) == 0) {
+    if (pwMakePcx(0, right, 0, bottom, fuzz::outputFile()) == PW_OK) {
         pwMoveTo(0, 0);
         pwShowPcx(fuzz::outputFile(), PW_KEEP_PALETTE);
     }

@@ -9,17 +9,15 @@
 
 namespace {
 
-UINT openCommand(FileKind kind) {
-    return kind == FileKind::Bmp ? kCmdBmpOpen : kind == FileKind::Pcx ? kCmdPcxOpen : kCmdFlicOpen;
-}
+// The menu items of a format; a flic has no Make of its own.
+struct FormatCommands {
+    UINT open, info, make;
+};
 
-void runCommand(UINT command) {
-    if (command / 100 == 1)
-        BmpCommand(command);
-    else if (command / 100 == 2)
-        PcxCommand(command);
-    else
-        FlicCommand(command);
+FormatCommands commandsOf(FileKind kind) {
+    if (kind == FileKind::Bmp) return {kCmdBmpOpen, kCmdBmpInfo, kCmdBmpMake};
+    if (kind == FileKind::Pcx) return {kCmdPcxOpen, kCmdPcxInfo, kCmdPcxMake};
+    return {kCmdFlicOpen, kCmdFlicInfo, 0};
 }
 
 std::string lowerCase(std::string s) {
@@ -61,71 +59,41 @@ FileKind kindOfName(const std::string& path) {
     return FileKind::Unknown;
 }
 
-ToolProgram::ToolProgram(int depth) {
-    ResetAppState();
-    screen_ = &session_.useHeadless(depth, 640, 480);
+ToolProgram::ToolProgram(int depth) : program_(depth, 640, 480) {
     // Frames are wanted without their delay: each reading of the clock lies 65535
     // ticks after the one before, the longest delay there is, so every wait ends at once.
     platform::setTickSource([ticks = DWORD{0}]() mutable { return ticks += 0xFFFF; });
-    window_ = CreateMainWindow(1, 0, SW_SHOWNORMAL);
-}
-
-ToolProgram::~ToolProgram() {
-    if (IsWindow(window_)) DestroyWindow(window_);
-    platform::setTickSource({});
-}
-
-void ToolProgram::run(UINT command) {
-    runCommand(command);
-    MSG msg;
-    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE) && msg.message != WM_QUIT) DispatchMessage(&msg);
-}
-
-bool ToolProgram::stopShownSince(size_t mark, std::string& text) const {
-    for (size_t i = mark; i < screen_->messageBoxes.size(); ++i) {
-        const auto& box = screen_->messageBoxes[i];
-        if ((box.type & 0xF0) == MB_ICONSTOP) {
-            text = box.text;
-            return true;
-        }
-    }
-    return false;
+    program_.start();
 }
 
 ToolProgram::Opened ToolProgram::open(const std::string& path, FileKind kind, std::string& why) {
-    size_t mark = screen_->messageBoxes.size();
-    screen_->answerDialog(path);
-    run(openCommand(kind));
-    bool stopped = stopShownSince(mark, why);
-    // The program enables the format's Info only for a file it took.
-    UINT infoItem = kind == FileKind::Bmp ? kCmdBmpInfo : kind == FileKind::Pcx ? kCmdPcxInfo : kCmdFlicInfo;
-    if (GetMenuState(app.menu, infoItem, MF_BYCOMMAND) & MF_GRAYED) {
-        if (!stopped) why = "the program did not take the file";
-        return Opened::Refused;
+    program_.screen().answerDialog(path);
+    const CommandResult opened = program_.run(commandsOf(kind).open);
+    switch (opened.status) {
+        case CommandStatus::Done: return Opened::Shown;
+        case CommandStatus::NotShown: why = opened.text; return Opened::NotShown;
+        case CommandStatus::NoFile:
+            why = opened.text.empty() ? "the program did not take the file" : opened.text;
+            return Opened::Refused;
+        default: why = opened.text; return Opened::Refused;
     }
-    return stopped ? Opened::NotShown : Opened::Shown;
 }
 
 bool ToolProgram::nextFrame() { return pwFlicPlayFrames(&app.flic, 1, 0) > 0; }
 
-void ToolProgram::frameCommand() { run(kCmdFlicFrame); }
+void ToolProgram::frameCommand() { program_.run(kCmdFlicFrame); }
 
-std::string ToolProgram::info(FileKind kind) {
-    size_t mark = screen_->messageBoxes.size();
-    run(kind == FileKind::Bmp ? kCmdBmpInfo : kind == FileKind::Pcx ? kCmdPcxInfo : kCmdFlicInfo);
-    return screen_->messageBoxes.size() > mark ? screen_->messageBoxes.back().text : std::string();
-}
+std::string ToolProgram::info(FileKind kind) { return program_.run(commandsOf(kind).info).text; }
 
 bool ToolProgram::make(const std::string& path, FileKind kind, int colors, std::string& why) {
-    size_t mark = screen_->messageBoxes.size();
     if (colors) app.colorCount = static_cast<int16_t>(colors);
-    screen_->answerDialog(path);
-    screen_->answerOverwrite(true);
-    run(kind == FileKind::Bmp ? kCmdBmpMake : kCmdPcxMake);
-    // Make shows nothing when it wrote the file; any message, its own or the Save
-    // dialog's (a folder that is not there), means it did not.
-    if (screen_->messageBoxes.size() == mark) return true;
-    why = screen_->messageBoxes.back().text;
+    program_.screen().answerDialog(path);
+    program_.screen().answerOverwrite(true);
+    const CommandResult made = program_.run(commandsOf(kind).make);
+    if (made.done()) return true;
+    // Make's own message, or the Save dialog's (a folder that is not there); a dialog
+    // gives no name in silence only for a name without a title, which the tool never passes.
+    why = made.text.empty() ? "the program did not take the name" : made.text;
     for (char& c : why)
         if (c == '\n') c = ' ';
     return false;

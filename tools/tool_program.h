@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "app/app_state.h"
-#include "platform/headless/headless.h"
-#include "platform/session.h"
+#include "app/headless_program.h"
 
 enum class FileKind { Bmp, Pcx, Flic, Unknown, Unreadable };
 
@@ -18,9 +16,6 @@ FileKind kindOfName(const std::string& path);
 class ToolProgram {
 public:
     explicit ToolProgram(int depth);
-    ~ToolProgram();
-    ToolProgram(const ToolProgram&) = delete;
-    ToolProgram& operator=(const ToolProgram&) = delete;
 
     enum class Opened { Shown, NotShown, Refused };
     // Open as the window's menu does. Refused when the program would not take the file;
@@ -36,10 +31,5 @@ public:
     bool make(const std::string& path, FileKind kind, int colors, std::string& why);
 
 private:
-    // The last stop message shown since mark, if any.
-    bool stopShownSince(size_t mark, std::string& text) const;
-    void run(UINT command);
-    platform::Session session_;
-    platform::HeadlessBackend* screen_;
-    HWND window_ = 0;
+    HeadlessProgram program_;
 };

@@ -2,7 +2,7 @@
 
 BmpLayout readBmpLayout(const uint8_t* bytes, size_t count) {
     BmpLayout layout;
-    BmpReader in = BmpReader::overMemory(bytes, count);
+    ByteSource in = ByteSource::overMemory(bytes, count);
     uint8_t b = in.byte(), m = in.byte();
     layout.signature = !in.ended() && b == 'B' && m == 'M';
     in.skip(8);  // file size, two reserved words
@@ -26,7 +26,7 @@ BmpLayout readBmpLayout(const uint8_t* bytes, size_t count) {
     return layout;
 }
 
-void readBmpColors(BmpReader& reader, uint16_t entrySize, uint16_t count, ColorTriple* colors) {
+void readBmpColors(ByteSource& reader, uint16_t entrySize, uint16_t count, ColorTriple* colors) {
     for (uint16_t k = 0; k < count; ++k) {
         uint8_t blue = reader.byte(), green = reader.byte(), red = reader.byte();
         if (entrySize == 4) reader.byte();

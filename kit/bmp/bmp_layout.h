@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bmp_reader.h"
+#include "kit/core/byte_source.h"
 
 struct BmpLayout {
     bool signature = false;  // begins with "BM"
@@ -37,4 +37,4 @@ inline uint32_t bmpRowBytes(uint32_t width, uint8_t bitsPerPixel) {
 inline uint32_t bmpPaddedRow(uint32_t rowBytes) { return (rowBytes + 3) & ~3u; }
 
 // Converts count entries (blue, green, red[, reserved]) from the reader into triples.
-void readBmpColors(BmpReader& reader, uint16_t entrySize, uint16_t count, ColorTriple* colors);
+void readBmpColors(ByteSource& reader, uint16_t entrySize, uint16_t count, ColorTriple* colors);

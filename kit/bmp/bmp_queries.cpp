@@ -3,41 +3,21 @@
 #include <cstring>
 
 #include "bmp_layout.h"
+#include "kit/core/opened_file.h"
 
 namespace {
 
-// Opened for reading into the kit's file handle, and closed on every way out.
-class OpenedFile {
-public:
-    explicit OpenedFile(const char* path) { pwState.file = path ? _lopen(path, OF_READ) : HFILE_ERROR; }
-    ~OpenedFile() {
-        if (pwState.file != HFILE_ERROR) _lclose(pwState.file);
-        pwState.file = HFILE_ERROR;
-    }
-    OpenedFile(const OpenedFile&) = delete;
-    OpenedFile& operator=(const OpenedFile&) = delete;
-    bool ok() const { return pwState.file != HFILE_ERROR; }
-
-    // Reads count bytes; the count read (or -1) is kept in ioCount as for every read.
-    int32_t read(uint8_t* into, uint16_t count) {
-        int32_t got = _lread(pwState.file, into, count);
-        pwState.ioCount = static_cast<uint16_t>(got);
-        return got;
-    }
-};
-
-constexpr int16_t kCannotOpen = -1;
-constexpr int16_t kNotBmp = -2;
 constexpr uint16_t kFileHeaderAndSize = 18;  // file header and the information header's size
 
 }  // namespace
 
 int16_t pwBmpHeader(const char* path, uint8_t* header) {
     OpenedFile file(path);
-    if (!file.ok()) return kCannotOpen;
-    if (!header) return kNotBmp;
-    if (file.read(header, kPwBmpHeaderSize) < static_cast<int32_t>(kPwBmpHeaderSize)) return kNotBmp;
-    return readBmpLayout(header, kPwBmpHeaderSize).signature ? 0 : kNotBmp;
+    if (!file.ok()) return PW_CANNOT_OPEN;
+    if (!header) return PW_NOT_THIS_FORMAT;
+    if (readFileBytes(file.handle(), header, kPwBmpHeaderSize) < static_cast<int32_t>(kPwBmpHeaderSize))
+        return PW_NOT_THIS_FORMAT;
+    return readBmpLayout(header, kPwBmpHeaderSize).signature ? PW_OK : PW_NOT_THIS_FORMAT;
 }
 
 int16_t pwBmpSize(const uint8_t* header, int16_t* width, int16_t* height) {
@@ -47,28 +27,28 @@ int16_t pwBmpSize(const uint8_t* header, int16_t* width, int16_t* height) {
     int16_t h = layout.signature ? layout.height : -1;
     if (width) *width = w;
     if (height) *height = h;
-    return 0;
+    return PW_OK;
 }
 
 int16_t pwBmpPalette(const char* path, ColorTriple* colors) {
     OpenedFile file(path);
-    if (!file.ok()) return kCannotOpen;
+    if (!file.ok()) return PW_CANNOT_OPEN;
     uint8_t* scratch = pwState.lineBuffer;
-    if (file.read(scratch, kFileHeaderAndSize) < kFileHeaderAndSize) return kNotBmp;
+    if (readFileBytes(file.handle(), scratch, kFileHeaderAndSize) < kFileHeaderAndSize) return PW_NOT_THIS_FORMAT;
     BmpLayout layout = readBmpLayout(scratch, kFileHeaderAndSize);
-    if (!layout.signature || layout.tableBytes() < 0) return kNotBmp;
+    if (!layout.signature || layout.tableBytes() < 0) return PW_NOT_THIS_FORMAT;
     auto length = static_cast<uint16_t>(layout.tableBytes());
-    if (length == 0) return 0;
-    if (_llseek(pwState.file, static_cast<LONG>(layout.tableStart()), 0) < 0) return kNotBmp;
-    int32_t got = file.read(scratch, length);
-    if (got < 0) return kNotBmp;
+    if (length == 0) return 0;  // no colours
+    if (_llseek(file.handle(), static_cast<LONG>(layout.tableStart()), 0) < 0) return PW_NOT_THIS_FORMAT;
+    int32_t got = readFileBytes(file.handle(), scratch, length);
+    if (got < 0) return PW_NOT_THIS_FORMAT;
     // Entries a short file did not supply read as black rather than as old scratch.
     std::memset(scratch + got, 0, length - static_cast<size_t>(got));
     // The caller's array holds 256 triples; a longer table is cut there.
     uint16_t count = static_cast<uint16_t>(length / layout.entrySize());
     if (count > 256) count = 256;
     if (colors) {
-        BmpReader table = BmpReader::overMemory(scratch, length);
+        ByteSource table = ByteSource::overMemory(scratch, length);
         readBmpColors(table, layout.entrySize(), count, colors);
     }
     return static_cast<int16_t>(count);

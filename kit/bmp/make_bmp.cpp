@@ -144,15 +144,15 @@ int16_t pwMakeBmp(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_
     Depth depth;
     if (pwState.active < 0 || !pwState.bits || !path || !depthFor(colorCount, depth) ||
         !regionInsideBuffer(minx, maxx, miny, maxy))
-        return 1;
+        return PW_MAKE_FAILED;
     auto width = static_cast<uint32_t>(maxx - minx + 1);
     auto height = static_cast<uint32_t>(maxy - miny + 1);
     uint32_t padded = bmpPaddedRow(bmpRowBytes(width, depth.bitsPerPixel));
 
     FileWriter out(path);
-    if (!out.ok()) return 1;
+    if (!out.ok()) return PW_MAKE_FAILED;
     writeHeaders(out, depth, width, height, padded);
     out.put(pwState.colorTable + depth.firstEntry, depth.entries * sizeof(RGBQUAD));
     writeRows(out, depth, minx, maxx, miny, maxy, padded);
-    return out.commit() ? 0 : 1;
+    return out.commit() ? PW_OK : PW_MAKE_FAILED;
 }

@@ -10,10 +10,11 @@
 #endif
 
 #include "bmp_layout.h"
+#include "kit/core/opened_file.h"
+#include "kit/core/placement.h"
+#include "kit/core/start_state.h"
 
 namespace {
-
-enum class ShowStatus : int16_t { Done = 0, CannotOpen = 1, NotBmp = 2, Unsupported = 3 };
 
 // The display's own colours; entries a file does not supply keep earlier values.
 ColorTriple bmpColors[256];
@@ -99,28 +100,6 @@ Unpacker unpackerFor(uint8_t bitsPerPixel) {
     }
 }
 
-// The part of the image that lands inside the active buffer, in image coordinates
-// (row 0 at the top); end values are exclusive.
-struct Visible {
-    int32_t x0, y0;          // where the image's top-left corner goes
-    int32_t firstColumn, endColumn;
-    int32_t firstRow, endRow;
-    bool empty() const { return endColumn <= firstColumn || endRow <= firstRow; }
-};
-
-Visible placeImage(const BmpLayout& layout, uint16_t flags) {
-    Visible v{};
-    bool atCursor = flags & PW_AT_CURSOR;
-    v.x0 = atCursor ? pwState.cursorX : 0;
-    v.y0 = atCursor ? pwState.cursorY : 0;
-    int32_t bufferWidth = pwState.width, bufferHeight = pwState.height;
-    v.firstColumn = v.x0 < 0 ? -v.x0 : 0;
-    v.endColumn = layout.width < bufferWidth - v.x0 ? layout.width : bufferWidth - v.x0;
-    v.firstRow = v.y0 < 0 ? -v.y0 : 0;
-    v.endRow = layout.height < bufferHeight - v.y0 ? layout.height : bufferHeight - v.y0;
-    return v;
-}
-
 // Colour-table entries to convert: the buffer's colour array holds 256; the colours of
 // 4-bit and 1-bit files go to entries 10 to 255, so 246 of them fit.
 uint16_t tableEntries(const BmpLayout& layout) {
@@ -139,14 +118,14 @@ void copyVisible(const uint8_t* bytes, uint32_t from, uint32_t to, uint32_t firs
 // An 8-bit row that reaches into the next block goes to the buffer part by part, as the
 // blocks come. Pixels that the data no longer reaches keep those of the row drawn
 // before, as they would through the line buffer, which held that row.
-void copyRowAcrossBlocks(BmpReader& in, uint32_t padded, uint32_t first, uint32_t columns, uint8_t* out,
+void copyRowAcrossBlocks(ByteSource& in, uint32_t padded, uint32_t first, uint32_t columns, uint8_t* out,
                          const uint8_t* drawnBefore) {
     const uint32_t end = first + columns;
     uint32_t at = 0;  // bytes of the stored row taken so far
     while (at < padded && in.fill()) {
         const uint32_t n = static_cast<uint32_t>(in.available() < padded - at ? in.available() : padded - at);
         copyVisible(in.current(), at, at + n, first, end, out);
-        in.skip(n);
+        in.take(n);
         at += n;
     }
     const uint32_t missing = at > first ? at : first;  // the first visible column not reached
@@ -155,13 +134,12 @@ void copyRowAcrossBlocks(BmpReader& in, uint32_t padded, uint32_t first, uint32_
 
 // Rows are stored bottom row first. The rows below the buffer are read and dropped,
 // the visible ones drawn upward, and those above the buffer never read.
-void drawRows(BmpReader& in, const BmpLayout& layout, const Visible& v, Unpacker unpack) {
+void drawRows(ByteSource& in, const BmpLayout& layout, const Placement& v, Unpacker unpack) {
     uint32_t padded = bmpPaddedRow(bmpRowBytes(static_cast<uint32_t>(layout.width), layout.bitsPerPixel));
     in.skip(static_cast<uint32_t>(layout.height - v.endRow) * padded);
-    uint32_t bottom = static_cast<uint32_t>(v.y0 + v.endRow - 1);
-    uint8_t* out = pwState.bits + size_t{pwState.height - 1u - bottom} * pwState.stride +
-                   static_cast<uint32_t>(v.x0 + v.firstColumn);
-    auto columns = static_cast<uint32_t>(v.endColumn - v.firstColumn);
+    uint32_t bottom = static_cast<uint32_t>(v.y + v.endRow - 1);
+    uint8_t* out = pwState.bits + size_t{pwState.height - 1u - bottom} * pwState.stride + static_cast<uint32_t>(v.left());
+    auto columns = static_cast<uint32_t>(v.columns());
     auto first = static_cast<uint32_t>(v.firstColumn);
     // Rows that lie whole in the block in hand are unpacked from there, and 8-bit rows
     // across two blocks (after the first) are copied part by part. The line buffer is
@@ -172,7 +150,7 @@ void drawRows(BmpReader& in, const BmpLayout& layout, const Visible& v, Unpacker
         if (in.available() >= padded) {
             previousRow = in.current();
             unpack(previousRow, first, columns, out);
-            in.skip(padded);
+            in.take(padded);
         } else if (unpack == unpack8 && row != v.endRow - 1) {
             copyRowAcrossBlocks(in, padded, first, columns, out, out - pwState.stride);
         } else {
@@ -194,17 +172,18 @@ void loadColors(const BmpLayout& layout, uint16_t entries, uint16_t flags) {
     }
 }
 
-ShowStatus showFrom(BmpReader& in, uint16_t flags) {
+int16_t showFrom(ByteSource& in, uint16_t flags) {
+    in.fill();  // the headers are read from the first block, where they lie
     BmpLayout layout = readBmpLayout(in.current(), in.available());
-    if (!layout.signature || !layout.complete) return ShowStatus::NotBmp;
+    if (!layout.signature || !layout.complete) return PW_SHOW_NOT_THIS_FORMAT;
     // A top-down file (negative height) or an empty picture has nothing this codec shows.
-    if (layout.width <= 0 || layout.height <= 0) return ShowStatus::Unsupported;
-    Visible visible = placeImage(layout, flags);
-    if (visible.empty()) return ShowStatus::Done;
+    if (layout.width <= 0 || layout.height <= 0) return PW_SHOW_UNSUPPORTED;
+    const Placement visible = placeInActiveBuffer(layout.width, layout.height, flags);
+    if (visible.empty()) return PW_OK;
     Unpacker unpack = unpackerFor(layout.bitsPerPixel);
     // Compressed pixel data is not rows of pixels; showing it would draw garbage.
-    if (!unpack || layout.compression != 0) return ShowStatus::Unsupported;
-    if (layout.tableBytes() < 0) return ShowStatus::NotBmp;
+    if (!unpack || layout.compression != 0) return PW_SHOW_UNSUPPORTED;
+    if (layout.tableBytes() < 0) return PW_SHOW_NOT_THIS_FORMAT;
 
     in.skipTo(layout.tableStart());
     uint16_t entries = tableEntries(layout);
@@ -214,22 +193,14 @@ ShowStatus showFrom(BmpReader& in, uint16_t flags) {
     in.skipTo(layout.dataOffset);
     drawRows(in, layout, visible, unpack);
     if (loadPalette) loadColors(layout, entries, flags);
-    return ShowStatus::Done;
+    return PW_OK;
 }
 
 }  // namespace
 
+void resetBmpColors() { std::memset(bmpColors, 0, sizeof bmpColors); }
+
 int16_t pwShowBmp(const char* path, uint16_t flags) {
-    if (pwState.active < 0 || !pwState.bits) return 0;
-    if (flags & PW_FROM_MEMORY) {
-        BmpReader in = BmpReader::overMemory(pwState.ioBuffer, pwState.ioSize);
-        return static_cast<int16_t>(showFrom(in, flags));
-    }
-    pwState.file = path ? _lopen(path, OF_READ) : HFILE_ERROR;
-    if (pwState.file == HFILE_ERROR) return static_cast<int16_t>(ShowStatus::CannotOpen);
-    BmpReader in = BmpReader::overFile();
-    ShowStatus status = showFrom(in, flags);
-    _lclose(pwState.file);
-    pwState.file = HFILE_ERROR;
-    return static_cast<int16_t>(status);
+    if (pwState.active < 0 || !pwState.bits) return PW_OK;
+    return decodePicture(path, flags, [flags](ByteSource& in) { return showFrom(in, flags); });
 }

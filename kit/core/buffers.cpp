@@ -35,18 +35,18 @@ uint8_t* createWinGBitmap(uint8_t* block, uint32_t pixelBytes, HBITMAP& bitmap) 
 int16_t pwBufferCreate(uint16_t width, uint16_t height) {
     int slot = 0;
     while (slot < kPwSlots && pwState.buffers[slot].bits) ++slot;
-    if (slot == kPwSlots) return -1;
+    if (slot == kPwSlots) return PW_NO_FREE_SLOT;
     // Widths above 65532 would wrap to 0 when raised to a multiple of 4; such a buffer
     // cannot be described in 16 bits and is refused rather than made empty.
-    if (width > 0xFFFC) return -2;
+    if (width > 0xFFFC) return PW_TOO_LARGE;
     width = static_cast<uint16_t>((width + 3u) & ~3u);
     const uint32_t pixelBytes = static_cast<uint32_t>(width) * height;
     // A file of a few bytes can claim 65535 x 65535 pixels; such a buffer is refused as
     // a failed allocation would be.
-    if (pixelBytes > kPwMaxBufferBytes) return -2;
+    if (pixelBytes > kPwMaxBufferBytes) return PW_TOO_LARGE;
     const uint32_t blockSize = wingInUse() ? 1064u : pixelBytes + pwState.headerSize;
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, blockSize);
-    if (!memory) return -2;
+    if (!memory) return PW_TOO_LARGE;
     auto* block = static_cast<uint8_t*>(GlobalLock(memory));
     writeHeader(block, width, height);
 
@@ -57,7 +57,7 @@ int16_t pwBufferCreate(uint16_t width, uint16_t height) {
         if (!pixels) {
             GlobalUnlock(memory);
             GlobalFree(memory);
-            return -2;
+            return PW_TOO_LARGE;
         }
         buffer.object = bitmap;
         buffer.bits = pixels;
@@ -76,9 +76,9 @@ int16_t pwBufferCreate(uint16_t width, uint16_t height) {
 }
 
 int16_t pwBufferOpen(int16_t handle) {
-    if (static_cast<uint16_t>(handle) >= kPwSlots) return -1;
+    if (static_cast<uint16_t>(handle) >= kPwSlots) return PW_BAD_HANDLE;
     const PwBuffer& buffer = pwState.buffers[handle];
-    if (!buffer.bits) return -2;
+    if (!buffer.bits) return PW_EMPTY_SLOT;
     if (wingInUse()) SelectObject(pwState.wingDC, buffer.object);
     pwState.active = static_cast<int8_t>(handle);
     pwState.stride = pwState.width = buffer.width;
@@ -90,11 +90,11 @@ int16_t pwBufferOpen(int16_t handle) {
     pwState.clipMaxY = buffer.clipMaxY;
     pwState.bits = buffer.bits;
     pwState.pixelCount = static_cast<uint32_t>(buffer.width) * buffer.height;
-    return 0;
+    return PW_OK;
 }
 
 int16_t pwBufferColors() {
-    if (pwState.active < 0) return 0;
+    if (pwState.active < 0) return PW_OK;
     if (wingInUse()) {
         pwState.wingSetDIBColorTable(pwState.wingDC, 0, 256, pwState.colorTable);
     } else if (pwState.colorUse == DIB_PAL_COLORS) {
@@ -105,19 +105,19 @@ int16_t pwBufferColors() {
         std::memcpy(pwState.bits - sizeof pwState.colorTable, pwState.colorTable,
                     sizeof pwState.colorTable);
     }
-    return 0;
+    return PW_OK;
 }
 
 int16_t pwSetColor(uint16_t color) {
     pwState.colorByte = pwState.colorMap[color & 0xFF];
     pwState.fillWord = static_cast<uint16_t>(pwState.colorByte * 0x0101u);
-    return 0;
+    return PW_OK;
 }
 
 int16_t pwFillPage() {
-    if (pwState.active < 0) return 0;
+    if (pwState.active < 0) return PW_OK;
     std::memset(pwState.bits, pwState.colorByte, pwState.pixelCount);
-    return 0;
+    return PW_OK;
 }
 
 int16_t pwGetMaxX() { return static_cast<int16_t>(pwState.width - 1); }
@@ -129,16 +129,16 @@ int16_t pwBufferClose() {
         SelectObject(pwState.wingDC, pwState.wingSavedBitmap);
         pwState.wingSavedBitmap = 0;
     }
-    return 0;
+    return PW_OK;
 }
 
 int16_t pwBufferFree(int16_t handle) {
-    if (static_cast<uint16_t>(handle) >= kPwSlots || handle == pwState.active) return 0;
+    if (static_cast<uint16_t>(handle) >= kPwSlots || handle == pwState.active) return PW_OK;
     PwBuffer& buffer = pwState.buffers[handle];
-    if (!buffer.bits) return 0;
+    if (!buffer.bits) return PW_OK;
     buffer.bits = nullptr;
     if (wingInUse()) DeleteObject(buffer.object);
     GlobalUnlock(buffer.memory);
     GlobalFree(buffer.memory);
-    return 0;
+    return PW_OK;
 }

@@ -4,5 +4,5 @@
 int16_t pwMoveTo(int16_t x, int16_t y) {
     pwState.cursorX = x;
     pwState.cursorY = y;
-    return 0;
+    return PW_OK;
 }

@@ -67,17 +67,17 @@ int16_t pwInit() {
     pwState.wingDC = 0;
     pwState.wingSavedBitmap = 0;
     probeWinG();
-    return 0;
+    return PW_OK;
 }
 
 int16_t pwShutdown() {
     for (const PwBuffer& slot : pwState.buffers)
-        if (slot.bits) return 0;
+        if (slot.bits) return PW_OK;
     pwState.active = -1;
     if (pwState.savedPalette != 0) SelectPalette(pwState.dc, pwState.savedPalette, FALSE);
     if (pwState.wingDC != 0) {
         pwState.wingDC = 0;
         FreeLibrary(pwState.wingLibrary);
     }
-    return 0;
+    return PW_OK;
 }

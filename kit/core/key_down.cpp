@@ -1,5 +1,6 @@
 // pwKeyDown: the kit's keyboard test, as the key's state at this moment.
 #include "kit/core/pixelwren.h"
+#include "kit/core/start_state.h"
 
 namespace {
 
@@ -7,6 +8,8 @@ constexpr UINT kScanToVirtualKey = 1;
 uint8_t keyTable[256];
 
 }  // namespace
+
+void resetKeyTable() { for (uint8_t& k : keyTable) k = 0; }
 
 int16_t pwKeyDown(uint16_t scanCode) {
     if (scanCode != 0) {

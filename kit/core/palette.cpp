@@ -79,5 +79,5 @@ int16_t pwRealize(HPALETTE palette) {
     HPALETTE previous = SelectPalette(pwState.dc, palette, FALSE);
     RealizePalette(pwState.dc);
     if (pwState.savedPalette == 0) pwState.savedPalette = previous;
-    return 0;
+    return PW_OK;
 }

@@ -3,7 +3,7 @@
 
 int16_t pwPaste(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_t newminx,
                 int16_t newmaxx, int16_t newminy, int16_t newmaxy) {
-    if (pwState.active < 0) return 0;
+    if (pwState.active < 0) return PW_OK;
     const int width = maxx - minx + 1, height = maxy - miny + 1;
     const int newWidth = newmaxx - newminx + 1, newHeight = newmaxy - newminy + 1;
     if (pwState.wingDC != 0) {
@@ -15,5 +15,5 @@ int16_t pwPaste(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_t 
         StretchDIBits(pwState.dc, newminx, newminy, newWidth, newHeight, minx, pwState.maxY - maxy,
                       width, height, pwState.bits, header, pwState.colorUse, SRCCOPY);
     }
-    return 0;
+    return PW_OK;
 }

@@ -102,8 +102,9 @@ struct PwState {
 };
 
 extern PwState pwState;
-// Puts the state back as it is when the program starts (for hosts that run the program
-// more than once in one process: tests, benchmarks).
+// Puts the state back as it is when the program starts, this record and every table the
+// codecs keep between calls (for hosts that run the program more than once in one
+// process: tests, benchmarks).
 void pwResetState();
 
 // The 240 colours that fill the palette entries that are not the system's.
@@ -201,7 +202,8 @@ struct FlicContext {
     uint16_t fromMemory;
 };
 // The flic player's palette and pixel translation: one of each for the whole kit, kept
-// across calls and files; all zero at program start, and pwInit leaves them alone.
+// across calls and files; all zero at program start (so after pwResetState too), and
+// pwInit leaves them alone.
 extern ColorTriple flicPalette[256];
 extern uint8_t flicRemap[256];
 

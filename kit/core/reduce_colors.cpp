@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pixelwren.h"
+#include "start_state.h"
 
 namespace {
 
@@ -227,8 +228,14 @@ void rewritePixels(uint8_t offset) {
 
 }  // namespace
 
+void resetReductionTables() {
+    std::memset(useCounts, 0, sizeof useCounts);
+    std::memset(remapTable, 0, sizeof remapTable);
+    std::memset(pairTable, 0, sizeof pairTable);
+}
+
 int16_t pwReduceColors(uint16_t base, int16_t count, ColorTriple* palette) {
-    if (pwState.active < 0 || !palette) return 0;
+    if (pwState.active < 0 || !palette) return PW_OK;
     for (int i = 0; i < 256; ++i) remapTable[i] = static_cast<uint8_t>(i);
     countUses();
     int16_t used = 0;
@@ -245,5 +252,5 @@ int16_t pwReduceColors(uint16_t base, int16_t count, ColorTriple* palette) {
     packSurvivors(palette);
     placeRun(base, count, palette);
     rewritePixels(static_cast<uint8_t>(base));
-    return 0;
+    return PW_OK;
 }

@@ -5,9 +5,9 @@
 #include "pixelwren.h"
 
 int16_t pwSetColors(uint16_t start, uint16_t count, const ColorTriple* colors) {
-    if (pwState.active < 0 || count == 0 || !colors) return 0;
+    if (pwState.active < 0 || count == 0 || !colors) return PW_OK;
     // Entries stop at 255; a run reaching past it is cut there.
-    if (start >= 256) return 0;
+    if (start >= 256) return PW_OK;
     if (start + count > 256) count = static_cast<uint16_t>(256 - start);
     PALETTEENTRY* entries = pwState.logPalette.palPalEntry;
     for (uint16_t i = 0; i < count; ++i)
@@ -22,5 +22,5 @@ int16_t pwSetColors(uint16_t start, uint16_t count, const ColorTriple* colors) {
         std::copy(std::begin(pwState.colorTable), std::end(pwState.colorTable),
                   reinterpret_cast<RGBQUAD*>(pwState.bits - sizeof pwState.colorTable));
     AnimatePalette(pwState.palette, start, count, entries + start);
-    return 0;
+    return PW_OK;
 }

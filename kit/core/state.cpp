@@ -2,23 +2,29 @@
 #include <cstring>
 
 #include "pixelwren.h"
+#include "start_state.h"
 
 PwState pwState;
 
-void releaseFlicCanvas();
-
 void pwResetState() {
-    releaseFlicCanvas();
     std::memset(&pwState, 0, sizeof pwState);
     pwState.active = -1;
     pwState.logPalette.palVersion = 0x300;
     pwState.logPalette.palNumEntries = 256;
     pwState.file = HFILE_ERROR;
+    resetBmpColors();
+    resetPcxShownHeader();
+    resetPcxWrittenHeader();
+    resetFlicScratchHeader();
+    resetFlicTables();
+    resetFlicCanvas();
+    resetReductionTables();
+    resetKeyTable();
 }
 
 int16_t pwSetDC(HDC dc) {
     pwState.dc = dc;
-    return 0;
+    return PW_OK;
 }
 
 int16_t pwDisplayDepth() {

@@ -6,26 +6,27 @@
 #include <new>
 
 #include "flic_chunks.h"
+#include "kit/core/start_state.h"
 
 namespace {
 
-// The own values of the one rectangle that the player draws into. Like flicRemap, they are
+// The own values of the one rectangle that the player draws into. Like flicRemap they are
 // the player's, not a context's: they mirror what the buffer shows, and every context
 // that decodes into that buffer draws over the same pixels. A new rectangle (another
-// buffer, size or place) starts from all 0, the picture that a flic's first frame is
-// drawn over.
+// buffer, size or place) starts from all 0, the picture a flic's first frame is drawn
+// over, as the reference decoders start it.
 struct OwnValues {
     std::unique_ptr<uint8_t[]> pixels;
     size_t capacity = 0;
     const uint8_t* bits = nullptr;
-    int32_t x0 = 0, y0 = 0, width = 0, height = 0;
+    int32_t x = 0, y = 0, width = 0, height = 0;
 };
 OwnValues ownValues;
 
-bool sameRectangle(int32_t x0, int32_t y0, int32_t width, int32_t height) {
+bool sameRectangle(const Placement& area) {
     const OwnValues& o = ownValues;
-    return o.pixels && o.bits == pwState.bits && o.x0 == x0 && o.y0 == y0 && o.width == width &&
-           o.height == height;
+    return o.pixels && o.bits == pwState.bits && o.x == area.x && o.y == area.y && o.width == area.width &&
+           o.height == area.height;
 }
 
 // Room for size values, all 0; false when they cannot be had.
@@ -43,7 +44,7 @@ bool clearedValues(size_t size) {
 }
 
 // Narrows a run at column x of n pixels to the columns [0, width); false when none is left.
-bool clipRun(int32_t& x, int32_t& n, int32_t& skipped, int32_t width) {
+bool clipRun(int32_t width, int32_t& x, int32_t& n, int32_t& skipped) {
     skipped = x < 0 ? std::min(-x, n) : 0;
     x += skipped;
     n -= skipped;
@@ -65,55 +66,53 @@ void translate(uint8_t* out, const uint8_t* src, int32_t n) {
 
 }  // namespace
 
-void releaseFlicCanvas() { ownValues = OwnValues{}; }
+void resetFlicCanvas() { ownValues = OwnValues{}; }
 
-FlicCanvas FlicCanvas::bind(int32_t x0, int32_t y0, int32_t width, int32_t height, uint16_t flags) {
-    FlicCanvas canvas{x0, y0, width, height, flags, nullptr};
-    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
+FlicCanvas FlicCanvas::bind(const Placement& area, uint16_t flags) {
+    FlicCanvas canvas{area, flags, nullptr};
+    const size_t size = static_cast<size_t>(area.width) * static_cast<size_t>(area.height);
     // The own values obey the limit of a buffer; a buffer of the flic's size is never smaller.
     if (size > kPwMaxBufferBytes) return canvas;
-    if (!sameRectangle(x0, y0, width, height)) {
+    if (!sameRectangle(area)) {
         if (!clearedValues(std::max<size_t>(size, 1))) return canvas;
         ownValues.bits = pwState.bits;
-        ownValues.x0 = x0;
-        ownValues.y0 = y0;
-        ownValues.width = width;
-        ownValues.height = height;
+        ownValues.x = area.x;
+        ownValues.y = area.y;
+        ownValues.width = area.width;
+        ownValues.height = area.height;
     }
     canvas.own = ownValues.pixels.get();
     return canvas;
 }
 
 void FlicCanvas::putClipped(FlicRow row, int32_t x, const uint8_t* src, int32_t n) const {
-    int32_t c = x - x0, m = n, skipped;
-    if (row.own && clipRun(c, m, skipped, width)) std::memcpy(row.own + c, src + skipped, static_cast<size_t>(m));
-    if (!row.shown || !clipRun(x, n, skipped, pwState.width)) return;
+    int32_t c = x - area.x, m = n, skipped;
+    if (row.own && clipRun(area.width, c, m, skipped)) std::memcpy(row.own + c, src + skipped, static_cast<size_t>(m));
+    if (!row.shown || !clipRun(area.bufferWidth, x, n, skipped)) return;
     translate(row.shown + x, src + skipped, n);
 }
 
 void FlicCanvas::fillClipped(FlicRow row, int32_t x, uint8_t value, int32_t n) const {
-    int32_t c = x - x0, m = n, skipped;
-    if (row.own && clipRun(c, m, skipped, width)) std::memset(row.own + c, value, static_cast<size_t>(m));
-    if (!row.shown || !clipRun(x, n, skipped, pwState.width)) return;
+    int32_t c = x - area.x, m = n, skipped;
+    if (row.own && clipRun(area.width, c, m, skipped)) std::memset(row.own + c, value, static_cast<size_t>(m));
+    if (!row.shown || !clipRun(area.bufferWidth, x, n, skipped)) return;
     std::memset(row.shown + x, flicRemap[value], static_cast<size_t>(n));
 }
 
 void FlicCanvas::place(FlicRow row, int32_t x, const uint8_t* values, const uint8_t* shown, int32_t n) const {
-    int32_t c = x - x0, m = n, skipped;
-    if (row.own && clipRun(c, m, skipped, width)) std::memcpy(row.own + c, values + skipped, static_cast<size_t>(m));
-    if (!row.shown || !clipRun(x, n, skipped, pwState.width)) return;
+    int32_t c = x - area.x, m = n, skipped;
+    if (row.own && clipRun(area.width, c, m, skipped)) std::memcpy(row.own + c, values + skipped, static_cast<size_t>(m));
+    if (!row.shown || !clipRun(area.bufferWidth, x, n, skipped)) return;
     std::memcpy(row.shown + x, shown + skipped, static_cast<size_t>(n));
 }
 
 void FlicCanvas::showOwn(FlicRow row) const {
-    int32_t x = x0, n = width, skipped;
-    if (!row.shown || !row.own || !clipRun(x, n, skipped, pwState.width)) return;
+    int32_t x = area.x, n = area.width, skipped;
+    if (!row.shown || !row.own || !clipRun(area.bufferWidth, x, n, skipped)) return;
     translate(row.shown + x, row.own + skipped, n);
 }
 
 void FlicCanvas::showAll() const {
     // Only the rows inside the buffer can change.
-    int32_t first = std::max(y0, 0);
-    int32_t last = std::min(y0 + height, static_cast<int32_t>(pwState.height));
-    for (int32_t y = first; y < last; ++y) showOwn(row(y));
+    for (int32_t y = area.top(); y < area.y + area.endRow; ++y) showOwn(row(y));
 }

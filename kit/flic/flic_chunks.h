@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "flic_reader.h"
+#include "kit/core/placement.h"
 
 // One row as the decoders write it: the row of the active buffer (nullptr when it lies
 // outside the buffer) and the same row of the flic's own pixel values (nullptr when it lies
@@ -14,36 +15,36 @@ struct FlicRow {
     uint8_t* own;
 };
 
-// The flic's rectangle in the active buffer, and beside it the flic's own pixel values of
-// that rectangle as decoded so far. Every pixel goes through flicRemap into the buffer and
-// lands only inside it (the flic is not clipped to the buffer's clip limits); the same
-// pixel, untranslated, goes to the own values where it lies inside the flic's rectangle.
-// After a palette chunk has changed flicRemap, showAll() translates the whole rectangle
-// again from the own values, so that the buffer never shows a pixel through a translation
-// made for other colours.
+// The one clip point of every flic pixel: each goes through flicRemap and lands only
+// inside the buffer of the flic's placement. Runs are clipped to the buffer, not to the
+// flic's own rectangle, and not to the buffer's clip limits. Beside the buffer it keeps the
+// flic's own pixel values of that rectangle as decoded so far, written in the same pass;
+// after a palette chunk has changed flicRemap, showAll() translates the whole rectangle
+// again from them, so that no pixel shows through a translation made for other colours.
 struct FlicCanvas {
-    int32_t x0, y0;          // the flic's top-left corner in the buffer
-    int32_t width, height;   // the flic's size
-    uint16_t flags;          // of the current call, for the palette step
-    uint8_t* own;            // width x height, top row first
+    Placement area;  // the flic's rectangle in the active buffer
+    uint16_t flags;  // of the current call, for the palette step
+    uint8_t* own;    // area.width x area.height, top row first
 
-    // The canvas of this rectangle in the active buffer; own is nullptr when its values
-    // cannot be had (larger than a buffer may be, or no memory).
-    static FlicCanvas bind(int32_t x0, int32_t y0, int32_t width, int32_t height, uint16_t flags);
+    // The canvas of this placement; own is nullptr when its values cannot be had (more
+    // than a buffer may hold, or no memory).
+    static FlicCanvas bind(const Placement& area, uint16_t flags);
 
-    // Row y of the active buffer (the flic's row y - y0).
+    // Row y of the active buffer, which is the flic's row y - area.y.
     FlicRow row(int32_t y) const {
         uint8_t* shown = nullptr;
-        if (y >= 0 && y < pwState.height)
+        if (y >= 0 && y < area.bufferHeight)
             shown = pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride;
-        const int32_t r = y - y0;
-        uint8_t* mine = r >= 0 && r < height ? own + static_cast<size_t>(r) * static_cast<size_t>(width) : nullptr;
+        const int32_t r = y - area.y;
+        uint8_t* mine = r >= 0 && r < area.height
+                            ? own + static_cast<size_t>(r) * static_cast<size_t>(area.width)
+                            : nullptr;
         return {shown, mine};
     }
     // Writes n flic pixel values at column x of the buffer.
     void put(FlicRow row, int32_t x, const uint8_t* src, int32_t n) const {
         if (!liesInside(row, x, n)) return putClipped(row, x, src, n);
-        uint8_t* mine = row.own + (x - x0);
+        uint8_t* mine = row.own + (x - area.x);
         uint8_t* shown = row.shown + x;
         for (int32_t j = 0; j < n; ++j) {
             mine[j] = src[j];
@@ -53,7 +54,7 @@ struct FlicCanvas {
     // Writes the flic pixel value n times at column x of the buffer.
     void fill(FlicRow row, int32_t x, uint8_t value, int32_t n) const {
         if (!liesInside(row, x, n)) return fillClipped(row, x, value, n);
-        std::memset(row.own + (x - x0), value, static_cast<size_t>(n));
+        std::memset(row.own + (x - area.x), value, static_cast<size_t>(n));
         std::memset(row.shown + x, flicRemap[value], static_cast<size_t>(n));
     }
     // Writes n flic pixel values at column x of the buffer, given also translated.
@@ -67,7 +68,8 @@ private:
     // The common case, which needs no clipping: a run wholly inside the flic's columns of
     // a row that lies in both the buffer and the flic.
     bool liesInside(FlicRow row, int32_t x, int32_t n) const {
-        return row.shown && row.own && x >= x0 && x - x0 + n <= width && x >= 0 && x + n <= pwState.width;
+        return row.shown && row.own && x >= area.x && x - area.x + n <= area.width && x >= 0 &&
+               x + n <= area.bufferWidth;
     }
     void putClipped(FlicRow row, int32_t x, const uint8_t* src, int32_t n) const;
     void fillClipped(FlicRow row, int32_t x, uint8_t value, int32_t n) const;

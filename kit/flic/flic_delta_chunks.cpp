@@ -56,7 +56,7 @@ int32_t bytePacket(FlicReader& in, const FlicCanvas& canvas, FlicRow row, int32_
 
 void decodeWordDelta(FlicReader& in, const FlicCanvas& canvas) {
     uint16_t lines = in.le16();
-    int32_t y = canvas.y0;
+    int32_t y = canvas.area.y;
     while (lines > 0 && !in.stopped()) {
         uint16_t w = in.le16();
         if (in.stopped()) return;
@@ -66,10 +66,10 @@ void decodeWordDelta(FlicReader& in, const FlicCanvas& canvas) {
         } else if (w & 0x8000) {
             // The low byte is the pixel in the flic's last column of this row.
             uint8_t last = static_cast<uint8_t>(w & 0xFF);
-            canvas.put(canvas.row(y), canvas.x0 + canvas.width - 1, &last, 1);
+            canvas.put(canvas.row(y), canvas.area.x + canvas.area.width - 1, &last, 1);
         } else {
             FlicRow row = canvas.row(y);
-            int32_t x = canvas.x0;
+            int32_t x = canvas.area.x;
             for (uint16_t p = 0; p < w && !in.stopped(); ++p) x = wordPacket(in, canvas, row, x);
             y = std::min(y + 1, kFarRow);
             --lines;
@@ -78,12 +78,12 @@ void decodeWordDelta(FlicReader& in, const FlicCanvas& canvas) {
 }
 
 void decodeByteDelta(FlicReader& in, const FlicCanvas& canvas) {
-    int32_t y = canvas.y0 + in.le16();
+    int32_t y = canvas.area.y + in.le16();
     uint16_t lines = in.le16();
     for (uint16_t line = 0; line < lines && !in.stopped(); ++line, ++y) {
         uint8_t packets = in.byte();
         FlicRow row = canvas.row(y);
-        int32_t x = canvas.x0;
+        int32_t x = canvas.area.x;
         for (uint8_t p = 0; p < packets && !in.stopped(); ++p) x = bytePacket(in, canvas, row, x);
     }
 }

@@ -1,7 +1,8 @@
 // The flic file's header, and opening, moving and closing an open flic.
 #include <cstring>
 
-#include "kit/core/pixelwren.h"
+#include "kit/core/byte_source.h"
+#include "kit/core/start_state.h"
 
 namespace {
 
@@ -14,36 +15,32 @@ constexpr LONG kFirstChunk = 128;
 // decodes from memory has already placed the flic there.
 uint8_t scratchHeader[kHeaderSize];
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p) { return le16(p) | (static_cast<uint32_t>(le16(p + 2)) << 16); }
-
 bool isFlicType(const uint8_t* header) {
-    uint16_t type = le16(header + 4);
+    uint16_t type = loadLe16(header + 4);
     return type == kFliType || type == kFlcType;
 }
 
-// Opens the file and reads its header: 0 with the file left open at byte 128, -1 when it
-// cannot be opened, -2 (file closed) when it is short or not a flic.
+// Opens the file and reads its header: PW_OK with the file left open at byte 128,
+// PW_CANNOT_OPEN, or PW_NOT_THIS_FORMAT (file closed) when it is short or not a flic.
 int16_t openAndReadHeader(LPCSTR path, uint8_t* header) {
     pwState.file = _lopen(path, OF_READ);
-    if (pwState.file == HFILE_ERROR) return -1;
-    int32_t got = _lread(pwState.file, header, kHeaderSize);
-    pwState.ioCount = static_cast<uint16_t>(got > 0 ? got : 0);
+    if (pwState.file == HFILE_ERROR) return PW_CANNOT_OPEN;
+    int32_t got = readFileBytes(pwState.file, header, kHeaderSize);
     if (got != static_cast<int32_t>(kHeaderSize) || !isFlicType(header)) {
         _lclose(pwState.file);
-        return -2;
+        return PW_NOT_THIS_FORMAT;
     }
-    return 0;
+    return PW_OK;
 }
 
 // The delay between frames in clock ticks (18.2 a second) from the header's speed.
 uint16_t frameDelay(const uint8_t* header) {
-    if (le16(header + 4) == kFliType) {
+    if (loadLe16(header + 4) == kFliType) {
         // 1/70 s units: 14.29 ms / 55 ms = 1429 / 5500, at most 17027.
-        return static_cast<uint16_t>(uint32_t{le16(header + 16)} * 1429u / 5500u);
+        return static_cast<uint16_t>(uint32_t{loadLe16(header + 16)} * 1429u / 5500u);
     }
     // Milliseconds. A speed of an hour or more does not fit; it waits the longest delay.
-    uint32_t ticks = le32(header + 16) / 55u;
+    uint32_t ticks = loadLe32(header + 16) / 55u;
     return static_cast<uint16_t>(ticks > 0xFFFF ? 0xFFFF : ticks);
 }
 
@@ -58,30 +55,32 @@ void seekForward(HFILE file, uint32_t distance) {
 
 }  // namespace
 
+void resetFlicScratchHeader() { std::memset(scratchHeader, 0, sizeof scratchHeader); }
+
 int16_t pwFlicHeader(LPCSTR path, uint8_t* header) {
     int16_t result = openAndReadHeader(path, header);
-    if (result == 0) _lclose(pwState.file);
+    if (result == PW_OK) _lclose(pwState.file);
     return result;
 }
 
 int16_t pwFlicSize(const uint8_t* header, int16_t* width, int16_t* height) {
     bool flic = isFlicType(header);
-    *width = flic ? static_cast<int16_t>(le16(header + 8)) : -1;
-    *height = flic ? static_cast<int16_t>(le16(header + 10)) : -1;
-    return 0;
+    *width = flic ? static_cast<int16_t>(loadLe16(header + 8)) : -1;
+    *height = flic ? static_cast<int16_t>(loadLe16(header + 10)) : -1;
+    return PW_OK;
 }
 
 int16_t pwFlicOpen(LPCSTR path, FlicContext* ctx) {
     int16_t result = openAndReadHeader(path, scratchHeader);
-    if (result != 0) return result;
+    if (result != PW_OK) return result;
     ctx->handle = pwState.file;
     ctx->position = kFirstChunk;
-    ctx->frames = le16(scratchHeader + 6);
-    ctx->width = le16(scratchHeader + 8);
-    ctx->height = le16(scratchHeader + 10);
+    ctx->frames = loadLe16(scratchHeader + 6);
+    ctx->width = loadLe16(scratchHeader + 8);
+    ctx->height = loadLe16(scratchHeader + 10);
     ctx->delay = frameDelay(scratchHeader);
     ctx->fromMemory = 0;
-    return 0;
+    return PW_OK;
 }
 
 int16_t pwFlicSkip(FlicContext* ctx, int16_t n) {
@@ -89,16 +88,15 @@ int16_t pwFlicSkip(FlicContext* ctx, int16_t n) {
     if (n < 0) {
         ctx->position = kFirstChunk;
         if (ctx->fromMemory == 0) _llseek(ctx->handle, kFirstChunk, 0);
-        return 0;
+        return PW_OK;
     }
     int16_t skipped = 0;
     for (; skipped < n; ++skipped) {
         uint8_t size[4];
-        int32_t got = _lread(ctx->handle, size, 4);
-        pwState.ioCount = static_cast<uint16_t>(got > 0 ? got : 0);
+        int32_t got = readFileBytes(ctx->handle, size, 4);
         if (got < 4) break;
         // The size counts the 4 bytes just read; chunk types are not looked at.
-        uint32_t chunk = le32(size);
+        uint32_t chunk = loadLe32(size);
         if (chunk >= 4)
             seekForward(ctx->handle, chunk - 4);
         else
@@ -110,5 +108,5 @@ int16_t pwFlicSkip(FlicContext* ctx, int16_t n) {
 int16_t pwFlicClose(FlicContext* ctx) {
     pwState.file = ctx->handle;
     _lclose(ctx->handle);
-    return 0;
+    return PW_OK;
 }

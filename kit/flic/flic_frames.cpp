@@ -72,12 +72,6 @@ FrameResult decodeFrame(FlicReader& in, const FlicCanvas& canvas) {
     return FrameResult::Decoded;
 }
 
-FlicCanvas canvasFor(const FlicContext& ctx, uint16_t flags) {
-    bool atCursor = (flags & PW_AT_CURSOR) != 0;
-    return FlicCanvas::bind(atCursor ? pwState.cursorX : 0, atCursor ? pwState.cursorY : 0, ctx.width,
-                            ctx.height, flags);
-}
-
 // Leaves the source at the first byte of the next frame-level chunk.
 void rewindToNextChunk(FlicContext& ctx, const FlicReader& in, bool fromMemory) {
     if (fromMemory) {
@@ -95,7 +89,7 @@ int16_t pwFlicPlayFrames(FlicContext* ctx, uint16_t count, uint16_t flags) {
     if (pwState.active < 0 || count == 0 || !ctx) return 0;
     ctx->fromMemory = 0;
     pwState.file = ctx->handle;
-    const FlicCanvas canvas = canvasFor(*ctx, flags);
+    const FlicCanvas canvas = FlicCanvas::bind(placeInActiveBuffer(ctx->width, ctx->height, flags), flags);
     if (!canvas.own) return 0;
     const bool fromMemory = (flags & PW_FROM_MEMORY) != 0;
     // Only the low 16 bits of position count.

@@ -8,6 +8,7 @@
 #endif
 
 #include "kit/core/pixelwren.h"
+#include "kit/core/start_state.h"
 
 ColorTriple flicPalette[256];
 uint8_t flicRemap[256];
@@ -193,6 +194,18 @@ void packSurvivors() {
 }
 
 }  // namespace
+
+void resetFlicTables() {
+    std::memset(flicPalette, 0, sizeof flicPalette);
+    std::memset(flicRemap, 0, sizeof flicRemap);
+    std::memset(working, 0, sizeof working);
+    std::memset(inUse, 0, sizeof inUse);
+    std::memset(redGreen, 0, sizeof redGreen);
+    std::memset(blueOnly, 0, sizeof blueOnly);
+    std::memset(partnerTag, 0, sizeof partnerTag);
+    std::memset(rowKey, 0, sizeof rowKey);
+    std::memset(rowPartner, 0, sizeof rowPartner);
+}
 
 const ColorTriple* reduceFlicPalette(uint16_t flags) {
     std::memcpy(working, flicPalette, sizeof working);

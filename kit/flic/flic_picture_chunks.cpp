@@ -10,11 +10,10 @@ constexpr uint32_t kRowRoom = 65535u + 136u;
 static_assert(kPwLineBufferSize >= 2 * kRowRoom);
 
 void decodeBlack(FlicReader&, const FlicCanvas& canvas) {
-    std::memset(canvas.own, 0, static_cast<size_t>(canvas.width) * static_cast<size_t>(canvas.height));
+    const Placement& area = canvas.area;
+    std::memset(canvas.own, 0, static_cast<size_t>(area.width) * static_cast<size_t>(area.height));
     // Of the buffer, only the rows inside it can change; the others need no work.
-    int32_t first = std::max(canvas.y0, 0);
-    int32_t last = std::min(canvas.y0 + canvas.height, static_cast<int32_t>(pwState.height));
-    for (int32_t y = first; y < last; ++y) canvas.showOwn(canvas.row(y));
+    for (int32_t y = area.top(); y < area.y + area.endRow; ++y) canvas.showOwn(canvas.row(y));
 }
 
 namespace {
@@ -56,17 +55,17 @@ bool readByteRunRow(FlicReader& in, int32_t width, uint8_t* values, uint8_t* sho
 void decodeByteRun(FlicReader& in, const FlicCanvas& canvas) {
     uint8_t* values = pwState.lineBuffer;
     uint8_t* shown = pwState.lineBuffer + kRowRoom;
-    for (int32_t r = 0; r < canvas.height; ++r) {
-        if (!readByteRunRow(in, canvas.width, values, shown)) return;
+    for (int32_t r = 0; r < canvas.area.height; ++r) {
+        if (!readByteRunRow(in, canvas.area.width, values, shown)) return;
         // Bytes that the last packet put beyond the width are dropped.
-        canvas.place(canvas.row(canvas.y0 + r), canvas.x0, values, shown, canvas.width);
+        canvas.place(canvas.row(canvas.area.y + r), canvas.area.x, values, shown, canvas.area.width);
     }
 }
 
 void decodeLiteral(FlicReader& in, const FlicCanvas& canvas) {
     uint8_t* rowBuffer = pwState.lineBuffer;
-    for (int32_t r = 0; r < canvas.height; ++r) {
-        if (!in.copy(rowBuffer, static_cast<uint32_t>(canvas.width))) return;
-        canvas.put(canvas.row(canvas.y0 + r), canvas.x0, rowBuffer, canvas.width);
+    for (int32_t r = 0; r < canvas.area.height; ++r) {
+        if (!in.copy(rowBuffer, static_cast<uint32_t>(canvas.area.width))) return;
+        canvas.put(canvas.row(canvas.area.y + r), canvas.area.x, rowBuffer, canvas.area.width);
     }
 }

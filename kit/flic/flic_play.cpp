@@ -10,7 +10,7 @@ constexpr uint16_t kEscapeScanCode = 1;
 int16_t pwFlicPlay(LPCSTR path, uint16_t passes, uint16_t flags) {
     FlicContext ctx{};
     int16_t opened = pwFlicOpen(path, &ctx);
-    if (opened != 0) return opened;
+    if (opened != PW_OK) return opened;
     const auto maxx = static_cast<int16_t>(pwState.width - 1);
     const auto maxy = static_cast<int16_t>(pwState.height - 1);
     RECT client{};
@@ -39,5 +39,5 @@ int16_t pwFlicPlay(LPCSTR path, uint16_t passes, uint16_t flags) {
         framesThisPass = false;
     }
     pwFlicClose(&ctx);
-    return 0;
+    return PW_OK;
 }

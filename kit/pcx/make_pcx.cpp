@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "kit/core/file_writer.h"
+#include "kit/core/start_state.h"
 #include "pcx_encode.h"
 
 namespace {
 
-// The writer's header record; the fields that do not describe the picture never change.
-PcxHeader written = [] {
+// The writer's header record as it is at start; the fields that do not describe the
+// picture never change.
+constexpr PcxHeader startHeader() {
     PcxHeader h{};
     h.manufacturer = 10;
     h.version = 5;
@@ -17,7 +19,8 @@ PcxHeader written = [] {
     h.planes = 1;
     h.paletteInfo = 1;
     return h;
-}();
+}
+constinit PcxHeader written = startHeader();
 
 // A line is encoded into the line buffer after its pixels, then written with one call.
 // The widest line (32768 bytes) encodes to at most twice that, and 8 spare bytes.
@@ -43,12 +46,14 @@ void writePaletteBlock(FileWriter& out) {
 
 }  // namespace
 
+void resetPcxWrittenHeader() { written = startHeader(); }
+
 int16_t pwMakePcx(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const char* name) {
-    if (pwState.active < 0 || !name) return 1;
+    if (pwState.active < 0 || !name) return PW_MAKE_FAILED;
     // A rectangle that is not inside the buffer would read outside it.
-    if (!insideActiveBuffer(minx, maxx, miny, maxy)) return 1;
+    if (!insideActiveBuffer(minx, maxx, miny, maxy)) return PW_MAKE_FAILED;
     FileWriter out(name);
-    if (!out.ok()) return 1;
+    if (!out.ok()) return PW_MAKE_FAILED;
 
     const uint32_t cols = static_cast<uint32_t>(maxx - minx + 1);
     const uint32_t bytesPerLine = (cols + 1) & ~1u;
@@ -73,5 +78,5 @@ int16_t pwMakePcx(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const 
         out.put(encoded, static_cast<size_t>(end - encoded));
     }
     writePaletteBlock(out);
-    return out.commit() ? 0 : 1;
+    return out.commit() ? PW_OK : PW_MAKE_FAILED;
 }

@@ -76,7 +76,7 @@ void PcxLineDecoder::fill(uint32_t at, uint8_t value, uint32_t count) {
 }
 
 // Five or more planes: the bytes of the dropped planes go nowhere, one byte at a time.
-void PcxLineDecoder::decodeDropping(PcxReader& in, uint32_t pos) {
+void PcxLineDecoder::decodeDropping(ByteSource& in, uint32_t pos) {
     while (pos < total_) {
         const uint8_t b = in.byte();
         if (in.ended()) return;
@@ -99,14 +99,14 @@ void PcxLineDecoder::decodeDropping(PcxReader& in, uint32_t pos) {
 // at a time while a block and a line have that many left (and one more input byte), one at a time near their ends.
 // Every store is exact, so that a line cut short by the end of the data keeps its
 // earlier bytes past the last decoded one.
-void PcxLineDecoder::decodeKept(PcxReader& in, uint32_t pos) {
+void PcxLineDecoder::decodeKept(ByteSource& in, uint32_t pos) {
     uint8_t* const line = line_;
     const uint32_t total = total_;
     while (pos < total) {
-        if (!in.ready()) return;
-        const uint8_t* const start = in.here();
+        if (!in.fill()) return;
+        const uint8_t* const start = in.current();
         const uint8_t* p = start;
-        const uint8_t* const end = p + in.left();
+        const uint8_t* const end = p + in.available();
         while (pos < total && p < end) {
             if (end - p >= 9 && total - pos >= 8) {
                 const uint64_t w = load8(p);
@@ -143,8 +143,8 @@ void PcxLineDecoder::decodeKept(PcxReader& in, uint32_t pos) {
             p += 2;
             pos += count;
         }
-        in.take(static_cast<uint32_t>(p - start));
-        if (pos < total && in.left() == 1) {
+        in.take(static_cast<size_t>(p - start));
+        if (pos < total && in.available() == 1) {
             const uint32_t count = in.byte() & 0x3Fu;
             const uint8_t value = in.byte();
             if (in.ended()) return;
@@ -155,7 +155,7 @@ void PcxLineDecoder::decodeKept(PcxReader& in, uint32_t pos) {
     surplus_ = pos - total;
 }
 
-void PcxLineDecoder::decode(PcxReader& in) {
+void PcxLineDecoder::decode(ByteSource& in) {
     takeCarry();
     const uint32_t pos = surplus_;
     surplus_ = 0;

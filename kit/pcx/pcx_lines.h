@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
-#include "pcx_reader.h"
+#include "kit/core/byte_source.h"
 
 class PcxLineDecoder {
 public:
     PcxLineDecoder(int8_t planes, uint16_t bytesPerLine);
     // Decodes the next line. The line's first kept() bytes are then at the start of the
     // kit's lineBuffer. When the data ends mid-line, the rest keeps its earlier bytes.
-    void decode(PcxReader& in);
+    void decode(ByteSource& in);
     // The bytes of each line that any unpacking reads: the whole line, but at most four
     // planes. Bytes of further planes are decoded and dropped, so every line that a
     // header can describe fits the line buffer.
@@ -20,8 +20,8 @@ public:
 
 private:
     void takeCarry();
-    void decodeKept(PcxReader& in, uint32_t pos);
-    void decodeDropping(PcxReader& in, uint32_t pos);
+    void decodeKept(ByteSource& in, uint32_t pos);
+    void decodeDropping(ByteSource& in, uint32_t pos);
     void fill(uint32_t at, uint8_t value, uint32_t count);
 
     uint8_t* line_;

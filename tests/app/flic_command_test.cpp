@@ -38,7 +38,7 @@ Bytes tenFrames() {
 
 class FlicCommands : public ::testing::Test {
 protected:
-    FlicCommands() : program(24) { pwtest::resetFlicTables(); }
+    FlicCommands() : program(24) {}
 
     std::string save(const Bytes& bytes, const std::string& name) {
         std::string path = program.env.folder.file(name);

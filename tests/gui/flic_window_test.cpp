@@ -24,7 +24,6 @@ protected:
         if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
         pwtest::resetKit();
         ResetAppState();
-        pwtest::resetFlicTables();
         ASSERT_TRUE(session_.useDesktop(0, nullptr)) << session_.whyNoDesktop();
         desktop_ = static_cast<platform::DesktopBackend*>(&platform::backend());
         window_ = CreateMainWindow(1, 0, SW_SHOWNORMAL);

@@ -2,8 +2,6 @@
 // filled with 0xEE, so that every pixel a chunk must not touch shows it did not.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "support/flic_env.h"
 
 namespace {
@@ -41,7 +39,6 @@ protected:
 using Row = std::vector<uint8_t>;
 
 TEST_F(FlicChunk, PalettePacketsSkipFromTheEndOfTheLastPacket) {
-    std::memset(flicPalette, 0, sizeof flicPalette);
     std::vector<uint8_t> sixteen, two = {1, 2, 3, 4, 5, 6};
     for (int i = 0; i < 16; ++i) sixteen.insert(sixteen.end(), {uint8_t(i + 1), 200, 100});
     ASSERT_EQ(decode({chunk(4, colors({{0, sixteen}, {4, two}}))}, 8, 6, PW_NO_REDUCTION), 1);

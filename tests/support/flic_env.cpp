@@ -5,11 +5,6 @@
 
 namespace pwtest {
 
-void resetFlicTables() {
-    std::memset(flicPalette, 0, sizeof flicPalette);
-    std::memset(flicRemap, 0, sizeof flicRemap);
-}
-
 void identityRemap() {
     for (int v = 0; v < 256; ++v) flicRemap[v] = static_cast<uint8_t>(v);
 }
@@ -26,7 +21,6 @@ int openFileCount() {
 FlicKit::FlicKit(uint16_t bufferWidth, uint16_t bufferHeight, int depth) : env(depth) {
     // Shown, so that it is the active window that playback pastes into.
     ShowWindow(env.bindKit(), SW_SHOW);
-    resetFlicTables();
     buffer = pwBufferCreate(bufferWidth, bufferHeight);
     pwBufferOpen(buffer);
     pwBufferColors();

@@ -1,5 +1,5 @@
-// A kit ready for the flic player: a headless screen, an active buffer of a chosen size,
-// and the flic tables cleared as at program start.
+// A kit ready for the flic player: a headless screen and an active buffer of a chosen
+// size, the flic tables as at program start (the reset clears them).
 #pragma once
 
 #include <string>
@@ -9,8 +9,6 @@
 
 namespace pwtest {
 
-// Clears flicPalette and flicRemap, as they are when the program starts.
-void resetFlicTables();
 // Makes flicRemap the identity, so that tests read the flic's own pixel values.
 void identityRemap();
 // Number of files this process holds open; a call that leaks a handle changes it.

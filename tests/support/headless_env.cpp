@@ -40,21 +40,16 @@ namespace {
 LRESULT plainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }
 }  // namespace
 
-Headless::Headless(int depth, bool wing, int clientWidth, int clientHeight) {
-    resetKit();
-    ResetAppState();
-    platform::withholdWinGOrdinal(0);
-    platform::failLoadLibrary(false);
-    platform::setTickSource({});
+Headless::Headless(int depth, bool wing, int clientWidth, int clientHeight)
+    : program_(depth, clientWidth, clientHeight) {
     std::filesystem::create_directory(folder.path() / "system");
     platform::setSystemDirectory((folder.path() / "system").string());
     std::filesystem::create_directory(folder.path() / "cwd");
     if (wing) std::ofstream(folder.path() / "cwd" / "WING.DLL") << "not a real module";
-    inFolder_ = new InFolder(folder.path() / "cwd");
-    screen_ = &session_.useHeadless(depth, clientWidth, clientHeight);
+    inFolder_ = std::make_unique<InFolder>(folder.path() / "cwd");
 }
 
-Headless::~Headless() { delete inFolder_; }
+Headless::~Headless() = default;
 
 HWND Headless::bindKit() {
     WNDCLASS cls{};

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "app/headless_program.h"
 #include "kit/core/pixelwren.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
-#include "platform/session.h"
 
 namespace pwtest {
 
@@ -41,13 +41,15 @@ private:
     std::filesystem::path previous_;
 };
 
-// A fresh headless platform and kit. When wing is true, the probe finds WING.DLL in a
-// scratch current folder.
+// A fresh headless platform and kit, started as the program is, with a scratch folder
+// as the current one and as the system folder. When wing is true, the probe finds
+// WING.DLL in the current folder.
 class Headless {
 public:
     explicit Headless(int depth = 24, bool wing = false, int clientWidth = 64, int clientHeight = 48);
     ~Headless();
-    platform::HeadlessBackend& screen() { return *screen_; }
+    platform::HeadlessBackend& screen() { return program_.screen(); }
+    HeadlessProgram& program() { return program_; }
 
     // A plain window whose DC the kit is bound to, with the default palette realized
     // and pwInit done: the program's start without its buffer.
@@ -62,9 +64,9 @@ public:
     TempFolder folder;
 
 private:
-    platform::Session session_;
-    platform::HeadlessBackend* screen_ = nullptr;
-    InFolder* inFolder_ = nullptr;
+    // Left after the program, which may still use the current folder as it ends.
+    std::unique_ptr<InFolder> inFolder_;
+    HeadlessProgram program_;
     HWND window_ = 0;
     HPALETTE palette_ = 0;
 };

@@ -1,29 +1,15 @@
 #include "program_env.h"
 
+void PrintTo(CommandStatus status, std::ostream* os) {
+    static const char* const kNames[] = {"Done", "NoFile", "NotTaken", "NotShown", "NotWritten"};
+    *os << kNames[static_cast<int>(status)];
+}
+
 namespace pwtest {
 
 Program::Program(int depth, bool wing, int clientWidth, int clientHeight)
     : env(depth, wing, clientWidth, clientHeight) {
-    window_ = CreateMainWindow(1, 0, SW_SHOWNORMAL);
-    pump();
-}
-
-Program::~Program() {
-    if (IsWindow(window_)) DestroyWindow(window_);
-}
-
-void Program::command(UINT id) {
-    platform::userPickedCommand(window_, id);
-    pump();
-}
-
-bool Program::pump() {
-    MSG msg;
-    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) return false;
-        DispatchMessage(&msg);
-    }
-    return true;
+    window_ = env.program().start();
 }
 
 bool Program::allShown(uint32_t rgb) const {

@@ -1,0 +1,55 @@
+// The menu's commands: each tells what it did in a result, which the window shows in its
+// message box and pwtool prints; one table routes a command id to its handler.
+#pragma once
+
+#include <string>
+
+#include "app_state.h"
+
+enum class CommandStatus {
+    Done,        // did what was asked (an Info box is information, not a failure)
+    NoFile,      // the file dialog gave no name: cancelled, or it refused one and said why
+    NotTaken,    // Open did not take the file: not of the format, or too large to show
+    NotShown,    // Open took the file but could not show the picture
+    NotWritten,  // Make could not write the file
+};
+
+struct CommandResult {
+    CommandStatus status = CommandStatus::Done;
+    std::string text;  // the message box's text; empty when the command shows none
+    std::string caption;
+    UINT type = MB_OK;  // buttons and icon, as MessageBox takes them
+    bool done() const { return status == CommandStatus::Done; }
+};
+
+// The one place where a result becomes the program's message box; none for an empty text.
+void ShowResult(const CommandResult& result);
+// The result of a command whose file dialog gave no name: no box of its own.
+CommandResult NoFileChosen();
+// A stop box of a command that did not do what was asked: format, with one %s for the
+// title that the last dialog chose.
+CommandResult StopNamingFile(CommandStatus status, LPCSTR caption, LPCSTR format);
+// An information box of app.message.
+CommandResult Information(LPCSTR caption);
+// A picture's Info: its title, size and colour count in an information box.
+CommandResult PictureInfo(LPCSTR caption);
+// ResizeBuffer for the image: Done, or, when no buffer could be made, the stop message
+// with the command's caption that says the picture is too large to show.
+CommandResult BufferForImage(LPCSTR caption);
+
+using CommandHandler = CommandResult (*)();
+// The handler of a menu command; nullptr for an id without one (Quit belongs to the
+// window, which it closes).
+CommandHandler FindCommand(UINT id);
+
+CommandResult BmpOpen();
+CommandResult BmpMake();
+CommandResult BmpInfo();
+CommandResult PcxOpen();
+CommandResult PcxMake();
+CommandResult PcxInfo();
+CommandResult FlicOpen();
+CommandResult FlicPlay();
+CommandResult FlicFrame();
+CommandResult FlicReset();
+CommandResult FlicInfo();
