@@ -226,3 +226,62 @@ const ColorTriple* reduceFlicPalette(uint16_t flags);
 int16_t pwFlicPlay(LPCSTR path, uint16_t passes, uint16_t flags);
 // 1 while the key with this PC scan code is down; scan code 0: any key.
 int16_t pwKeyDown(uint16_t scanCode);
+
+// --- exact files: a picture's own colours ----------------------------------------------
+// The colours of the active buffer's pixel values as a file's own table: pixel value
+// first + i shows colors[i], for i < count. An exact writer stores value - first as the
+// file's pixel and colors as its whole table.
+struct PwColorTable {
+    uint16_t first;  // 10 for pictures below 8 bits (their colours live from entry 10 on), else 0
+    uint16_t count;  // 1 to 256
+    ColorTriple colors[256];
+};
+// The table of the picture that the last pwShowBmp, pwShowPcx or pwShowPng call put in the
+// active buffer: PW_OK, or PW_NOT_THIS_FORMAT when none did, or when an 8-bit picture was
+// reduced (decoded without PW_NO_REDUCTION), so that its own indices are gone.
+int16_t pwShownColors(PwColorTable* table);
+// The flic player's table after frames decoded with PW_NO_REDUCTION: flicPalette whole.
+int16_t pwFlicColors(PwColorTable* table);
+// Exact writers of a region of the active buffer with the table's colours: BMP of 1, 4 or
+// 8 bits and PNG of 1, 2, 4 or 8 bits (the smallest that holds the values used), PCX of 8
+// bits with its palette block. PW_OK or PW_MAKE_FAILED; as the other writers, the file is
+// written beside the target and renamed over it only when whole.
+int16_t pwMakeBmpExact(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const PwColorTable* table,
+                       const char* path);
+int16_t pwMakePcxExact(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const PwColorTable* table,
+                       const char* path);
+
+// --- PNG -------------------------------------------------------------------------------
+int16_t pwMakePng(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const PwColorTable* table,
+                  const char* path);
+// Width and height of an indexed PNG of 1 to 8 bits: PW_OK, PW_CANNOT_OPEN, PW_NOT_THIS_FORMAT
+// (not a PNG, or one the PNG library rejects), PW_SHOW_UNSUPPORTED (a PNG that is not
+// indexed: grey or true colour).
+int16_t pwPngSize(const char* path, int16_t* width, int16_t* height);
+// The PNG's own colour table (its PLTE): the count, or the failures of pwPngSize.
+int16_t pwPngPalette(const char* path, ColorTriple* colors);
+// Decodes into the active buffer as the other displays do (values below 8 bits from
+// entry 10 on; 8-bit colours reduced unless PW_NO_REDUCTION): PW_OK, PW_SHOW_CANNOT_OPEN,
+// PW_SHOW_NOT_THIS_FORMAT, PW_SHOW_UNSUPPORTED.
+int16_t pwShowPng(const char* path, uint16_t flags);
+// The reason the PNG library gave for the last refusal, or "" when it gave none.
+const char* pwPngError();
+
+// --- GIF -------------------------------------------------------------------------------
+// An animated GIF being written: opened by pwGifBegin, given frames, ended by pwGifEnd.
+struct PwGifWriter;
+// Starts a GIF of width x height that loops forever: PW_OK or PW_MAKE_FAILED.
+int16_t pwGifBegin(const char* path, uint16_t width, uint16_t height, PwGifWriter** gif);
+// Adds the active buffer's region (0, 0) to (width - 1, height - 1) as the next frame, shown
+// for delay hundredths of a second, with the table's colours: PW_OK or PW_MAKE_FAILED.
+int16_t pwGifFrame(PwGifWriter* gif, const PwColorTable* table, uint16_t delay);
+// Ends the GIF; keep false (or any earlier failure) leaves no file and any earlier one as
+// it was: PW_OK or PW_MAKE_FAILED.
+int16_t pwGifEnd(PwGifWriter* gif, bool keep);
+// Reports progress: frame k (from 1) of frames.
+using PwProgress = void (*)(void* user, uint16_t frame, uint16_t frames);
+// Writes every frame of a flic as an animated GIF: the frames the header counts (not the
+// ring frame that returns to the first picture), each in the flic's own colours, with the
+// header's speed as the delays. Decodes into the active buffer, which must be at least the
+// flic's size. PW_OK, the failures of pwFlicOpen, or PW_MAKE_FAILED.
+int16_t pwFlicToGif(const char* flicPath, const char* gifPath, PwProgress progress, void* user);
