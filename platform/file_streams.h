@@ -7,3 +7,6 @@
 HFILE AdoptHandle(int fd);
 // Puts every byte written so far on disk; FALSE if any of them could not be.
 BOOL FlushHandle(HFILE file);
+// Keeps the system's reason (an errno value) for a file call that failed, for
+// platform::lastFileError().
+void NoteFileError(int error);

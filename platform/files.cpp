@@ -76,11 +76,19 @@ void retire(HFILE file) {
     slot.reset();
 }
 
+int& fileError() {
+    static int error = 0;
+    return error;
+}
+
 bool writeAll(int fd, Stream& s, const uint8_t* bytes, size_t count) {
     while (count > 0) {
         ssize_t n = write(fd, bytes, count);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            NoteFileError(n < 0 ? errno : EIO);
+            return false;
+        }
         advance(s, n);
         bytes += n;
         count -= static_cast<size_t>(n);
@@ -107,6 +115,7 @@ HFILE adopt(int fd) {
     if (fd < 0) return HFILE_ERROR;
     if (fd > 0x7FFF) {  // cannot be told apart in a 16-bit handle
         close(fd);
+        NoteFileError(EMFILE);
         return HFILE_ERROR;
     }
     auto& table = streams();
@@ -132,8 +141,10 @@ HFILE _lopen(LPCSTR path, int mode) {
     if (!path) return HFILE_ERROR;
     int flags = (mode & 3) == OF_WRITE ? O_WRONLY : ((mode & 3) == OF_READWRITE ? O_RDWR : O_RDONLY);
     int fd = open(path, flags | O_CLOEXEC);
+    if (fd < 0) NoteFileError(errno);
     if (fd >= 0 && isFolder(fd)) {  // a folder is not a file that can be read
         close(fd);
+        NoteFileError(EISDIR);
         return HFILE_ERROR;
     }
     return adopt(fd);
@@ -142,12 +153,18 @@ HFILE _lopen(LPCSTR path, int mode) {
 HFILE _lcreat(LPCSTR path, int) {
     ++openCalls();
     if (!path) return HFILE_ERROR;
-    return adopt(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) NoteFileError(errno);
+    return adopt(fd);
 }
 
 HFILE AdoptHandle(int fd) { return adopt(fd); }
 
 int platform::fileOpenCalls() { return openCalls(); }
+
+void NoteFileError(int error) { fileError() = error; }
+int platform::lastFileError() { return fileError(); }
+void platform::clearFileError() { fileError() = 0; }
 
 int32_t _lread(HFILE file, void* buffer, UINT count) {
     Stream* s = streamOf(file);
@@ -160,7 +177,10 @@ int32_t _lread(HFILE file, void* buffer, UINT count) {
             // At the end of the file the block stays, for a seek back into it.
             ssize_t n = read(file, s->block, kBlock);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return done ? static_cast<int32_t>(done) : -1;
+            if (n < 0) {
+                NoteFileError(errno);
+                return done ? static_cast<int32_t>(done) : -1;
+            }
             if (n == 0) break;
             advance(*s, n);
             s->begin = 0;
@@ -226,6 +246,9 @@ HFILE _lclose(HFILE file) {
     if (!s) return HFILE_ERROR;
     bool ok = flushWrites(file, *s);
     retire(file);
-    if (close(file) != 0) ok = false;
+    if (close(file) != 0) {
+        NoteFileError(errno);
+        ok = false;
+    }
     return ok ? 0 : HFILE_ERROR;
 }

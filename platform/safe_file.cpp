@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,10 +19,16 @@ HFILE CreateTempBeside(LPCSTR target, char* tempPath, size_t room) {
     std::string folder = cut == std::string::npos ? "." : (cut == 0 ? "/" : path.substr(0, cut));
     std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
     std::string pattern = folder + "/." + name + ".XXXXXX";
-    if (pattern.size() + 1 > room) return HFILE_ERROR;
+    if (pattern.size() + 1 > room) {
+        NoteFileError(ENAMETOOLONG);
+        return HFILE_ERROR;
+    }
     std::memcpy(tempPath, pattern.c_str(), pattern.size() + 1);
     int fd = mkostemp(tempPath, O_CLOEXEC);
-    if (fd < 0) return HFILE_ERROR;
+    if (fd < 0) {
+        NoteFileError(errno);
+        return HFILE_ERROR;
+    }
     // The new file gets the mode an earlier one had, or what a new file would get.
     struct stat st;
     mode_t mode;
@@ -49,8 +56,14 @@ BOOL CommitTempFile(HFILE file, LPCSTR tempPath, LPCSTR target) {
     if (file >= 0 && _lclose(file) != 0) ok = false;
     struct stat st;
     // A folder of that name is not replaced.
-    if (ok && stat(target, &st) == 0 && S_ISDIR(st.st_mode)) ok = false;
-    if (ok && rename(tempPath, target) != 0) ok = false;
+    if (ok && stat(target, &st) == 0 && S_ISDIR(st.st_mode)) {
+        NoteFileError(EISDIR);
+        ok = false;
+    }
+    if (ok && rename(tempPath, target) != 0) {
+        NoteFileError(errno);
+        ok = false;
+    }
     if (!ok) unlink(tempPath);
     return ok ? TRUE : FALSE;
 }

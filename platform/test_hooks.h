@@ -25,4 +25,10 @@ bool wingModuleLoaded();
 
 // How many times _lopen and _lcreat were called, opened or not, since the program started.
 int fileOpenCalls();
+// The system's reason (an errno value) why the last file call that failed did so: an
+// open, read, write, close, or a safe write's temporary file or rename. The file calls
+// answer only HFILE_ERROR or -1, as their Windows forms do; pwtool names the reason.
+// 0 when none failed since the last clearFileError().
+int lastFileError();
+void clearFileError();
 }  // namespace platform

@@ -1,142 +1,80 @@
 // pwtool: the kit on the command line. Each form runs the program's own commands on
 // the headless screen, so its files are the files the window's Make writes.
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "info.h"
+#include "options.h"
+#include "report.h"
+#include "std_streams.h"
 #include "tool_program.h"
 
 namespace {
 
 constexpr const char* kVersion = "pwtool 0.1.0";
 
-constexpr const char* kUsage =
-    "usage:\n"
-    "  pwtool info FILE...\n"
-    "  pwtool convert IN OUT [--colors 2|16|256] [--frame N] [--depth 4|8|24]\n"
-    "  pwtool frames IN OUTPATTERN [--count N] [--depth 4|8|24]\n"
-    "  pwtool --help | --version\n"
-    "\n"
-    "info     prints, for each file, what the window's Info box shows: its title, its\n"
-    "         size and its colours (BMP, PCX) or frames (FLI, FLC).\n"
-    "convert  opens IN as the window's Open does (a flic at frame N, default 1) and\n"
-    "         writes OUT as Make does, as BMP or PCX by OUT's extension.\n"
-    "frames   writes every frame of a flic through a pattern such as out/f%04d.bmp,\n"
-    "         numbered from 1, up to the end of the file or N frames.\n"
-    "--depth  the screen depth the program runs at (default 24).\n"
-    "The format of an input file is told by its content, not its name.\n";
+constexpr const char* kFormatWanted =
+    " must end in .bmp, .pcx, .png or .gif, or --format must give the format";
 
-int fail(const std::string& file, const std::string& why) {
-    std::fprintf(stderr, "pwtool: %s: %s\n", file.c_str(), why.c_str());
-    return 1;
-}
-
-int usageError(const std::string& why) {
-    std::fprintf(stderr, "pwtool: %s\n%s", why.c_str(), kUsage);
-    return 2;
-}
-
-struct Options {
-    std::vector<std::string> files;
-    int colors = 0;
-    long frame = 1;
-    long count = -1;
-    int depth = 24;
-};
-
-std::optional<long> number(const char* text) {
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(text, &end, 10);
-    if (!*text || *end || errno) return std::nullopt;
-    return v;
-}
-
-// Reads the options of a form; gives an error text, or empty.
-std::string parse(int argc, char** argv, Options& o) {
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](const char* name) -> std::optional<long> {
-            if (i + 1 >= argc) return std::nullopt;
-            auto v = number(argv[++i]);
-            (void)name;
-            return v;
-        };
-        if (a == "--colors") {
-            auto v = value("--colors");
-            if (!v || (*v != 2 && *v != 16 && *v != 256)) return "--colors takes 2, 16 or 256";
-            o.colors = static_cast<int>(*v);
-        } else if (a == "--frame") {
-            auto v = value("--frame");
-            if (!v || *v < 1) return "--frame takes a frame number from 1";
-            o.frame = *v;
-        } else if (a == "--count") {
-            auto v = value("--count");
-            if (!v || *v < 0) return "--count takes a number of frames";
-            o.count = *v;
-        } else if (a == "--depth") {
-            auto v = value("--depth");
-            if (!v || (*v != 4 && *v != 8 && *v != 24)) return "--depth takes 4, 8 or 24";
-            o.depth = static_cast<int>(*v);
-        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            return "unknown option " + a;
-        } else {
-            o.files.push_back(a);
-        }
-    }
-    return {};
-}
-
-int info(const Options& o) {
-    int status = 0;
-    bool first = true;
-    for (const std::string& file : o.files) {
-        std::string why;
-        FileKind kind = kindOfFile(file, why);
-        if (kind == FileKind::Unknown || kind == FileKind::Unreadable) {
-            status = fail(file, why);
-            continue;
-        }
-        ToolProgram program(o.depth);
-        if (program.open(file, kind, why) == ToolProgram::Opened::Refused) {
-            status = fail(file, why);
-            continue;
-        }
-        // A picture the window cannot show still has its Info, as in the window.
-        std::printf("%s%s\n", first ? "" : "\n", program.info(kind).c_str());
-        first = false;
-    }
-    return status;
-}
-
-bool openSource(ToolProgram& program, const std::string& in, FileKind& kind, std::string& why) {
-    kind = kindOfFile(in, why);
+// Opens IN, a file or standard input, as the window's Open does; why, when the program
+// did not show it.
+bool openInput(StreamFiles& streams, ToolProgram& program, const std::string& in, FileKind& kind,
+               std::string& why) {
+    const std::string path = streams.input(in, why);
+    if (path.empty()) return false;
+    kind = kindOfFile(path, why);
     if (kind == FileKind::Unknown || kind == FileKind::Unreadable) return false;
-    return program.open(in, kind, why) == ToolProgram::Opened::Shown;
+    return program.open(path, kind, why) == ToolProgram::Opened::Shown;
+}
+
+// The output's format: --format, or else the extension of OUT or of the pattern.
+std::optional<OutputFormat> formatFor(const Options& o, const std::string& out) {
+    return o.format ? o.format : formatOfName(out);
+}
+
+// Steps the open flic from its first frame to frame; why, when the flic has no such frame.
+bool stepToFrame(ToolProgram& program, long frame, std::string& why) {
+    const long counted = program.frameCount();
+    if (frame > 1 && frame > counted) {
+        why = "--frame " + std::to_string(frame) + " is past the last frame; the file has " +
+              asFrames(counted);
+        return false;
+    }
+    for (long k = 2; k <= frame; ++k) {
+        if (program.nextFrame()) continue;
+        why = "frame " + std::to_string(frame) + " is not there: the file ends after " +
+              asFrames(k - 1) + ", though its header counts " + std::to_string(counted);
+        return false;
+    }
+    return true;
 }
 
 int convert(const Options& o) {
     if (o.files.size() != 2) return usageError("convert takes IN and OUT");
     const std::string& in = o.files[0];
     const std::string& out = o.files[1];
-    FileKind outKind = kindOfName(out);
-    if (outKind == FileKind::Unknown) return fail(out, "the name must end in .bmp or .pcx");
+    const std::optional<OutputFormat> format = formatFor(o, out);
+    if (!format && out == "-") return usageError("writing to standard output needs --format");
+    if (!format) return fail(out, std::string("the name") + kFormatWanted);
+    if (out == "-" && !standardOutputTakesBinary())
+        return fail(outputName(out), "is a terminal; binary output is not written to one");
+    StreamFiles streams;
     ToolProgram program(o.depth);
     FileKind kind;
     std::string why;
-    if (!openSource(program, in, kind, why)) return fail(in, why);
-    if (kind != FileKind::Flic && o.frame != 1) return fail(in, "--frame applies to flics only");
-    for (long k = 1; k < o.frame; ++k) program.frameCommand();
-    if (!program.make(out, outKind, outKind == FileKind::Bmp ? o.colors : 0, why))
-        return fail(out, why);
-    return 0;
+    if (!openInput(streams, program, in, kind, why)) return fail(inputName(in), why);
+    if (kind != FileKind::Flic && o.frame != 1)
+        return fail(inputName(in), "--frame applies to flics only");
+    if (kind == FileKind::Flic && !stepToFrame(program, o.frame, why))
+        return fail(inputName(in), why);
+    const std::string target = streams.output(out, *format, why);
+    if (target.empty() || !writeOutput(program, *format, target, o.colors, why))
+        return fail(outputName(out), why);
+    if (!streams.finishOutput(why)) return fail(outputName(out), why);
+    return kExitDone;
 }
 
 // Checks that a pattern holds exactly one integer conversion and nothing else that
@@ -169,53 +107,76 @@ std::string frameName(const std::string& pattern, long k) {
     return n < 0 || static_cast<size_t>(n) >= sizeof name ? std::string() : std::string(name);
 }
 
+// Writes frames 1 to last of the open flic; a flic that ends sooner is warned of.
+int writeFrames(ToolProgram& program, const std::string& in, const std::string& pattern,
+                OutputFormat format, long last) {
+    Progress progress(in, last);
+    std::string why;
+    for (long k = 1; k <= last; ++k) {
+        if (k > 1 && !program.nextFrame()) {
+            progress.end();
+            warn(in, "the file ends after " + asFrames(k - 1) + ", though its header counts " +
+                         std::to_string(program.frameCount()));
+            break;
+        }
+        std::string name = frameName(pattern, k);
+        if (name.empty()) return fail(pattern, "the frame's name is too long");
+        if (!writeOutput(program, format, name, 0, why)) {
+            progress.end();
+            return fail(name, why);
+        }
+        progress.at(k);
+    }
+    return kExitDone;
+}
+
 int frames(const Options& o) {
     if (o.files.size() != 2) return usageError("frames takes IN and OUTPATTERN");
     const std::string& in = o.files[0];
     const std::string& pattern = o.files[1];
+    if (pattern == "-") return usageError("frames writes one file a frame, not standard output");
     if (!validPattern(pattern)) return fail(pattern, "the pattern needs one %d (such as %04d)");
-    FileKind outKind = kindOfName(pattern);
-    if (outKind == FileKind::Unknown) return fail(pattern, "the pattern must end in .bmp or .pcx");
+    const std::optional<OutputFormat> format = formatFor(o, pattern);
+    if (!format) return fail(pattern, std::string("the pattern") + kFormatWanted);
+    StreamFiles streams;
     ToolProgram program(o.depth);
     FileKind kind;
     std::string why;
-    if (!openSource(program, in, kind, why)) return fail(in, why);
-    if (kind != FileKind::Flic) return fail(in, "not an FLI or FLC file");
-    const bool progress = isatty(STDERR_FILENO);
-    long written = 0;
-    for (long k = 1; o.count < 0 || k <= o.count; ++k) {
-        if (k > 1 && !program.nextFrame()) break;
-        std::string name = frameName(pattern, k);
-        if (name.empty()) return fail(pattern, "the frame's name is too long");
-        if (!program.make(name, outKind, 0, why)) return fail(name, why);
-        ++written;
-        if (progress) std::fprintf(stderr, "\rpwtool: %s: frame %ld", in.c_str(), k);
+    if (!openInput(streams, program, in, kind, why)) return fail(inputName(in), why);
+    if (kind != FileKind::Flic) return fail(inputName(in), "not an FLI or FLC file");
+    const long counted = program.frameCount();
+    return writeFrames(program, inputName(in), pattern, *format,
+                       o.count < 0 || o.count > counted ? counted : o.count);
+}
+
+int run(const Options& o) {
+    if (o.command == "--help" || o.command == "-h") {
+        std::fputs(kUsageText, stdout);
+        return kExitDone;
     }
-    if (progress) std::fprintf(stderr, "\rpwtool: %s: %ld frames written\n", in.c_str(), written);
-    return 0;
+    if (o.command == "--version") {
+        std::puts(kVersion);
+        return kExitDone;
+    }
+    if (o.command == "info") {
+        if (o.files.empty()) return usageError("info takes one or more files");
+        return info(o);
+    }
+    return o.command == "convert" ? convert(o) : frames(o);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usageError("no command given");
-    std::string form = argv[1];
-    if (form == "--help" || form == "-h") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (form == "--version") {
-        std::puts(kVersion);
-        return 0;
-    }
+    // A reader that goes away early (| head) gives a failed write, told as such, not a
+    // death by signal.
+    std::signal(SIGPIPE, SIG_IGN);
     Options o;
-    std::string error = parse(argc, argv, o);
+    std::string error = parseCommandLine(argc, argv, o);
     if (!error.empty()) return usageError(error);
-    if (form == "info") {
-        if (o.files.empty()) return usageError("info takes one or more files");
-        return info(o);
-    }
-    if (form == "convert") return convert(o);
-    if (form == "frames") return frames(o);
-    return usageError("unknown command " + form);
+    setQuiet(o.quiet);
+    const int status = run(o);
+    std::string why;
+    if (!flushStandardOutput(why)) return fail("standard output", why);
+    return status;
 }

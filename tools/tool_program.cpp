@@ -1,6 +1,7 @@
 #include "tool_program.h"
 
-#include <cctype>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -20,9 +21,37 @@ FormatCommands commandsOf(FileKind kind) {
     return {kCmdFlicOpen, kCmdFlicInfo, 0};
 }
 
-std::string lowerCase(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+// The program's messages begin with the file's title ("x.bmp is not a BMP file.",
+// "x.bmp cannot be shown: ..."); the tool names the file itself, once, before them.
+std::string withoutTitle(const std::string& text, const std::string& title) {
+    for (const std::string& lead : {title + " is ", title + " "})
+        if (text.compare(0, lead.size(), lead) == 0) return text.substr(lead.size());
+    return text;
+}
+
+uint32_t headerWord(int offset) { return app.header[offset] | (app.header[offset + 1] << 8); }
+
+std::string folderOf(const std::string& path) {
+    size_t cut = path.rfind('/');
+    return cut == std::string::npos ? "." : (cut == 0 ? "/" : path.substr(0, cut));
+}
+
+// The system's reason why Make wrote nothing: the writer's failed call, or, for a name
+// that the Save dialog refused, why its folder cannot be reached; else the dialog's own
+// message. A dialog gives no name in silence only for a name without a title, which the
+// tool never passes.
+std::string whyNotWritten(const std::string& path, const CommandResult& made) {
+    if (made.status == CommandStatus::NotWritten) {
+        const int error = platform::lastFileError();
+        return error ? std::strerror(error) : std::string();
+    }
+    struct stat st;
+    if (stat(folderOf(path).c_str(), &st) != 0) return std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+    std::string why = made.text.empty() ? "the program did not take the name" : made.text;
+    for (char& c : why)
+        if (c == '\n') c = ' ';
+    return why;
 }
 
 }  // namespace
@@ -48,17 +77,6 @@ FileKind kindOfFile(const std::string& path, std::string& why) {
     return FileKind::Unknown;
 }
 
-FileKind kindOfName(const std::string& path) {
-    std::string lower = lowerCase(path);
-    auto endsWith = [&](const char* ext) {
-        size_t n = std::strlen(ext);
-        return lower.size() > n && lower.compare(lower.size() - n, n, ext) == 0;
-    };
-    if (endsWith(".bmp")) return FileKind::Bmp;
-    if (endsWith(".pcx")) return FileKind::Pcx;
-    return FileKind::Unknown;
-}
-
 ToolProgram::ToolProgram(int depth) : program_(depth, 640, 480) {
     // Frames are wanted without their delay: each reading of the clock lies 65535
     // ticks after the one before, the longest delay there is, so every wait ends at once.
@@ -71,30 +89,45 @@ ToolProgram::Opened ToolProgram::open(const std::string& path, FileKind kind, st
     const CommandResult opened = program_.run(commandsOf(kind).open);
     switch (opened.status) {
         case CommandStatus::Done: return Opened::Shown;
-        case CommandStatus::NotShown: why = opened.text; return Opened::NotShown;
+        case CommandStatus::NotShown:
+            why = withoutTitle(opened.text, app.dialogTitle);
+            return Opened::NotShown;
         case CommandStatus::NoFile:
             why = opened.text.empty() ? "the program did not take the file" : opened.text;
             return Opened::Refused;
-        default: why = opened.text; return Opened::Refused;
+        default: why = withoutTitle(opened.text, app.dialogTitle); return Opened::Refused;
     }
 }
 
 bool ToolProgram::nextFrame() { return pwFlicPlayFrames(&app.flic, 1, 0) > 0; }
 
-void ToolProgram::frameCommand() { program_.run(kCmdFlicFrame); }
+unsigned ToolProgram::frameCount() const { return app.frameCount; }
 
 std::string ToolProgram::info(FileKind kind) { return program_.run(commandsOf(kind).info).text; }
+
+ToolProgram::Facts ToolProgram::facts(FileKind kind) const {
+    Facts f{kind == FileKind::Bmp ? "bmp" : "pcx", app.imageWidth, app.imageHeight, 0, 0, 0};
+    if (kind != FileKind::Flic) {
+        f.colors = app.colorCount;
+        return f;
+    }
+    // The header's speed: 1/70 s in an FLI file (16 bits), milliseconds in an FLC file.
+    const bool fli = headerWord(4) == 0xAF11;
+    const uint32_t speed = fli ? headerWord(16) : headerWord(16) | (headerWord(18) << 16);
+    f.format = fli ? "fli" : "flc";
+    f.frames = app.frameCount;
+    f.delayMs = fli ? speed * 1000.0 / 70 : speed;
+    return f;
+}
 
 bool ToolProgram::make(const std::string& path, FileKind kind, int colors, std::string& why) {
     if (colors) app.colorCount = static_cast<int16_t>(colors);
     program_.screen().answerDialog(path);
     program_.screen().answerOverwrite(true);
+    platform::clearFileError();
     const CommandResult made = program_.run(commandsOf(kind).make);
     if (made.done()) return true;
-    // Make's own message, or the Save dialog's (a folder that is not there); a dialog
-    // gives no name in silence only for a name without a title, which the tool never passes.
-    why = made.text.empty() ? "the program did not take the name" : made.text;
-    for (char& c : why)
-        if (c == '\n') c = ' ';
+    const std::string reason = whyNotWritten(path, made);
+    why = reason.empty() ? "cannot be written" : "cannot be written: " + reason;
     return false;
 }

@@ -1,53 +1,23 @@
 // pwtool as users run it: what it prints, what it writes, and how it refuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/test_hooks.h"
 #include "support/bmp_fixture.h"
+#include "support/flic_writer.h"
 #include "support/program_env.h"
+#include "tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-ToolRun pwtool(const std::vector<std::string>& args, const fs::path& scratch) {
-    std::string cmd = quote(PW_TOOL);
-    for (const auto& a : args) cmd += " " + quote(a);
-    std::string errFile = (scratch / "stderr.txt").string();
-    cmd += " 2>" + quote(errFile);
-    ToolRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream e(errFile);
-    std::stringstream ss;
-    ss << e.rdbuf();
-    r.err = ss.str();
-    return r;
-}
-
-std::string corpus(const std::string& rel) { return pwtest::corpusDir() + "/" + rel; }
+using pwtest::corpus;
+using pwtest::pwtool;
+using pwtest::ToolRun;
 
 // Every clock reading lies the longest delay after the last, so frames do not wait.
 void noFrameDelay() {
@@ -65,6 +35,15 @@ std::vector<uint8_t> programWrites(const std::string& in, UINT open, int frame, 
     program.screen().answerDialog(out);
     program.command(make);
     return pwtest::readBytes(out);
+}
+
+// A flic whose header counts 5 frames, of which the file holds 2 (black, then a picture
+// of index 1), and one frame chunk cut short.
+void saveShortFlic(const std::string& path) {
+    using namespace pwtest::flic;
+    Bytes cut = frame({chunk(15, solidByteRun(8, 4, 2))});
+    cut.resize(10);
+    save(path, file(header(kFli, 5, 8, 4, 5), {frame({chunk(13, {})}), frame({chunk(15, solidByteRun(8, 4, 1))}), cut}));
 }
 
 TEST(Pwtool, InfoPrintsTheInfoBoxAndNamesWhatItCannotRead) {
@@ -148,41 +127,77 @@ TEST(Pwtool, ConvertTakesTheColourCountForBmp) {
     }
 }
 
-TEST(Pwtool, ConvertRefusalsLeaveTheOutputAlone) {
+// A refusal's message names the file once, first, and ends as a sentence; one about a
+// write gives the system's reason.
+void expectMessage(const ToolRun& r, const std::string& file, const std::string& says) {
+    EXPECT_EQ(r.status, 1) << says;
+    EXPECT_EQ(r.err, "pwtool: " + file + ": " + says + ".\n");
+    const std::string title = fs::path(file).filename().string();
+    size_t named = 0;
+    for (size_t at = r.err.find(title); at != std::string::npos; at = r.err.find(title, at + 1)) ++named;
+    EXPECT_EQ(named, 1u) << r.err;
+}
+
+TEST(Pwtool, ConvertRefusalsNameTheFileOnceInASentenceAndLeaveTheOutputAlone) {
     PW_NEED_CORPUS();
     pwtest::TempFolder tmp;
     const std::vector<uint8_t> earlier = {1, 2, 3, 4, 5};
-    struct Refusal {
-        std::string in, out, says;
-    };
+    const std::string pal8 = corpus("bmp/g/pal8.bmp"), out = tmp.file("out.bmp");
     std::ofstream(tmp.file("text.bmp")) << "BM but far too short";
+    fs::create_directory(tmp.path() / "folder.bmp");
+    saveShortFlic(tmp.file("short.fli"));
+    struct Refusal {
+        std::vector<std::string> args;
+        std::string file, says;
+        std::string before = "";  // shell commands before pwtool
+    };
     const Refusal cases[] = {
-        {corpus("bmp/g/rgb24.bmp"), tmp.file("out.bmp"), "cannot be shown"},
-        {corpus("bmp/b/badbitcount.bmp"), tmp.file("out.bmp"), corpus("bmp/b/badbitcount.bmp")},
-        {tmp.file("text.bmp"), tmp.file("out.bmp"), "is not a BMP file"},
-        {corpus("bmp/g/pal8.bmp"), tmp.file("out.gif"), "must end in .bmp or .pcx"},
-        {corpus("bmp/g/pal8.bmp"), tmp.file("gone/out.bmp"), "does not exist"},
+        {{corpus("bmp/g/rgb24.bmp"), out}, corpus("bmp/g/rgb24.bmp"),
+         "cannot be shown: only uncompressed BMP files of 1, 4 or 8 bits per pixel are supported"},
+        {{corpus("bmp/b/badbitcount.bmp"), out}, corpus("bmp/b/badbitcount.bmp"),
+         "cannot be shown: only uncompressed BMP files of 1, 4 or 8 bits per pixel are supported"},
+        {{tmp.file("text.bmp"), out}, tmp.file("text.bmp"), "not a BMP file"},
+        {{tmp.file("missing.pcx"), out}, tmp.file("missing.pcx"), "No such file or directory"},
+        {{pal8, tmp.file("out.tga")}, tmp.file("out.tga"),
+         "the name must end in .bmp, .pcx, .png or .gif, or --format must give the format"},
+        {{pal8, tmp.file("gone/out.bmp")}, tmp.file("gone/out.bmp"), "cannot be written: No such file or directory"},
+        {{pal8, tmp.file("folder.bmp")}, tmp.file("folder.bmp"), "cannot be written: Is a directory"},
+        // A write that the system stops halfway (here at its file size limit).
+        {{pal8, out}, out, "cannot be written: File too large", "trap '' XFSZ; ulimit -f 4;"},
+        {{pal8, out, "--frame", "2"}, pal8, "--frame applies to flics only"},
+        {{corpus("flic/a.fli"), out, "--frame", "385"}, corpus("flic/a.fli"),
+         "--frame 385 is past the last frame; the file has 384 frames"},
+        {{tmp.file("short.fli"), out, "--frame", "4"}, tmp.file("short.fli"),
+         "frame 4 is not there: the file ends after 2 frames, though its header counts 5"},
     };
     for (const Refusal& c : cases) {
-        pwtest::writeBytes(tmp.file("out.bmp"), earlier);
-        ToolRun r = pwtool({"convert", c.in, c.out}, tmp.path());
-        EXPECT_EQ(r.status, 1) << c.in;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_EQ(pwtest::readBytes(tmp.file("out.bmp")), earlier) << c.in;
+        pwtest::writeBytes(out, earlier);
+        std::vector<std::string> args = {"convert"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        expectMessage(pwtool(args, tmp.path(), "", c.before), c.file, c.says);
+        EXPECT_EQ(pwtest::readBytes(out), earlier) << c.says;
     }
+    EXPECT_TRUE(fs::is_directory(tmp.path() / "folder.bmp"));
 }
 
-TEST(Pwtool, FramesWritesEveryFrameAsTheFrameCommandShowsIt) {
+size_t filesIn(const fs::path& folder) {
+    size_t files = 0;
+    for (auto& e : fs::directory_iterator(folder)) files += e.is_regular_file();
+    return files;
+}
+
+TEST(Pwtool, FramesWritesTheFramesThatTheHeaderCountsAsTheFrameCommandShowsThem) {
     PW_NEED_CORPUS();
     pwtest::TempFolder tmp;
     fs::create_directory(tmp.path() / "out");
     ToolRun r = pwtool({"frames", corpus("flic/a.fli"), tmp.file("out/f%04d.bmp")}, tmp.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    size_t files = 0;
-    for (auto& e : fs::directory_iterator(tmp.path() / "out")) files += e.is_regular_file();
-    EXPECT_EQ(files, 385u);
+    // 384, as Info counts them: the last frame chunk, which leads back to the first
+    // picture for a looping player, is no frame of its own.
+    EXPECT_EQ(filesIn(tmp.path() / "out"), 384u);
+    EXPECT_EQ(r.err, "");  // no progress where standard error is no terminal
     // Frame k is what k - 1 Frame commands after Open show.
-    for (int k : {1, 2, 3, 200, 385}) {
+    for (int k : {1, 2, 3, 200, 384}) {
         char name[32];
         std::snprintf(name, sizeof name, "out/f%04d.bmp", k);
         EXPECT_EQ(pwtest::readBytes(tmp.file(name)),
@@ -195,25 +210,47 @@ TEST(Pwtool, FramesWritesEveryFrameAsTheFrameCommandShowsIt) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(tmp.file("few/4.pcx")));
     EXPECT_FALSE(fs::exists(tmp.file("few/5.pcx")));
+    // A count beyond the header's stops at its last frame.
+    fs::create_directory(tmp.path() / "all");
+    r = pwtool({"frames", corpus("flic/2422.flc"), tmp.file("all/%d.pcx"), "--count", "100"}, tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(filesIn(tmp.path() / "all"), 27u);
+}
+
+TEST(Pwtool, AFlicThatEndsBeforeItsHeadersCountIsWarnedOfWithTheFramesItHeld) {
+    pwtest::TempFolder tmp;
+    saveShortFlic(tmp.file("short.fli"));
+    fs::create_directory(tmp.path() / "out");
+    ToolRun r = pwtool({"frames", tmp.file("short.fli"), tmp.file("out/%d.bmp")}, tmp.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "pwtool: " + tmp.file("short.fli") +
+                         ": warning: the file ends after 2 frames, though its header counts 5.\n");
+    EXPECT_EQ(filesIn(tmp.path() / "out"), 2u);
+    // -q keeps the warning to itself, and writes the same.
+    fs::remove_all(tmp.path() / "out");
+    fs::create_directory(tmp.path() / "out");
+    r = pwtool({"-q", "frames", tmp.file("short.fli"), tmp.file("out/%d.bmp")}, tmp.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(filesIn(tmp.path() / "out"), 2u);
 }
 
 TEST(Pwtool, FramesRefusesWhatItCannotDo) {
     PW_NEED_CORPUS();
     pwtest::TempFolder tmp;
     struct Refusal {
-        std::string in, pattern, says;
+        std::string in, pattern, file, says;
     };
+    const std::string pal8 = corpus("bmp/g/pal8.bmp"), fli = corpus("flic/a.fli");
     const Refusal cases[] = {
-        {corpus("bmp/g/pal8.bmp"), tmp.file("%d.bmp"), "not an FLI or FLC file"},
-        {corpus("flic/a.fli"), tmp.file("frame.bmp"), "one %d"},
-        {corpus("flic/a.fli"), tmp.file("%d%s.bmp"), "one %d"},
-        {corpus("flic/a.fli"), tmp.file("%d.tga"), "must end in .bmp or .pcx"},
+        {pal8, tmp.file("%d.bmp"), pal8, "not an FLI or FLC file"},
+        {fli, tmp.file("frame.bmp"), tmp.file("frame.bmp"), "the pattern needs one %d (such as %04d)"},
+        {fli, tmp.file("%d%s.bmp"), tmp.file("%d%s.bmp"), "the pattern needs one %d (such as %04d)"},
+        {fli, tmp.file("%d.tga"), tmp.file("%d.tga"),
+         "the pattern must end in .bmp, .pcx, .png or .gif, or --format must give the format"},
+        {fli, tmp.file("gone/%d.pcx"), tmp.file("gone/1.pcx"), "cannot be written: No such file or directory"},
     };
-    for (const Refusal& c : cases) {
-        ToolRun r = pwtool({"frames", c.in, c.pattern}, tmp.path());
-        EXPECT_EQ(r.status, 1) << c.pattern;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    }
+    for (const Refusal& c : cases) expectMessage(pwtool({"frames", c.in, c.pattern}, tmp.path()), c.file, c.says);
 }
 
 TEST(Pwtool, HelpVersionAndUsageErrors) {

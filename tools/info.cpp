@@ -1,0 +1,86 @@
+#include "info.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "report.h"
+#include "std_streams.h"
+
+namespace {
+
+// A JSON string; the name's bytes pass as they are, so a UTF-8 name stays one.
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string jsonNumber(double value) {
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+std::string jsonFacts(const std::string& name, FileKind kind, const ToolProgram::Facts& f) {
+    std::string out = "{\"name\": " + jsonString(name) + ", \"format\": \"" + f.format +
+                      "\", \"width\": " + std::to_string(f.width) +
+                      ", \"height\": " + std::to_string(f.height);
+    if (kind == FileKind::Flic)
+        out += ", \"frames\": " + std::to_string(f.frames) +
+               ", \"delay_ms\": " + jsonNumber(f.delayMs);
+    else
+        out += ", \"colors\": " + std::to_string(f.colors);
+    return out + "}";
+}
+
+std::string jsonError(const std::string& name, const std::string& why) {
+    return "{\"name\": " + jsonString(name) + ", \"error\": " + jsonString(sentence(why)) + "}";
+}
+
+// The Info of one file, or why there is none; false when there is none.
+bool infoOf(const std::string& file, const Options& o, std::string& shown, std::string& why) {
+    StreamFiles streams;
+    const std::string path = streams.input(file, why);
+    if (path.empty()) return false;
+    FileKind kind = kindOfFile(path, why);
+    if (kind == FileKind::Unknown || kind == FileKind::Unreadable) return false;
+    ToolProgram program(o.depth);
+    if (program.open(path, kind, why) == ToolProgram::Opened::Refused) return false;
+    // A picture the window cannot show still has its Info, as in the window.
+    shown = o.json ? jsonFacts(file, kind, program.facts(kind)) : program.info(kind);
+    // The Info's first line is the file's title; standard input's is "-", as it was named.
+    if (file == "-" && !o.json) shown.replace(0, shown.find('\n'), "-");
+    return true;
+}
+
+}  // namespace
+
+int info(const Options& o) {
+    int status = kExitDone;
+    bool first = true;
+    for (const std::string& file : o.files) {
+        std::string shown, why;
+        if (!infoOf(file, o, shown, why)) {
+            status = fail(inputName(file), why);
+            if (o.json) std::printf("%s\n", jsonError(file, why).c_str());
+            continue;
+        }
+        if (o.json)
+            std::printf("%s\n", shown.c_str());
+        else
+            std::printf("%s%s\n", first ? "" : "\n", shown.c_str());
+        first = false;
+    }
+    return status;
+}

@@ -1,0 +1,120 @@
+#include "options.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "report.h"
+
+const char* const kUsageText =
+    "usage:\n"
+    "  pwtool info [--json] FILE...\n"
+    "  pwtool convert IN OUT [--format F] [--colors 2|16|256] [--frame N]\n"
+    "  pwtool frames IN OUTPATTERN [--format F] [--count N]\n"
+    "  pwtool --help | --version\n"
+    "Each command also takes --depth 4|8|24 and -q.\n"
+    "\n"
+    "info      prints, for each file, what the window's Info box shows: its title,\n"
+    "          its size and its colours (BMP, PCX) or frames (FLI, FLC); with\n"
+    "          --json, one JSON object a line for each file.\n"
+    "convert   opens IN as the window's Open does (a flic at frame N, default 1) and\n"
+    "          writes OUT as Make does.\n"
+    "frames    writes the frames of a flic that its header counts (or the first N)\n"
+    "          through a pattern such as out/f%04d.bmp, numbered from 1.\n"
+    "-         as IN reads standard input; as OUT writes standard output, which\n"
+    "          needs --format and is never a terminal.\n"
+    "--format  bmp, pcx, png or gif: the output's format (default: OUT's extension).\n"
+    "--depth   the screen depth the program runs at (default 24).\n"
+    "-q        no progress and no warnings; errors are still told.\n"
+    "The format of an input file is told by its content, not its name. While\n"
+    "standard error is a terminal, frames shows its progress there (frame k of n).\n"
+    "\n"
+    "exit status: 0 done; 1 a file could not be read or written (each is named on\n"
+    "standard error); 2 the command line is wrong.\n";
+
+namespace {
+
+std::optional<long> number(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text, &end, 10);
+    if (!*text || *end || errno) return std::nullopt;
+    return v;
+}
+
+// The options each command takes.
+bool takes(const std::string& command, const std::string& option) {
+    static const char* const kTaken[][2] = {
+        {"info", "--json"},     {"convert", "--format"}, {"convert", "--colors"},
+        {"convert", "--frame"}, {"frames", "--format"},  {"frames", "--count"},
+    };
+    if (option == "--depth" || option == "-q") return true;
+    for (const auto& entry : kTaken)
+        if (command == entry[0] && option == entry[1]) return true;
+    return false;
+}
+
+// Reads one option, and its value from the next word; an error text, or empty.
+std::string option(const std::string& a, const char* value, Options& o) {
+    const std::optional<long> v = number(value ? value : "");
+    if (a == "--colors") {
+        if (!v || (*v != 2 && *v != 16 && *v != 256)) return "--colors takes 2, 16 or 256";
+        o.colors = static_cast<int>(*v);
+    } else if (a == "--frame") {
+        if (!v || *v < 1) return "--frame takes a frame number from 1";
+        o.frame = *v;
+    } else if (a == "--count") {
+        if (!v || *v < 0) return "--count takes a number of frames";
+        o.count = *v;
+    } else if (a == "--depth") {
+        if (!v || (*v != 4 && *v != 8 && *v != 24)) return "--depth takes 4, 8 or 24";
+        o.depth = static_cast<int>(*v);
+    } else if (a == "--format") {
+        o.format = value ? formatNamed(value) : std::nullopt;
+        if (!o.format) return "--format takes bmp, pcx, png or gif";
+    }
+    return {};
+}
+
+bool hasValue(const std::string& a) {
+    return a == "--colors" || a == "--frame" || a == "--count" || a == "--depth" || a == "--format";
+}
+
+}  // namespace
+
+std::string parseCommandLine(int argc, char** argv, Options& o) {
+    std::vector<std::string> options;
+    bool onlyFiles = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (onlyFiles || a == "-" || a.empty() || a[0] != '-') {
+            (o.command.empty() ? o.command : o.files.emplace_back()) = a;
+        } else if (a == "--") {
+            onlyFiles = true;
+        } else if (a == "--help" || a == "-h" || a == "--version") {
+            o.command = a;
+            return {};
+        } else if (a == "--json" || a == "-q") {
+            (a == "-q" ? o.quiet : o.json) = true;
+            options.push_back(a);
+        } else if (hasValue(a)) {
+            std::string error = option(a, i + 1 < argc ? argv[++i] : nullptr, o);
+            if (!error.empty()) return error;
+            options.push_back(a);
+        } else {
+            return "unknown option " + a;
+        }
+    }
+    if (o.command.empty()) return "no command given";
+    if (o.command != "info" && o.command != "convert" && o.command != "frames")
+        return "unknown command " + o.command;
+    for (const std::string& a : options)
+        if (!takes(o.command, a)) return o.command + " does not take " + a;
+    return {};
+}
+
+int usageError(const std::string& why) {
+    std::fprintf(stderr, "pwtool: %s\n%s", why.c_str(), kUsageText);
+    return kExitUsage;
+}

@@ -1,0 +1,28 @@
+// pwtool's command line: the command, its files and its options, checked.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "outputs.h"
+
+struct Options {
+    std::string command;  // info, convert, frames; --help and --version too
+    std::vector<std::string> files;
+    int colors = 0;
+    long frame = 1;
+    long count = -1;  // all the frames
+    int depth = 24;
+    std::optional<OutputFormat> format;
+    bool json = false;
+    bool quiet = false;
+};
+
+extern const char* const kUsageText;
+
+// Reads the command line; gives an error text, or empty. Options may stand anywhere
+// after the program's name; after "--" every word is a file.
+std::string parseCommandLine(int argc, char** argv, Options& o);
+// Tells what is wrong with the command line, then the usage; gives kExitUsage.
+int usageError(const std::string& why);

@@ -1,0 +1,39 @@
+// "-" on the command line: standard input as IN, standard output as OUT. The kit opens
+// and writes files by path, so each stream goes through a file in a private folder,
+// which goes away with this object.
+#pragma once
+
+#include <string>
+
+#include "outputs.h"
+
+// The name messages give an argument: "standard input" or "standard output" for "-".
+std::string inputName(const std::string& in);
+std::string outputName(const std::string& out);
+
+class StreamFiles {
+public:
+    StreamFiles() = default;
+    ~StreamFiles();
+    StreamFiles(const StreamFiles&) = delete;
+    StreamFiles& operator=(const StreamFiles&) = delete;
+
+    // The file to open for IN: IN itself, or standard input copied into a file. Empty,
+    // with why, when that fails.
+    std::string input(const std::string& in, std::string& why);
+    // The file to write for OUT: OUT itself, or one that finishOutput copies to
+    // standard output. Empty, with why, when no such file can be made.
+    std::string output(const std::string& out, OutputFormat format, std::string& why);
+    // Copies what was written to standard output, when OUT was "-".
+    bool finishOutput(std::string& why);
+
+private:
+    bool makeFolder(std::string& why);
+    std::string folder_;
+    std::string toStandardOutput_;
+};
+
+// Whether binary output can go to standard output (which is not a terminal).
+bool standardOutputTakesBinary();
+// Writes what stdio holds for standard output; false, with why, when it could not be.
+bool flushStandardOutput(std::string& why);
