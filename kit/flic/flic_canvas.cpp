@@ -10,23 +10,24 @@
 
 namespace {
 
-// The own values of the one rectangle that the player draws into. Like flicRemap they are
+// The own values of the one placement that the player draws into. Like flicRemap they are
 // the player's, not a context's: they mirror what the buffer shows, and every context
-// that decodes into that buffer draws over the same pixels. A new rectangle (another
+// that decodes into that buffer draws over the same pixels. A new placement (another
 // buffer, size or place) starts from all 0, the picture a flic's first frame is drawn
 // over, as the reference decoders start it.
 struct OwnValues {
     std::unique_ptr<uint8_t[]> pixels;
     size_t capacity = 0;
     const uint8_t* bits = nullptr;
-    int32_t x = 0, y = 0, width = 0, height = 0;
+    Placement area{};
 };
 OwnValues ownValues;
 
-bool sameRectangle(const Placement& area) {
+bool samePlacement(const Placement& a) {
     const OwnValues& o = ownValues;
-    return o.pixels && o.bits == pwState.bits && o.x == area.x && o.y == area.y && o.width == area.width &&
-           o.height == area.height;
+    const Placement& b = o.area;
+    return o.pixels && o.bits == pwState.bits && a.x == b.x && a.y == b.y && a.width == b.width &&
+           a.height == b.height && a.bufferWidth == b.bufferWidth && a.bufferHeight == b.bufferHeight;
 }
 
 // Room for size values, all 0; false when they cannot be had.
@@ -70,49 +71,49 @@ void resetFlicCanvas() { ownValues = OwnValues{}; }
 
 FlicCanvas FlicCanvas::bind(const Placement& area, uint16_t flags) {
     FlicCanvas canvas{area, flags, nullptr};
-    const size_t size = static_cast<size_t>(area.width) * static_cast<size_t>(area.height);
-    // The own values obey the limit of a buffer; a buffer of the flic's size is never smaller.
-    if (size > kPwMaxBufferBytes) return canvas;
-    if (!sameRectangle(area)) {
+    // No larger than the buffer, which is within the limit of a buffer.
+    const size_t size = area.empty() ? 0 : static_cast<size_t>(area.columns()) * static_cast<size_t>(area.rows());
+    if (!samePlacement(area)) {
         if (!clearedValues(std::max<size_t>(size, 1))) return canvas;
         ownValues.bits = pwState.bits;
-        ownValues.x = area.x;
-        ownValues.y = area.y;
-        ownValues.width = area.width;
-        ownValues.height = area.height;
+        ownValues.area = area;
     }
     canvas.own = ownValues.pixels.get();
     return canvas;
 }
 
+// Narrows a run at buffer column x of n pixels to the own values' columns; false when
+// none is left. c: the own column of the first pixel kept; skipped: pixels dropped before it.
+bool FlicCanvas::clipOwn(FlicRow row, int32_t x, int32_t& n, int32_t& c, int32_t& skipped) const {
+    c = x - area.left();
+    return row.own && clipRun(area.columns(), c, n, skipped);
+}
+
 void FlicCanvas::putClipped(FlicRow row, int32_t x, const uint8_t* src, int32_t n) const {
-    int32_t c = x - area.x, m = n, skipped;
-    if (row.own && clipRun(area.width, c, m, skipped)) std::memcpy(row.own + c, src + skipped, static_cast<size_t>(m));
+    int32_t c, m = n, skipped;
+    if (clipOwn(row, x, m, c, skipped)) std::memcpy(row.own + c, src + skipped, static_cast<size_t>(m));
     if (!row.shown || !clipRun(area.bufferWidth, x, n, skipped)) return;
     translate(row.shown + x, src + skipped, n);
 }
 
 void FlicCanvas::fillClipped(FlicRow row, int32_t x, uint8_t value, int32_t n) const {
-    int32_t c = x - area.x, m = n, skipped;
-    if (row.own && clipRun(area.width, c, m, skipped)) std::memset(row.own + c, value, static_cast<size_t>(m));
+    int32_t c, m = n, skipped;
+    if (clipOwn(row, x, m, c, skipped)) std::memset(row.own + c, value, static_cast<size_t>(m));
     if (!row.shown || !clipRun(area.bufferWidth, x, n, skipped)) return;
     std::memset(row.shown + x, flicRemap[value], static_cast<size_t>(n));
 }
 
 void FlicCanvas::place(FlicRow row, int32_t x, const uint8_t* values, const uint8_t* shown, int32_t n) const {
-    int32_t c = x - area.x, m = n, skipped;
-    if (row.own && clipRun(area.width, c, m, skipped)) std::memcpy(row.own + c, values + skipped, static_cast<size_t>(m));
+    int32_t c, m = n, skipped;
+    if (clipOwn(row, x, m, c, skipped)) std::memcpy(row.own + c, values + skipped, static_cast<size_t>(m));
     if (!row.shown || !clipRun(area.bufferWidth, x, n, skipped)) return;
     std::memcpy(row.shown + x, shown + skipped, static_cast<size_t>(n));
 }
 
 void FlicCanvas::showOwn(FlicRow row) const {
-    int32_t x = area.x, n = area.width, skipped;
-    if (!row.shown || !row.own || !clipRun(area.bufferWidth, x, n, skipped)) return;
-    translate(row.shown + x, row.own + skipped, n);
+    if (row.own) translate(row.shown + area.left(), row.own, area.columns());
 }
 
 void FlicCanvas::showAll() const {
-    // Only the rows inside the buffer can change.
     for (int32_t y = area.top(); y < area.y + area.endRow; ++y) showOwn(row(y));
 }

@@ -18,33 +18,30 @@ struct FlicRow {
 // The one clip point of every flic pixel: each goes through flicRemap and lands only
 // inside the buffer of the flic's placement. Runs are clipped to the buffer, not to the
 // flic's own rectangle, and not to the buffer's clip limits. Beside the buffer it keeps the
-// flic's own pixel values of that rectangle as decoded so far, written in the same pass;
-// after a palette chunk has changed flicRemap, showAll() translates the whole rectangle
+// flic's own pixel values of the part of its rectangle that lies in the buffer, written in
+// the same pass; after a palette chunk has changed flicRemap, showAll() translates that part
 // again from them, so that no pixel shows through a translation made for other colours.
+// Only that part is kept because only it is ever shown: the cost stays within the buffer's.
 struct FlicCanvas {
     Placement area;  // the flic's rectangle in the active buffer
     uint16_t flags;  // of the current call, for the palette step
-    uint8_t* own;    // area.width x area.height, top row first
+    uint8_t* own;    // area.columns() x area.rows(): buffer column area.left(), row area.top() first
 
-    // The canvas of this placement; own is nullptr when its values cannot be had (more
-    // than a buffer may hold, or no memory).
+    // The canvas of this placement; own is nullptr when its values cannot be had.
     static FlicCanvas bind(const Placement& area, uint16_t flags);
 
     // Row y of the active buffer, which is the flic's row y - area.y.
     FlicRow row(int32_t y) const {
-        uint8_t* shown = nullptr;
-        if (y >= 0 && y < area.bufferHeight)
-            shown = pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride;
-        const int32_t r = y - area.y;
-        uint8_t* mine = r >= 0 && r < area.height
-                            ? own + static_cast<size_t>(r) * static_cast<size_t>(area.width)
-                            : nullptr;
-        return {shown, mine};
+        if (y < 0 || y >= area.bufferHeight) return {nullptr, nullptr};
+        uint8_t* shown = pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride;
+        const int32_t r = y - area.top();
+        if (r < 0 || r >= area.rows() || area.columns() <= 0) return {shown, nullptr};
+        return {shown, own + static_cast<size_t>(r) * static_cast<size_t>(area.columns())};
     }
     // Writes n flic pixel values at column x of the buffer.
     void put(FlicRow row, int32_t x, const uint8_t* src, int32_t n) const {
         if (!liesInside(row, x, n)) return putClipped(row, x, src, n);
-        uint8_t* mine = row.own + (x - area.x);
+        uint8_t* mine = row.own + (x - area.left());
         uint8_t* shown = row.shown + x;
         for (int32_t j = 0; j < n; ++j) {
             mine[j] = src[j];
@@ -54,23 +51,23 @@ struct FlicCanvas {
     // Writes the flic pixel value n times at column x of the buffer.
     void fill(FlicRow row, int32_t x, uint8_t value, int32_t n) const {
         if (!liesInside(row, x, n)) return fillClipped(row, x, value, n);
-        std::memset(row.own + (x - area.x), value, static_cast<size_t>(n));
+        std::memset(row.own + (x - area.left()), value, static_cast<size_t>(n));
         std::memset(row.shown + x, flicRemap[value], static_cast<size_t>(n));
     }
     // Writes n flic pixel values at column x of the buffer, given also translated.
     void place(FlicRow row, int32_t x, const uint8_t* values, const uint8_t* shown, int32_t n) const;
-    // Shows a whole row of own values, translated, in its row of the buffer.
+    // Shows a row of own values, translated, in its row of the buffer.
     void showOwn(FlicRow row) const;
-    // Translates the whole rectangle again from the own values.
+    // Translates the whole part in the buffer again from the own values.
     void showAll() const;
 
 private:
-    // The common case, which needs no clipping: a run wholly inside the flic's columns of
-    // a row that lies in both the buffer and the flic.
+    // The common case, which needs no clipping: a run wholly inside the flic's columns that
+    // lie in the buffer, on a row that lies in both.
     bool liesInside(FlicRow row, int32_t x, int32_t n) const {
-        return row.shown && row.own && x >= area.x && x - area.x + n <= area.width && x >= 0 &&
-               x + n <= area.bufferWidth;
+        return row.own && x >= area.left() && x + n <= area.left() + area.columns();
     }
+    bool clipOwn(FlicRow row, int32_t x, int32_t& n, int32_t& c, int32_t& skipped) const;
     void putClipped(FlicRow row, int32_t x, const uint8_t* src, int32_t n) const;
     void fillClipped(FlicRow row, int32_t x, uint8_t value, int32_t n) const;
 };

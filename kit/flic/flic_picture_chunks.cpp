@@ -10,10 +10,9 @@ constexpr uint32_t kRowRoom = 65535u + 136u;
 static_assert(kPwLineBufferSize >= 2 * kRowRoom);
 
 void decodeBlack(FlicReader&, const FlicCanvas& canvas) {
+    // Only the rows inside the buffer can change; the others need no work.
     const Placement& area = canvas.area;
-    std::memset(canvas.own, 0, static_cast<size_t>(area.width) * static_cast<size_t>(area.height));
-    // Of the buffer, only the rows inside it can change; the others need no work.
-    for (int32_t y = area.top(); y < area.y + area.endRow; ++y) canvas.showOwn(canvas.row(y));
+    for (int32_t y = area.top(); y < area.y + area.endRow; ++y) canvas.fill(canvas.row(y), area.x, 0, area.width);
 }
 
 namespace {
