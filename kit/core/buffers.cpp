@@ -1,6 +1,7 @@
 // The 32 virtual-buffer slots: create, open, colour, fill, measure, close, free.
 #include <cstring>
 
+#include "buffer_release.h"
 #include "pixelwren.h"
 
 namespace {
@@ -136,6 +137,7 @@ int16_t pwBufferFree(int16_t handle) {
     if (static_cast<uint16_t>(handle) >= kPwSlots || handle == pwState.active) return PW_OK;
     PwBuffer& buffer = pwState.buffers[handle];
     if (!buffer.bits) return PW_OK;
+    releaseFlicCanvasOf(buffer.bits);
     buffer.bits = nullptr;
     if (wingInUse()) DeleteObject(buffer.object);
     GlobalUnlock(buffer.memory);

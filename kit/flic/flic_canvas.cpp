@@ -6,6 +6,7 @@
 #include <new>
 
 #include "flic_chunks.h"
+#include "kit/core/buffer_release.h"
 #include "kit/core/start_state.h"
 
 namespace {
@@ -30,10 +31,11 @@ bool samePlacement(const Placement& a) {
            a.height == b.height && a.bufferWidth == b.bufferWidth && a.bufferHeight == b.bufferHeight;
 }
 
-// Room for size values, all 0; false when they cannot be had.
+// Values of this size, all 0; false when they cannot be had. Exactly the size: a block
+// left from a larger picture is not kept.
 bool clearedValues(size_t size) {
     OwnValues& o = ownValues;
-    if (size > o.capacity) {
+    if (size != o.capacity) {
         o.pixels.reset();
         o.capacity = 0;
         o.pixels.reset(new (std::nothrow) uint8_t[size]);
@@ -68,6 +70,10 @@ void translate(uint8_t* out, const uint8_t* src, int32_t n) {
 }  // namespace
 
 void resetFlicCanvas() { ownValues = OwnValues{}; }
+
+void releaseFlicCanvasOf(const uint8_t* bits) {
+    if (ownValues.bits == bits) resetFlicCanvas();
+}
 
 FlicCanvas FlicCanvas::bind(const Placement& area, uint16_t flags) {
     FlicCanvas canvas{area, flags, nullptr};
