@@ -30,7 +30,7 @@ std::string quote(const std::string& s) {
 
 ToolRun pwtool(const std::vector<std::string>& args, const fs::path& scratch) {
     std::string cmd = quote(PW_TOOL);
-    for (const auto& a : args) cmd += " " + quote(a);
+    for (const auto& a : args) cmd.append(" ").append(quote(a));  // GCC 12 -O3: false -Wrestrict on " " + s
     std::string errFile = (scratch / "stderr.txt").string();
     cmd += " 2>" + quote(errFile);
     ToolRun r;
