@@ -1,5 +1,5 @@
 # What `cmake --install` puts in place beside the programs: the library, its headers,
-# its pkg-config file and CMake package.
+# its pkg-config file and CMake package, the documentation and the examples.
 include(CMakePackageConfigHelpers)
 
 set(PW_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pixelwren)
@@ -37,3 +37,7 @@ set(PW_PC_LIBS_PRIVATE "${PW_DESKTOP_LDFLAGS} -lstdc++")
 configure_file(cmake/pixelwren.pc.in ${CMAKE_BINARY_DIR}/pixelwren.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/pixelwren.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
+install(FILES docs/api.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Only the examples' sources, not a build a developer made beside them.
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+  FILES_MATCHING PATTERN "*.cpp" PATTERN "CMakeLists.txt")
