@@ -62,7 +62,9 @@ std::string caseFreePattern(const std::string& pattern) {
     std::string joined;
     for (const std::string& part : parts) {
         if (part.rfind("*.", 0) != 0) return parts[0];
-        joined += (joined.empty() ? "" : ",") + part.substr(2);
+        // Two appends, not "," + substr(): GCC 12 at -O3 warns of an overlap there that cannot be.
+        if (!joined.empty()) joined += ',';
+        joined.append(part, 2);
     }
     return "*.{" + joined + "}";
 }

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -49,10 +50,10 @@ PcxFixture& PcxFixture::paletteBlock(const std::vector<ColorTriple>& colors, uin
 }
 
 std::vector<uint8_t> PcxFixture::bytes() const {
-    std::vector<uint8_t> out(sizeof header);
+    // Sized once and filled: GCC 12 at -O3 sees a false out-of-bounds copy in insert().
+    std::vector<uint8_t> out(sizeof header + data.size() + tail.size());
     std::memcpy(out.data(), &header, sizeof header);
-    out.insert(out.end(), data.begin(), data.end());
-    out.insert(out.end(), tail.begin(), tail.end());
+    std::copy(tail.begin(), tail.end(), std::copy(data.begin(), data.end(), out.begin() + sizeof header));
     return out;
 }
 
