@@ -1,5 +1,6 @@
 #include "info.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -60,7 +61,13 @@ bool infoOf(const std::string& file, const Options& o, std::string& shown, std::
     // A picture the window cannot show still has its Info, as in the window.
     shown = o.json ? jsonFacts(file, kind, program.facts(kind)) : program.info(kind);
     // The Info's first line is the file's title; standard input's is "-", as it was named.
-    if (file == "-" && !o.json) shown.replace(0, shown.find('\n'), "-");
+    if (file == "-" && !o.json) {
+        // Built anew rather than by replace(), which GCC 12 at -O3 warns of falsely (-Wrestrict).
+        const size_t end = std::min(shown.find('\n'), shown.size());
+        std::string titled(1, '-');
+        titled.append(shown, end, std::string::npos);
+        shown = titled;
+    }
     return true;
 }
 

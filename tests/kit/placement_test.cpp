@@ -26,7 +26,10 @@ struct Spot {
 void PrintTo(const Spot& s, std::ostream* os) { *os << s.x << "," << s.y; }
 std::string signedName(int v) { return (v < 0 ? "minus" : "") + std::to_string(v < 0 ? -v : v); }
 std::string spotName(const ::testing::TestParamInfo<Spot>& p) {
-    return "x" + signedName(p.param.x) + "y" + signedName(p.param.y);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) of "x" + string.
+    std::string name(1, 'x');
+    name.append(signedName(p.param.x)).append(1, 'y').append(signedName(p.param.y));
+    return name;
 }
 
 class OnePlacement : public ::testing::TestWithParam<Spot> {

@@ -50,7 +50,7 @@ ToolRun runShell(const std::string& line, const std::filesystem::path& scratch) 
 ToolRun pwtool(const std::vector<std::string>& args, const std::filesystem::path& scratch,
                const std::string& redirect, const std::string& before) {
     std::string cmd = before + " " + shellQuoted(PW_TOOL);
-    for (const auto& a : args) cmd += " " + shellQuoted(a);
+    for (const auto& a : args) cmd.append(1, ' ').append(shellQuoted(a));  // GCC 12 -O3: false -Wrestrict on " " + s
     return runShell(cmd + " " + redirect, scratch);
 }
 
