@@ -1,9 +1,7 @@
 #include "tool_program.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "platform/test_hooks.h"
 
@@ -26,27 +24,6 @@ std::string lowerCase(std::string s) {
 }
 
 }  // namespace
-
-FileKind kindOfFile(const std::string& path, std::string& why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = std::strerror(errno);
-        return FileKind::Unreadable;
-    }
-    unsigned char head[128] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    std::streamsize got = in.gcount();
-    if (in.bad()) {
-        why = "cannot be read";
-        return FileKind::Unreadable;
-    }
-    if (got >= 2 && head[0] == 'B' && head[1] == 'M') return FileKind::Bmp;
-    unsigned type = head[4] | (head[5] << 8);
-    if (got == 128 && (type == 0xAF11 || type == 0xAF12)) return FileKind::Flic;
-    if (got == 128 && head[0] == 10) return FileKind::Pcx;
-    why = "not a BMP, PCX, FLI or FLC file";
-    return FileKind::Unknown;
-}
 
 FileKind kindOfName(const std::string& path) {
     std::string lower = lowerCase(path);
