@@ -43,7 +43,9 @@ constexpr UINT kCmdFlicOpen = 301, kCmdFlicPlay = 302, kCmdFlicFrame = 303, kCmd
 LRESULT WINDOWPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The program's entry: registers the class, makes the window and runs the loop.
 int ProgramEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
-// The two halves of the entry: the shown window, and the loop until WM_QUIT.
+// The two halves of the entry: the shown window with the first listed file open in it
+// (StartProgram), and the loop until WM_QUIT.
+HWND StartProgram(HINSTANCE instance, HINSTANCE previous, int show);
 HWND CreateMainWindow(HINSTANCE instance, HINSTANCE previous, int show);
 int RunMessageLoop();
 void RegisterProgramResources();
@@ -54,6 +56,9 @@ void ResetAppState();
 void CloseOpenFlic();
 
 int ChooseOpenFile(LPCSTR description, LPCSTR pattern);
+// Takes a path as if the Open dialog had chosen it, for a file named on the command line
+// or dropped on the window: 1, or -1 once the dialog's own box has refused a name too long.
+int TakeChosenFile(LPCSTR path);
 int ChooseSaveFile(LPCSTR defaultExtension);
 void ResizeBuffer();
 // The menu after a picture was opened: its own Make and Info and the other picture

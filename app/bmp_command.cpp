@@ -20,6 +20,10 @@ int16_t colorsToWrite(int16_t colorCount) {
 
 CommandResult BmpOpen() {
     if (ChooseOpenFile("BMP files (*.BMP)", "*.BMP") != 1) return NoFileChosen();
+    return BmpOpenChosen();
+}
+
+CommandResult BmpOpenChosen() {
     if (pwBmpHeader(app.filePath, app.header) != PW_OK)
         return StopNamingFile(CommandStatus::NotTaken, kCaption, "%s is not a BMP file.");
     pwBmpSize(app.header, &app.imageWidth, &app.imageHeight);

@@ -43,6 +43,10 @@ using CommandHandler = CommandResult (*)();
 CommandHandler FindCommand(UINT id);
 
 CommandResult BmpOpen();
+// The Opens' own work on the file that their dialog chose (app.filePath).
+CommandResult BmpOpenChosen();
+CommandResult PcxOpenChosen();
+CommandResult FlicOpenChosen();
 CommandResult BmpMake();
 CommandResult BmpInfo();
 CommandResult PcxOpen();

@@ -42,6 +42,10 @@ void CloseOpenFlic() {
 
 CommandResult FlicOpen() {
     if (ChooseOpenFile("flic files (*.FLI,*.FLC)", "*.FLI;*.FLC") != 1) return NoFileChosen();
+    return FlicOpenChosen();
+}
+
+CommandResult FlicOpenChosen() {
     if (pwFlicHeader(app.filePath, app.header) != PW_OK)
         return StopNamingFile(CommandStatus::NotTaken, kCaption, "%s is not an FLI or FLC file.");
     pwFlicSize(app.header, &app.imageWidth, &app.imageHeight);

@@ -11,6 +11,10 @@ constexpr LPCSTR kCaption = "PCX";
 
 CommandResult PcxOpen() {
     if (ChooseOpenFile("PCX files (*.PCX)", "*.PCX") != 1) return NoFileChosen();
+    return PcxOpenChosen();
+}
+
+CommandResult PcxOpenChosen() {
     PcxHeader header;
     const int16_t checked = pwPcxHeader(app.filePath, &header);
     std::memcpy(app.header, &header, sizeof app.header);
