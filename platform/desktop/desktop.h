@@ -69,7 +69,13 @@ private:
 // names in any letter case, as a user who copied files from another system expects.
 std::string caseFreePattern(const std::string& pattern);
 
-// The FLTK key code of a virtual key, 0 where the keyboard has none.
+// The FLTK key code of a virtual key, 0 where the keyboard has none; and the virtual key
+// of an FLTK key code, 0 for one that has none.
 int fltkKeyOf(int virtualKey);
+int virtualKeyOf(int fltkKey);
+
+// The files of a drop, as full paths: the lines of a text/uri-list (file: URIs, whose
+// %-escapes are undone) or plain absolute paths, one a line.
+std::vector<std::string> droppedPaths(const std::string& text);
 
 }  // namespace platform
