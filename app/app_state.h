@@ -7,6 +7,10 @@
 constexpr int kTitleSize = 256;
 constexpr int kPathSize = 4096;
 
+// How the picture fills the client area: stretched over all of it (the program's start),
+// fitted inside it with its aspect ratio kept, or at its actual size from the top left.
+enum class View : uint8_t { Stretched, Fitted, Actual };
+
 struct AppState {
     char fileTitle[kTitleSize];
     ColorTriple imagePalette[256];
@@ -29,6 +33,8 @@ struct AppState {
     // The handle of the flic that the program holds open in flic, or HFILE_ERROR. Kept
     // apart from flic, whose handle may be stale once closed.
     HFILE openFlic;
+    View view;
+    RECT pastedTo;  // where the last paste outside the stretched view put the picture
 };
 
 extern AppState app;
@@ -61,6 +67,14 @@ int ChooseOpenFile(LPCSTR description, LPCSTR pattern);
 int TakeChosenFile(LPCSTR path);
 int ChooseSaveFile(LPCSTR defaultExtension);
 void ResizeBuffer();
+// Pastes the picture (app.imageWidth x app.imageHeight) where the view puts it; in the
+// stretched view over the whole client area.
+void PasteImage();
+// Where the view puts the picture in the client area.
+RECT ViewRect();
+// Switches to this view, or back to the stretched one if it is the view already, and
+// repaints the window.
+void ToggleView(HWND window, View view);
 // The menu after a picture was opened: its own Make and Info and the other picture
 // format's Make enabled, in that order; the other's Info and the flic items grayed.
 void EnablePictureMenu(UINT make, UINT info, UINT otherMake, UINT otherInfo);

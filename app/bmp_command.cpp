@@ -29,8 +29,7 @@ CommandResult BmpOpenChosen() {
     pwBmpSize(app.header, &app.imageWidth, &app.imageHeight);
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
     int16_t shown = pwShowBmp(app.filePath, 0);
-    pwPaste(0, static_cast<int16_t>(app.imageWidth - 1), 0, static_cast<int16_t>(app.imageHeight - 1), 0,
-            static_cast<int16_t>(app.clientWidth - 1), 0, static_cast<int16_t>(app.clientHeight - 1));
+    PasteImage();
     app.colorCount = pwBmpPalette(app.filePath, app.imagePalette);
     EnablePictureMenu(kCmdBmpMake, kCmdBmpInfo, kCmdPcxMake, kCmdPcxInfo);
     if (shown != PW_OK)

@@ -64,7 +64,8 @@ std::string pcxFile(const std::string& path) {
 
 std::string flicFile(const std::string& path) {
     Bytes palette = chunk(4, colors({{0, {255, 0, 0, 0, 0, 255}}}));
-    save(path, file(header(kFli, 2, 8, 6), {frame({palette, solidByteRun(8, 6, 1)}), frame({solidByteRun(8, 6, 0)})}));
+    save(path, file(header(kFli, 2, 8, 6),
+                    {frame({palette, chunk(15, solidByteRun(8, 6, 1))}), frame({chunk(15, solidByteRun(8, 6, 0))})}));
     return path;
 }
 
