@@ -61,6 +61,15 @@ public:
 
 private:
     DesktopBackend() = default;
+    struct BoxButton {
+        const char* label;  // '&' marks the letter that presses it
+        int answer;
+        bool isDefault;  // Enter presses it
+    };
+    // A modal box of the text with these buttons, the icon of the type; gives the answer of
+    // the one pressed, onEscape for Escape or the close box.
+    int showBox(HWND owner, const std::string& text, const std::string& caption, UINT type,
+                const std::vector<BoxButton>& buttons, int onEscape);
     DesktopWindow* find(HWND window) const;
     std::map<HWND, std::unique_ptr<DesktopWindow>> windows_;
 };
@@ -68,6 +77,12 @@ private:
 // The chooser pattern for a dialog's "*.BMP" or "*.FLI;*.FLC": it matches the same
 // names in any letter case, as a user who copied files from another system expects.
 std::string caseFreePattern(const std::string& pattern);
+
+// The choosers behind chooseFile; each gives the name chosen, or "" for none. The
+// desktop's own chooser is there when FLTK can load GTK and its settings allow it.
+bool nativeChooserThere();
+std::string chooseWithNative(const FileDialogRequest& request, const std::string& filter);
+std::string chooseWithToolkit(const FileDialogRequest& request, const std::string& filter);
 
 // The FLTK key code of a virtual key, 0 where the keyboard has none; and the virtual key
 // of an FLTK key code, 0 for one that has none.

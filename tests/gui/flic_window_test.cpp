@@ -58,7 +58,7 @@ protected:
         std::string script =
             "for i in $(seq 200); do id=$(xdotool search --onlyvisible --name '^Open$' | head -1); "
             "[ -n \"$id\" ] && break; sleep 0.05; done; [ -n \"$id\" ] || exit 3; sleep 0.3; "
-            "xdotool windowfocus --sync $id; sleep 0.1; xdotool key ctrl+a type --delay 20 'A.FLI'; sleep 0.3; "
+            "xdotool windowfocus --sync $id; sleep 0.1; xdotool " + guitest::typeIntoChooser("A.FLI") + "; sleep 0.3; "
             "xdotool key Return";
         ASSERT_TRUE(helper.startShell(script));
         command(kCmdFlicOpen);
