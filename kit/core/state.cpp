@@ -20,6 +20,7 @@ void pwResetState() {
     resetFlicCanvas();
     resetReductionTables();
     resetKeyTable();
+    resetShownColors();
 }
 
 int16_t pwSetDC(HDC dc) {
