@@ -21,6 +21,7 @@ void pwResetState() {
     resetReductionTables();
     resetKeyTable();
     resetShownColors();
+    resetPngError();
 }
 
 int16_t pwSetDC(HDC dc) {
