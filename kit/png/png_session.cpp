@@ -1,6 +1,7 @@
 #include "png_session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "kit/core/start_state.h"
@@ -8,14 +9,25 @@
 namespace {
 
 char lastReason[160];
+// libpng tells what is wrong with a header in warnings, then gives up with "Invalid
+// IHDR data": the last warning of a session goes with its error.
+char lastWarning[120];
 
 [[noreturn]] void onError(png_structp png, png_const_charp reason) {
-    notePngError(reason);
+    if (lastWarning[0]) {
+        char both[sizeof lastReason];
+        std::snprintf(both, sizeof both, "%s (%s)", reason, lastWarning);
+        notePngError(both);
+    } else {
+        notePngError(reason);
+    }
     png_longjmp(png, 1);
 }
 
-// libpng's warnings (a damaged ancillary chunk, say) change nothing the kit shows.
-void onWarning(png_structp, png_const_charp) {}
+// Warnings alone (a damaged ancillary chunk, say) change nothing the kit shows.
+void onWarning(png_structp, png_const_charp warning) {
+    std::snprintf(lastWarning, sizeof lastWarning, "%s", warning);
+}
 
 void readFromSource(png_structp png, png_bytep into, size_t count) {
     auto* in = static_cast<ByteSource*>(png_get_io_ptr(png));
@@ -47,6 +59,7 @@ void resetPngError() { lastReason[0] = 0; }
 const char* pwPngError() { return lastReason; }
 
 PngReading::PngReading(ByteSource& in) {
+    lastWarning[0] = 0;
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     if (!png_) return;
     info_ = png_create_info_struct(png_);
@@ -59,6 +72,7 @@ PngReading::~PngReading() {
 }
 
 PngWriting::PngWriting(png_rw_ptr write, void* user) {
+    lastWarning[0] = 0;
     png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     if (!png_) return;
     info_ = png_create_info_struct(png_);

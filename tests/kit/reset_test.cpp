@@ -144,6 +144,13 @@ const ResetCase kCases[] = {
     {"TheShownPicturesColourTable",
      [](const StartedKit& kit) { pwShowBmp(eightBitBmp(kit, 256).c_str(), PW_NO_REDUCTION); },
      [](const StartedKit&) { return shownColors(); }},
+    // The reason libpng gave for the last refusal: none at start.
+    {"ThePngLibrarysLastReason",
+     [](const StartedKit& kit) { pwPngSize(kit.save("not.png", Bytes(100, 'x')).c_str(), nullptr, nullptr); },
+     [](const StartedKit&) {
+         const char* reason = pwPngError();
+         return bytesOf(reason, std::strlen(reason) + 1);
+     }},
     {"FlicPaletteAndTranslationTables",
      [](const StartedKit& kit) { playOneFrame(oneFrameFlic(kit, "palette.fli", 256)); },
      [](const StartedKit&) {
