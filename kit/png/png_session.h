@@ -14,37 +14,35 @@
 // Keeps the reason of a refusal for pwPngError ("" clears it).
 void notePngError(const char* reason);
 
-// A libpng read of the PNG that in gives; freed when it goes.
-class PngReading {
+// A libpng context and its info record, as a read or a write holds them.
+class PngContext {
 public:
-    explicit PngReading(ByteSource& in);
-    ~PngReading();
-    PngReading(const PngReading&) = delete;
-    PngReading& operator=(const PngReading&) = delete;
+    PngContext(const PngContext&) = delete;
+    PngContext& operator=(const PngContext&) = delete;
     bool ok() const { return png_ && info_; }
     png_structp png() const { return png_; }
     png_infop info() const { return info_; }
 
-private:
+protected:
+    PngContext() = default;
+    ~PngContext() = default;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
 };
 
+// A libpng read of the PNG that in gives; freed when it goes.
+class PngReading : public PngContext {
+public:
+    explicit PngReading(ByteSource& in);
+    ~PngReading();
+};
+
 // A libpng write whose bytes go to write(png, bytes, count), reaching user through
 // png_get_io_ptr; freed when it goes.
-class PngWriting {
+class PngWriting : public PngContext {
 public:
     PngWriting(png_rw_ptr write, void* user);
     ~PngWriting();
-    PngWriting(const PngWriting&) = delete;
-    PngWriting& operator=(const PngWriting&) = delete;
-    bool ok() const { return png_ && info_; }
-    png_structp png() const { return png_; }
-    png_infop info() const { return info_; }
-
-private:
-    png_structp png_ = nullptr;
-    png_infop info_ = nullptr;
 };
 
 // Runs steps() with libpng's errors caught: its result, or failure when libpng gave up
