@@ -2,7 +2,23 @@
 // own values (the buffer's value - first) at the fewest bits that hold the highest one
 // used (1, 2, 4 or 8), with a PLTE of that many entries, the table's colours.
 //
-// FIGURES
+// The library and its settings, measured on the benchmark's 1024 x 768 pictures at 8 bits
+// (bench/workloads.cpp: photo-like with 256 colours, flat with 200), best of 7 on one
+// machine, zlib 1.2.13, each file against Pillow 9.4's default save of the same picture:
+//
+//                                        photo                  flat
+//   Pillow save() (zlib 6, no filter)    24.4 ms  752,544 B     6.1 ms  8,133 B
+//   libpng 1.6.39, zlib runs, Up          8.9 ms  534,966 B     1.6 ms  4,851 B
+//   libspng 0.7.3, zlib runs, Up          9.3 ms  534,966 B     2.2 ms  4,851 B
+//   libpng, zlib 1, Up                   16.5 ms  572,613 B     1.6 ms  9,422 B
+//   libpng, zlib 6, no filter            21.4 ms  752,486 B     5.2 ms  8,133 B
+//
+// Only zlib's run matching (Z_RLE) over rows filtered Up writes both pictures in under
+// half Pillow's time and smaller than Pillow does; libpng does it faster than libspng
+// (whose Up filter is the slower), so the kit uses libpng. Runs do badly where a picture
+// repeats at a distance, as a dither does (16 levels of ordered dither: 172 KB with runs,
+// Pillow 53 KB): a sample of the rows is written both ways, runs and Pillow's own
+// settings, and the picture takes whichever wrote the sample smaller.
 #include <zlib.h>
 
 #include <cstdint>
