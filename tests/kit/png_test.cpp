@@ -171,6 +171,42 @@ TEST_F(Png, IndexedFilesOfEveryDepthShowTheirIndicesAndColours) {
     }
 }
 
+// Pillow saves what it read of each file with its defaults: the kit's file is never the
+// larger, whether runs suit the picture (flat) or repeats do (a repeating grain, an
+// ordered dither), which the kit's sample of rows must tell apart.
+TEST_F(Png, FilesAreNoLargerThanPillowsDefaultSave) {
+    PW_NEED_PILLOW();
+    constexpr int kW = 400, kH = 300;  // large enough to be sampled
+    static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    struct Case {
+        const char* name;
+        uint8_t (*pixel)(int x, int y);
+    } cases[] = {
+        {"shaded with a repeating grain", [](int x, int y) { return uint8_t((x / 3 + y / 2 + (x * 7919 + y * 104729) % 23) % 256); }},
+        {"flat", [](int x, int y) { return uint8_t((x / 50 * 7 + y / 40 * 13) % 200); }},
+        {"dithered", [](int x, int y) { return uint8_t(((x + y) / 3 + kBayer[y & 3][x & 3]) / 16 * 16); }},
+    };
+    PwColorTable table{};
+    table.count = 256;
+    const std::vector<ColorTriple> colors = pwtest::distinctColors();
+    std::copy(colors.begin(), colors.end(), table.colors);
+    const char* resave = R"(
+import sys
+from PIL import Image
+Image.open(sys.argv[1]).save(sys.argv[2])
+)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openBuffer(kW, kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) setPixel(x, y, c.pixel(x, y));
+        const std::string ours = env.folder.file("ours.png"), pillow = env.folder.file("pillow.png");
+        ASSERT_EQ(pwMakePng(0, kW - 1, 0, kH - 1, &table, ours.c_str()), PW_OK);
+        ASSERT_TRUE(pwtest::runPython(resave, {ours, pillow}));
+        EXPECT_LE(pwtest::readBytes(ours).size(), pwtest::readBytes(pillow).size());
+    }
+}
+
 // A 37 x 11 picture at cursors that put it across each edge of a 16 x 8 buffer: what
 // lands inside shows, the rest of the buffer keeps its 0xEE.
 TEST_F(Png, ThePictureIsPlacedAtTheCursorAndClippedToTheBuffer) {
