@@ -300,7 +300,7 @@ TEST_F(Png, BrokenFilesAreRefusedWithTheLibrarysReason) {
         const char* name;
         Bytes file;
         int16_t size, show;  // results of pwPngSize and pwShowPng
-        const char* reason;  // a part of it
+        const char* reason;  // found in libpng's reason
     } cases[] = {
         {"cut in the header", Bytes(good.begin(), good.begin() + 20), PW_NOT_THIS_FORMAT, PW_SHOW_NOT_THIS_FORMAT,
          "ends early"},
