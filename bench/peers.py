@@ -6,7 +6,8 @@ Pillow runs in this process: each figure is the best over rounds of the mean tim
 one call. ffmpeg runs as a program: the cost of one picture or frame is the difference
 between the best of long runs and the best of short runs, divided by the pictures or
 frames between them, so that the program's start is not counted. Best figures, as for
-pwbench's own: on a shared machine the least disturbed round is the truest.
+pwbench's own: on a shared machine the least disturbed round is the truest. The size of
+each file Pillow's writers give goes beside the times, under "sizes".
 """
 
 import json
@@ -39,8 +40,9 @@ def _per_call(fn, min_seconds=0.2):
     return min(rounds)
 
 
-def pillow_times(files, scratch):
-    """Microseconds per call, keyed by the workload names of pwbench; {} without Pillow."""
+def pillow_times(files, scratch, sizes):
+    """Microseconds per call, keyed by the workload names of pwbench; {} without Pillow.
+    The size of each file its writers give goes into sizes, by the same names."""
     try:
         from PIL import Image
     except ImportError:
@@ -67,6 +69,7 @@ def pillow_times(files, scratch):
             picture = im.copy()
         dest = os.path.join(scratch, "pillow-" + target)
         out["make/" + name] = _per_call(lambda: picture.save(dest, fmt)) * 1e6
+        sizes["make/" + name] = os.path.getsize(dest)
 
     for name, path in files["flics"].items():
         def play(p=path):
@@ -136,6 +139,8 @@ def ffmpeg_times(files, scratch):
         out["display/" + name] = decode[path] * 1e6
 
     for name, (source, _, target) in files["writers"].items():
+        if target.endswith(".png"):
+            continue  # Pillow is the PNG writer's peer
         codec = {"bmp": ["-c:v", "bmp"], "pcx": ["-c:v", "pcx"]}[target.rsplit(".", 1)[1]]
         if name.startswith("bmp16"):
             continue  # ffmpeg writes no 4-bit BMP
@@ -181,6 +186,9 @@ def peer_times(folder):
             "bmp2-photo": (os.path.join(folder, "photo1.bmp"), "BMP", "out2.bmp"),
             "pcx-photo": (os.path.join(folder, "photo8.bmp"), "PCX", "out.pcx"),
             "pcx-flat": (os.path.join(folder, "flat8.bmp"), "PCX", "outflat.pcx"),
+            # Pillow's default PNG save of the same indexed pictures.
+            "png/photo": (os.path.join(folder, "photo8.bmp"), "PNG", "out.png"),
+            "png/flat": (os.path.join(folder, "flat8.bmp"), "PNG", "outflat.png"),
         },
         "flics": {},
     }
@@ -189,7 +197,9 @@ def peer_times(folder):
         path = os.path.join(corpus, "flic", name)
         if os.path.exists(path):
             files["flics"][name] = path
-    return {"Pillow": pillow_times(files, scratch), "ffmpeg": ffmpeg_times(files, scratch)}
+    pillow_sizes = {}
+    return {"Pillow": pillow_times(files, scratch, pillow_sizes), "ffmpeg": ffmpeg_times(files, scratch),
+            "sizes": {"Pillow": pillow_sizes}}
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 // The BMP and PCX pictures: the whole Open as the window does it, the display alone,
-// and the writers.
+// and the writers (PNG: in the picture's own colours).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -97,6 +97,25 @@ std::vector<uint8_t> fileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The PNG writer on the picture in its own colours: the file shown again with its own
+// indices, then written; the file's size goes beside the time (file_bytes).
+void makePng(benchmark::State& state, PictureFile opened, std::string target) {
+    ProgramScreen program(24, kWidth, kHeight);
+    if (!openedWhole(state, program, opened)) return;
+    PwColorTable table;
+    if (pwShowBmp(opened.path.c_str(), PW_NO_REDUCTION) != PW_OK || pwShownColors(&table) != PW_OK) {
+        state.SkipWithError(("cannot show " + opened.path + " in its own colours").c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (pwMakePng(0, kWidth - 1, 0, kHeight - 1, &table, target.c_str()) != PW_OK) {
+            state.SkipWithError(("cannot write " + target).c_str());
+            return;
+        }
+    }
+    state.counters["file_bytes"] = static_cast<double>(fileBytes(target).size());
+}
+
 bool saveBytesPlainly(const std::vector<uint8_t>& bytes, const std::string& target) {
     std::string temp = target + ".XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
@@ -169,6 +188,9 @@ void registerPictureBenchmarks(const Workloads& w) {
                                      opened, writer.colors, target + ".plain")
             ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("make/png/photo", makePng, files[0], w.scratch + "/out.png")->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("make/png/flat", makePng, files[1], w.scratch + "/outflat.png")
+        ->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace pwbench

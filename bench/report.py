@@ -1,7 +1,8 @@
 """Prints pwbench's figures as one table, beside the peers' when they were timed.
 
 usage: report.py OURS.json... [--peers PEERS.json]   (PEERS.json: written by peers.py)
-Each figure of ours is the best repetition over all the JSON files given.
+Each figure of ours is the best repetition over all the JSON files given. Writers that
+report the size of their file (file_bytes) have it set against the peers' files.
 """
 
 import json
@@ -16,6 +17,7 @@ PASTE_BYTES = 640 * 480
 #   ("peer", r): ours at most r times the best peer's figure
 #   ("below", us): ours under that many microseconds
 #   ("memcpy", r): ours at most r times memcpy of the floor bytes
+#   ("size", r): our file at most r times the smallest peer's file
 ROWS = []
 for _name in ("bmp8-photo", "bmp8-flat", "bmp4-photo", "bmp1-photo", "pcx-photo", "pcx-flat"):
     _photo8 = _name in ("bmp8-photo", "pcx-photo")
@@ -28,6 +30,8 @@ for _name in ("bmp8-photo", "bmp8-flat", "bmp4-photo", "bmp1-photo", "pcx-photo"
     ROWS.append(("display/" + _name, PICTURE_BYTES, _targets))
 for _name in ("bmp256-photo", "bmp256-flat", "bmp16-photo", "bmp2-photo", "pcx-photo", "pcx-flat"):
     ROWS.append(("make/" + _name, PICTURE_BYTES, [("peer", 0.5)]))
+for _name in ("png/photo", "png/flat"):
+    ROWS.append(("make/" + _name, PICTURE_BYTES, [("peer", 0.5), ("size", 1.0)]))
 for _flic in ("a.fli", "2422.flc"):
     ROWS.append(("flic/%s/decode" % _flic, FRAME_BYTES, [("peer", 0.5)]))
     for _depth in (24, 8):
@@ -77,6 +81,18 @@ def our_times(paths):
     return runs
 
 
+def our_sizes(paths):
+    """Bytes of the file each writer gave (the benchmark's file_bytes), by workload."""
+    sizes = {}
+    for path in paths:
+        with open(path) as f:
+            data = json.load(f)
+        for b in data["benchmarks"]:
+            if b.get("file_bytes") and not b.get("error_occurred"):
+                sizes[b["run_name"].replace("/manual_time", "")] = int(b["file_bytes"])
+    return sizes
+
+
 def figure(us):
     if us is None:
         return "-"
@@ -91,7 +107,7 @@ def ratio(r):
     return "-" if r is None else "%.2f" % r
 
 
-def judge(targets, ours, best, floor_ratio):
+def judge(targets, ours, best, floor_ratio, size_ratio=None):
     words, met = [], []
     for kind, value in targets:
         if kind == "peer":
@@ -103,6 +119,9 @@ def judge(targets, ours, best, floor_ratio):
         elif kind == "memcpy":
             words.append("<= %.0f x memcpy" % value)
             met.append(None if floor_ratio is None else floor_ratio <= value)
+        elif kind == "size":
+            words.append("file <= peer's" if value == 1.0 else "file <= %.1f x peer's" % value)
+            met.append(None if size_ratio is None else size_ratio <= value)
     if not words:
         return "", ""
     if any(m is False for m in met):
@@ -114,7 +133,13 @@ def judge(targets, ours, best, floor_ratio):
     return ", ".join(words), verdict
 
 
-def table(ours, theirs):
+def smallest_peer_file(theirs, name):
+    known = [sizes[name] for sizes in theirs.get("sizes", {}).values() if sizes.get(name)]
+    return min(known) if known else None
+
+
+def table(ours, theirs, our_files=None):
+    our_files = our_files or {}
     peer_names = [p for p in ("Pillow", "ffmpeg") if p in theirs]
     header = ["workload", "ours (us)"] + ["%s (us)" % p for p in peer_names] + \
              (["ours/best peer"] if peer_names else []) + ["ours/memcpy", "ours/OS", "target", "verdict"]
@@ -129,7 +154,9 @@ def table(ours, theirs):
         floor = ours.get("floor/memcpy/%d" % floor_bytes)
         floor_ratio = us / floor if floor and not name.startswith("floor/memcpy") else None
         system = ours.get(os_floor(name) or "")
-        wanted, verdict = judge(targets, us, best, floor_ratio)
+        smallest = smallest_peer_file(theirs, name)
+        size_ratio = our_files[name] / smallest if smallest and name in our_files else None
+        wanted, verdict = judge(targets, us, best, floor_ratio, size_ratio)
         note = " *" if name in NOTES and peer_names else ""
         lines.append([name + note, figure(us)] + [figure(f) for f in peer_figures] +
                      ([ratio(us / best if best else None)] if peer_names else []) +
@@ -143,6 +170,11 @@ def table(ours, theirs):
         for name, note in NOTES.items():
             if name in ours:
                 out.append("* %s: %s" % (name, note))
+    for name, _, targets in ROWS:
+        if name in our_files and any(kind == "size" for kind, _ in targets):
+            smallest = smallest_peer_file(theirs, name)
+            peer = "" if not smallest else ", the smaller peer's %d (%.2f)" % (smallest, our_files[name] / smallest)
+            out.append("%s: our file %d bytes%s" % (name, our_files[name], peer))
     flics = [n for n in ours if n.startswith("flic/")]
     if flics:
         out.append("flic figures are per frame; ours/memcpy of a frame is against memcpy of 64,000 bytes")
@@ -166,7 +198,7 @@ def main(argv):
     if not args:
         print(__doc__, file=sys.stderr)
         return 2
-    print(table(our_times(args), theirs))
+    print(table(our_times(args), theirs, our_sizes(args)))
     return 0
 
 

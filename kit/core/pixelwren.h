@@ -237,15 +237,20 @@ struct PwColorTable {
     ColorTriple colors[256];
 };
 // The table of the picture that the last pwShowBmp, pwShowPcx or pwShowPng call put in the
-// active buffer: PW_OK, or PW_NOT_THIS_FORMAT when none did, or when an 8-bit picture was
-// reduced (decoded without PW_NO_REDUCTION), so that its own indices are gone.
+// active buffer: PW_OK, or PW_NOT_THIS_FORMAT when none did (a refused file, one wholly
+// outside the buffer, one shown with PW_KEEP_PALETTE), or when an 8-bit picture was
+// reduced (decoded without PW_NO_REDUCTION), so that its own indices are gone. Below 8
+// bits the table has as many colours as the pixels reach (at most the file's); an 8-bit
+// PCX without its palette block holds grey levels, and gets them.
 int16_t pwShownColors(PwColorTable* table);
 // The flic player's table after frames decoded with PW_NO_REDUCTION: flicPalette whole.
 int16_t pwFlicColors(PwColorTable* table);
 // Exact writers of a region of the active buffer with the table's colours: BMP of 1, 4 or
-// 8 bits and PNG of 1, 2, 4 or 8 bits (the smallest that holds the values used), PCX of 8
-// bits with its palette block. PW_OK or PW_MAKE_FAILED; as the other writers, the file is
-// written beside the target and renamed over it only when whole.
+// 8 bits (the fewest that hold the table and the values used; a table of count entries)
+// and PNG of 1, 2, 4 or 8 bits (the smallest that holds the values used; a PLTE of that
+// many entries), PCX of 8 bits with its palette block (the table, then black). PW_OK or
+// PW_MAKE_FAILED (also for a table of no colours or of colours past entry 255); as the
+// other writers, the file is written beside the target and renamed over it only when whole.
 int16_t pwMakeBmpExact(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const PwColorTable* table,
                        const char* path);
 int16_t pwMakePcxExact(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const PwColorTable* table,
@@ -256,15 +261,18 @@ int16_t pwMakePng(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const 
                   const char* path);
 // Width and height of an indexed PNG of 1 to 8 bits: PW_OK, PW_CANNOT_OPEN, PW_NOT_THIS_FORMAT
 // (not a PNG, or one the PNG library rejects), PW_SHOW_UNSUPPORTED (a PNG that is not
-// indexed: grey or true colour).
+// indexed: grey or true colour; its size is still told). A PNG may be 65535 pixels each
+// way: the sizes are their low 16 bits, to be taken as unsigned; -1 when unknown.
 int16_t pwPngSize(const char* path, int16_t* width, int16_t* height);
 // The PNG's own colour table (its PLTE): the count, or the failures of pwPngSize.
 int16_t pwPngPalette(const char* path, ColorTriple* colors);
 // Decodes into the active buffer as the other displays do (values below 8 bits from
-// entry 10 on; 8-bit colours reduced unless PW_NO_REDUCTION): PW_OK, PW_SHOW_CANNOT_OPEN,
-// PW_SHOW_NOT_THIS_FORMAT, PW_SHOW_UNSUPPORTED.
+// entry 10 on; 8-bit colours reduced unless PW_NO_REDUCTION; the flags of pwShowBmp):
+// PW_OK, PW_SHOW_CANNOT_OPEN, PW_SHOW_NOT_THIS_FORMAT (not a PNG, or a broken one, cut
+// short included: the rows decoded so far stay), PW_SHOW_UNSUPPORTED (not indexed).
 int16_t pwShowPng(const char* path, uint16_t flags);
-// The reason the PNG library gave for the last refusal, or "" when it gave none.
+// The reason the PNG library gave for the last refusal of a PNG call, or "" when it gave
+// none (a file that is not indexed, or one that cannot be opened, has no such reason).
 const char* pwPngError();
 
 // --- GIF -------------------------------------------------------------------------------
