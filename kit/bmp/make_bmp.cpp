@@ -1,6 +1,8 @@
 // Writing a region of the active buffer as an uncompressed BMP file of 8, 4 or 1 bits
 // per pixel. The colours of 4-bit and 1-bit pictures live from palette entry 10 on
-// (where the display puts them), so their pixels are taken back down by 10.
+// (where the display puts them), so their pixels are taken back down by 10. The exact
+// writer stores a picture's own values and colour table instead of the kit's.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -9,6 +11,7 @@
 #endif
 
 #include "bmp_layout.h"
+#include "kit/core/exact_pixels.h"
 #include "kit/core/file_writer.h"
 
 namespace {
@@ -82,6 +85,9 @@ struct Depth {
     uint16_t firstEntry;  // of the kit's colour table
     uint16_t entries;
     Packer pack;  // none: the bytes are the pixels
+    // Added to every pixel before it is stored or packed: how an exact file's values are
+    // brought to what the packers take (values from 10 on) or to the file's own.
+    uint8_t rebase = 0;
 };
 
 bool depthFor(int16_t colorCount, Depth& depth) {
@@ -93,9 +99,13 @@ bool depthFor(int16_t colorCount, Depth& depth) {
     }
 }
 
-bool regionInsideBuffer(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy) {
-    return minx >= 0 && miny >= 0 && minx <= maxx && miny <= maxy && maxx < pwState.width &&
-           maxy < pwState.height;
+// An exact file takes the fewest bits that hold both its table and every value used
+// (a value past the table still keeps its index); its table has count entries.
+Depth exactDepth(uint32_t values, uint16_t count, uint8_t first) {
+    const auto toPackers = static_cast<uint8_t>(10 - first), toOwn = static_cast<uint8_t>(-first);
+    if (values <= 2) return {1, 0, count, pack1, toPackers};
+    if (values <= 16) return {4, 0, count, pack4, toPackers};
+    return {8, 0, count, nullptr, toOwn};
 }
 
 void writeHeaders(FileWriter& out, const Depth& depth, uint32_t width, uint32_t height, uint32_t padded) {
@@ -113,8 +123,16 @@ void writeHeaders(FileWriter& out, const Depth& depth, uint32_t width, uint32_t 
     out.le16(depth.bitsPerPixel);
     out.le32(0);  // no compression
     out.le32(imageBytes);
-    for (int i = 0; i < 4; ++i) out.le32(0);  // resolutions, colours used, important colours
+    out.le32(0);  // resolutions
+    out.le32(0);
+    // Colours used: 0 says the whole table of the depth.
+    out.le32(depth.entries == 1u << depth.bitsPerPixel ? 0 : depth.entries);
+    out.le32(0);  // important colours
 }
+
+// Rebased pixels go to the line buffer behind the packed row (at most 32768 bytes).
+constexpr uint32_t kRebasedAt = 65536;
+static_assert(kRebasedAt + 65536 <= kPwLineBufferSize);
 
 // The file's rows run from the region's bottom row up; the padding is 0.
 void writeRows(FileWriter& out, const Depth& depth, int16_t minx, int16_t maxx, int16_t miny,
@@ -124,14 +142,45 @@ void writeRows(FileWriter& out, const Depth& depth, int16_t minx, int16_t maxx, 
     const uint8_t* row = pwState.bits + size_t{pwState.height - 1u - static_cast<uint32_t>(maxy)} * pwState.stride +
                          static_cast<uint32_t>(minx);
     uint32_t rowBytes = bmpRowBytes(width, depth.bitsPerPixel);
+    uint8_t* rebased = pwState.lineBuffer + kRebasedAt;
     for (int32_t y = maxy; y >= miny; --y, row += pwState.stride) {
+        const uint8_t* pixels = row;
+        if (depth.rebase) {
+            rebasePixels(row, width, depth.rebase, rebased);
+            pixels = rebased;
+        }
         if (depth.pack) {
-            depth.pack(row, width, pwState.lineBuffer);
+            depth.pack(pixels, width, pwState.lineBuffer);
             out.put(pwState.lineBuffer, rowBytes);
         } else {
-            out.put(row, width);
+            out.put(pixels, width);
         }
         out.put(zeros, padded - rowBytes);
+    }
+}
+
+// Both writers' file once their arguments are checked: headers, the table that
+// writeTable(out) puts, the rows.
+template <typename WriteTable>
+int16_t writeBmpFile(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const Depth& depth, const char* path,
+                     WriteTable writeTable) {
+    auto width = static_cast<uint32_t>(maxx - minx + 1);
+    auto height = static_cast<uint32_t>(maxy - miny + 1);
+    uint32_t padded = bmpPaddedRow(bmpRowBytes(width, depth.bitsPerPixel));
+
+    FileWriter out(path);
+    if (!out.ok()) return PW_MAKE_FAILED;
+    writeHeaders(out, depth, width, height, padded);
+    writeTable(out);
+    writeRows(out, depth, minx, maxx, miny, maxy, padded);
+    return out.commit() ? PW_OK : PW_MAKE_FAILED;
+}
+
+void writeOwnTable(FileWriter& out, const PwColorTable& table) {
+    for (uint16_t i = 0; i < table.count; ++i) {
+        const ColorTriple& c = table.colors[i];
+        const uint8_t entry[4] = {c.blue, c.green, c.red, 0};
+        out.put(entry, sizeof entry);
     }
 }
 
@@ -142,17 +191,18 @@ int16_t pwMakeBmp(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_
     // Every argument is checked before anything is created, so that a refused call
     // leaves an earlier file of that name as it was.
     Depth depth;
-    if (pwState.active < 0 || !pwState.bits || !path || !depthFor(colorCount, depth) ||
-        !regionInsideBuffer(minx, maxx, miny, maxy))
+    if (!path || !depthFor(colorCount, depth) || !regionInActiveBuffer(minx, maxx, miny, maxy))
         return PW_MAKE_FAILED;
-    auto width = static_cast<uint32_t>(maxx - minx + 1);
-    auto height = static_cast<uint32_t>(maxy - miny + 1);
-    uint32_t padded = bmpPaddedRow(bmpRowBytes(width, depth.bitsPerPixel));
+    return writeBmpFile(minx, maxx, miny, maxy, depth, path, [&depth](FileWriter& out) {
+        out.put(pwState.colorTable + depth.firstEntry, depth.entries * sizeof(RGBQUAD));
+    });
+}
 
-    FileWriter out(path);
-    if (!out.ok()) return PW_MAKE_FAILED;
-    writeHeaders(out, depth, width, height, padded);
-    out.put(pwState.colorTable + depth.firstEntry, depth.entries * sizeof(RGBQUAD));
-    writeRows(out, depth, minx, maxx, miny, maxy, padded);
-    return out.commit() ? PW_OK : PW_MAKE_FAILED;
+int16_t pwMakeBmpExact(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const PwColorTable* table,
+                       const char* path) {
+    if (!path || !usableColorTable(table) || !regionInActiveBuffer(minx, maxx, miny, maxy)) return PW_MAKE_FAILED;
+    const auto first = static_cast<uint8_t>(table->first);
+    const uint32_t values = std::max<uint32_t>(table->count, highestFileValue(minx, maxx, miny, maxy, first) + 1u);
+    const Depth depth = exactDepth(values, table->count, first);
+    return writeBmpFile(minx, maxx, miny, maxy, depth, path, [table](FileWriter& out) { writeOwnTable(out, *table); });
 }

@@ -12,6 +12,7 @@
 #include "bmp_layout.h"
 #include "kit/core/opened_file.h"
 #include "kit/core/placement.h"
+#include "kit/core/shown_colors.h"
 #include "kit/core/start_state.h"
 
 namespace {
@@ -163,11 +164,18 @@ void drawRows(ByteSource& in, const BmpLayout& layout, const Placement& v, Unpac
     }
 }
 
+// The picture's own table is kept for the exact writers: an 8-bit one only while its
+// indices are its own (not reduced), one below 8 bits as far as its pixels reach.
 void loadColors(const BmpLayout& layout, uint16_t entries, uint16_t flags) {
     if (layout.bitsPerPixel == 8) {
-        if (!(flags & PW_NO_REDUCTION)) pwReduceColors(10, 236, bmpColors);
+        if (!(flags & PW_NO_REDUCTION))
+            pwReduceColors(10, 236, bmpColors);
+        else
+            recordShownColors(0, entries, bmpColors);
         pwSetColors(10, 236, bmpColors + 10);
     } else {
+        const auto reach = static_cast<uint16_t>(1u << layout.bitsPerPixel);
+        recordShownColors(10, entries < reach ? entries : reach, bmpColors);
         pwSetColors(10, entries, bmpColors);
     }
 }
@@ -201,6 +209,7 @@ int16_t showFrom(ByteSource& in, uint16_t flags) {
 void resetBmpColors() { std::memset(bmpColors, 0, sizeof bmpColors); }
 
 int16_t pwShowBmp(const char* path, uint16_t flags) {
+    forgetShownColors();
     if (pwState.active < 0 || !pwState.bits) return PW_OK;
     return decodePicture(path, flags, [flags](ByteSource& in) { return showFrom(in, flags); });
 }

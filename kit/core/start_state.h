@@ -11,3 +11,5 @@ void resetFlicTables();       // kit/flic/flic_palette.cpp: flicPalette, flicRem
 void resetFlicCanvas();       // kit/flic/flic_canvas.cpp: the flic's own pixel values
 void resetReductionTables();  // kit/core/reduce_colors.cpp: the tables of pwReduceColors
 void resetKeyTable();         // kit/flic/key_down.cpp: pwKeyDown's key table
+void resetShownColors();      // kit/core/shown_colors.cpp: the table of the picture last shown
+void resetPngError();         // kit/png/png_session.cpp: the PNG library's last reason

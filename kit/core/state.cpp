@@ -20,6 +20,8 @@ void pwResetState() {
     resetFlicCanvas();
     resetReductionTables();
     resetKeyTable();
+    resetShownColors();
+    resetPngError();
 }
 
 int16_t pwSetDC(HDC dc) {

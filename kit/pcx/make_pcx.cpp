@@ -1,7 +1,10 @@
 // Writing a rectangle of the active buffer as an 8-bit, run-length encoded PCX file with
-// the kit's palette behind it.
+// the kit's palette behind it, or (the exact writer) with the picture's own values and
+// colour table.
+#include <algorithm>
 #include <cstring>
 
+#include "kit/core/exact_pixels.h"
 #include "kit/core/file_writer.h"
 #include "kit/core/start_state.h"
 #include "pcx_encode.h"
@@ -27,31 +30,16 @@ constinit PcxHeader written = startHeader();
 constexpr uint32_t kEncodedAt = 32768;
 static_assert(kEncodedAt + 2 * 32768 + 8 <= kPwLineBufferSize);
 
-bool insideActiveBuffer(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy) {
-    return minx >= 0 && miny >= 0 && minx <= maxx && miny <= maxy && maxx < pwState.width &&
-           maxy < pwState.height;
+// The 256 colours of the block behind the pixels, the marker 12 before them.
+void writePaletteBlock(FileWriter& out, const ColorTriple (&colors)[256]) {
+    out.byte(12);
+    out.put(colors, sizeof colors);
 }
 
-void writePaletteBlock(FileWriter& out) {
-    uint8_t block[1 + 3 * 256];
-    uint8_t* at = block;
-    *at++ = 12;
-    for (const PALETTEENTRY& e : pwState.logPalette.palPalEntry) {
-        *at++ = e.peRed;
-        *at++ = e.peGreen;
-        *at++ = e.peBlue;
-    }
-    out.put(block, sizeof block);
-}
-
-}  // namespace
-
-void resetPcxWrittenHeader() { written = startHeader(); }
-
-int16_t pwMakePcx(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const char* name) {
-    if (pwState.active < 0 || !name) return PW_MAKE_FAILED;
-    // A rectangle that is not inside the buffer would read outside it.
-    if (!insideActiveBuffer(minx, maxx, miny, maxy)) return PW_MAKE_FAILED;
+// Both writers' file once their arguments are checked: the header, the rows with rebase
+// added to every pixel (the exact writer's way to the file's own values), the block.
+int16_t writePcxFile(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const char* name, uint8_t rebase,
+                     const ColorTriple (&colors)[256]) {
     FileWriter out(name);
     if (!out.ok()) return PW_MAKE_FAILED;
 
@@ -66,17 +54,47 @@ int16_t pwMakePcx(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const 
     written.bytesPerLine = static_cast<uint16_t>(bytesPerLine);
     out.put(&written, sizeof written);
 
-    // An even width is encoded straight from the buffer's row. An odd one goes through
-    // the line buffer, where its pad byte is 0; the row copies never reach it.
+    // An even width is encoded straight from the buffer's row. An odd one, or one to
+    // rebase, goes through the line buffer, where its pad byte is 0; the rows put there
+    // never reach it.
     uint8_t* line = pwState.lineBuffer;
     uint8_t* encoded = line + kEncodedAt;
     line[bytesPerLine - 1] = 0;
     for (int32_t y = miny; y <= maxy; ++y) {
-        const uint8_t* row = pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride + minx;
-        if (cols != bytesPerLine) row = static_cast<const uint8_t*>(std::memcpy(line, row, cols));
+        const uint8_t* row = activeRow(y) + minx;
+        if (rebase) {
+            rebasePixels(row, cols, rebase, line);
+            row = line;
+        } else if (cols != bytesPerLine) {
+            row = static_cast<const uint8_t*>(std::memcpy(line, row, cols));
+        }
         const uint8_t* end = encodePcxLine(row, bytesPerLine, encoded);
         out.put(encoded, static_cast<size_t>(end - encoded));
     }
-    writePaletteBlock(out);
+    writePaletteBlock(out, colors);
     return out.commit() ? PW_OK : PW_MAKE_FAILED;
+}
+
+}  // namespace
+
+void resetPcxWrittenHeader() { written = startHeader(); }
+
+int16_t pwMakePcx(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const char* name) {
+    // A rectangle that is not inside the buffer would read outside it.
+    if (!name || !regionInActiveBuffer(minx, maxx, miny, maxy)) return PW_MAKE_FAILED;
+    ColorTriple colors[256];
+    for (int i = 0; i < 256; ++i) {
+        const PALETTEENTRY& e = pwState.logPalette.palPalEntry[i];
+        colors[i] = {e.peRed, e.peGreen, e.peBlue};
+    }
+    return writePcxFile(minx, maxx, miny, maxy, name, 0, colors);
+}
+
+int16_t pwMakePcxExact(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const PwColorTable* table,
+                       const char* name) {
+    if (!name || !usableColorTable(table) || !regionInActiveBuffer(minx, maxx, miny, maxy)) return PW_MAKE_FAILED;
+    // The table's colours, and black for the entries it does not fill.
+    ColorTriple colors[256] = {};
+    std::copy(table->colors, table->colors + table->count, colors);
+    return writePcxFile(minx, maxx, miny, maxy, name, static_cast<uint8_t>(-table->first), colors);
 }

@@ -61,3 +61,9 @@ PcxUnpacker choosePcxUnpacker(uint8_t bitsPerPixel, int8_t planes) {
     if (planes == 1) return unpackPacked<1>;
     return unpackPlanar;
 }
+
+unsigned pcxPixelBits(uint8_t bitsPerPixel, int8_t planes) {
+    if (bitsPerPixel == 8 || bitsPerPixel == 4 || bitsPerPixel == 2) return bitsPerPixel;
+    if (planes == 1) return 1;
+    return static_cast<unsigned>(std::clamp<int>(planes, 0, 4));
+}

@@ -17,3 +17,7 @@ struct PcxLine {
 using PcxUnpacker = void (*)(const PcxLine& line, uint32_t first, uint32_t count, uint8_t* dest);
 
 PcxUnpacker choosePcxUnpacker(uint8_t bitsPerPixel, int8_t planes);
+
+// The bits of one pixel as those routines take them: 8, 4 or 2 from the first plane, 1
+// for any other one-plane depth, else one bit from each of up to four planes.
+unsigned pcxPixelBits(uint8_t bitsPerPixel, int8_t planes);

@@ -1,6 +1,7 @@
 // Showing a PCX file in the active buffer, then loading its colours.
 #include "kit/core/opened_file.h"
 #include "kit/core/placement.h"
+#include "kit/core/shown_colors.h"
 #include "kit/core/start_state.h"
 #include "pcx_colors.h"
 #include "pcx_lines.h"
@@ -25,16 +26,37 @@ void drawRows(ByteSource& in, const Placement& p) {
     }
 }
 
+// The picture's own table, for the exact writers: pixel values below 8 bits start at 10
+// and reach as far as their bits do.
+void recordOwnColors(const ColorTriple* colorOfTen) {
+    const unsigned bits = pcxPixelBits(shown.bitsPerPixel, shown.planes);
+    if (bits < 8) {
+        recordShownColors(10, static_cast<uint16_t>(1u << bits), colorOfTen);
+        return;
+    }
+    // 8 bits without the block: no colours of its own, the grey levels that readers show.
+    ColorTriple grey[256];
+    for (int v = 0; v < 256; ++v) grey[v] = {uint8_t(v), uint8_t(v), uint8_t(v)};
+    recordShownColors(0, 256, grey);
+}
+
 // A file without a usable palette block is shown with the header's 16 colours.
 void loadPalette(ByteSource& in, uint16_t flags) {
     // Version 5 only: the block recolours the whole picture, so only the version that defines it is trusted.
     if (ColorTriple* block = readPcxPaletteBlock(in, shown, PcxBlockVersions::onlyFive)) {
-        if ((flags & PW_NO_REDUCTION) == 0) pwReduceColors(10, 236, block);
+        const bool eightBits = pcxPixelBits(shown.bitsPerPixel, shown.planes) == 8;
+        if ((flags & PW_NO_REDUCTION) == 0)
+            pwReduceColors(10, 236, block);
+        else if (eightBits)
+            recordShownColors(0, 256, block);
+        else
+            recordOwnColors(block + 10);
         pwSetColors(10, 236, block + 10);
         return;
     }
     ColorTriple colors[16];
     pcxHeaderColors(shown, colors);
+    recordOwnColors(colors);
     pwSetColors(10, 16, colors);
 }
 
@@ -57,6 +79,7 @@ int16_t showFrom(ByteSource& in, uint16_t flags) {
 void resetPcxShownHeader() { shown = PcxHeader{}; }
 
 int16_t pwShowPcx(const char* name, uint16_t flags) {
+    forgetShownColors();
     if (pwState.active < 0) return PW_OK;
     return decodePicture(name, flags, [flags](ByteSource& in) { return showFrom(in, flags); });
 }

@@ -122,6 +122,16 @@ struct ResetCase {
 };
 void PrintTo(const ResetCase& c, std::ostream* os) { *os << c.name; }
 
+// The answer and the table of pwShownColors.
+Bytes shownColors() {
+    PwColorTable table{};
+    const int16_t result = pwShownColors(&table);
+    Bytes out = bytesOf(&result, sizeof result);
+    const Bytes kept = bytesOf(&table, sizeof table);
+    out.insert(out.end(), kept.begin(), kept.end());
+    return out;
+}
+
 const ResetCase kCases[] = {
     // The BMP display keeps its colours; a file with a short table shows the rest.
     {"BmpColoursAFileDoesNotSupply",
@@ -129,6 +139,17 @@ const ResetCase kCases[] = {
      [](const StartedKit& kit) {
          pwShowBmp(eightBitBmp(kit, 2).c_str(), PW_NO_REDUCTION);
          return paletteEntries(10, 245);
+     }},
+    // The exact writers' table of the picture last shown: none at start.
+    {"TheShownPicturesColourTable",
+     [](const StartedKit& kit) { pwShowBmp(eightBitBmp(kit, 256).c_str(), PW_NO_REDUCTION); },
+     [](const StartedKit&) { return shownColors(); }},
+    // The reason libpng gave for the last refusal: none at start.
+    {"ThePngLibrarysLastReason",
+     [](const StartedKit& kit) { pwPngSize(kit.save("not.png", Bytes(100, 'x')).c_str(), nullptr, nullptr); },
+     [](const StartedKit&) {
+         const char* reason = pwPngError();
+         return bytesOf(reason, std::strlen(reason) + 1);
      }},
     {"FlicPaletteAndTranslationTables",
      [](const StartedKit& kit) { playOneFrame(oneFrameFlic(kit, "palette.fli", 256)); },

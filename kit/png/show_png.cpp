@@ -1,0 +1,92 @@
+// Showing an indexed PNG in the active buffer, then loading its colours, as the other
+// displays do: values below 8 bits from entry 10 on, 8-bit colours reduced to the 236
+// entries 10 to 245 unless the caller keeps them.
+#include <cstring>
+
+#include "kit/core/exact_pixels.h"
+#include "kit/core/opened_file.h"
+#include "kit/core/placement.h"
+#include "kit/core/shown_colors.h"
+#include "png_session.h"
+
+namespace {
+
+// Interlaced rows come in seven passes, each filling some of a row's pixels into the
+// line that libpng is given; the line is first given the row as the buffer holds it so
+// far. Only the rows inside the buffer are kept; the last pass stops below the buffer,
+// and so does the one pass of a plain PNG: rows the buffer cannot take are never
+// decoded. Columns outside it are decoded and dropped.
+void drawRows(const PngReading& reading, const PngFacts& facts, const Placement& p) {
+    png_structp png = reading.png();
+    if (facts.bitDepth < 8) png_set_packing(png);  // one byte a pixel
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, reading.info());
+    const uint8_t base = facts.bitDepth < 8 ? 10 : 0;
+    const auto columns = static_cast<uint32_t>(p.columns());
+    uint8_t* visible = pwState.lineBuffer + p.firstColumn;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int32_t rows = pass + 1 < passes ? static_cast<int32_t>(facts.height) : p.endRow;
+        for (int32_t y = 0; y < rows; ++y) {
+            if (y < p.firstRow || y >= p.endRow) {
+                png_read_row(png, nullptr, nullptr);
+                continue;
+            }
+            uint8_t* out = activeRow(p.y + y) + p.left();
+            const bool inPass = passes == 1 || PNG_ROW_IN_INTERLACE_PASS(y, pass);
+            if (passes > 1 && inPass) rebasePixels(out, columns, static_cast<uint8_t>(-base), visible);
+            png_read_row(png, pwState.lineBuffer, nullptr);
+            if (!inPass) continue;
+            if (base == 0)
+                std::memcpy(out, visible, columns);
+            else
+                rebasePixels(visible, columns, base, out);
+        }
+    }
+}
+
+// The colours go where the other displays put them; the table stays for the exact
+// writers while the indices are the file's own.
+void loadPalette(const PngFacts& facts, uint16_t flags) {
+    if (facts.bitDepth < 8) {
+        recordShownColors(10, facts.entries, facts.palette);
+        pwSetColors(10, facts.entries, facts.palette);
+        return;
+    }
+    ColorTriple colors[256];
+    std::memcpy(colors, facts.palette, sizeof colors);
+    if ((flags & PW_NO_REDUCTION) == 0)
+        pwReduceColors(10, 236, colors);
+    else
+        recordShownColors(0, facts.entries, colors);
+    pwSetColors(10, 236, colors + 10);
+}
+
+// The picture lies wholly outside the buffer: nothing to draw, and the palette stays.
+constexpr int16_t kNothingToDraw = 100;
+
+int16_t showFrom(ByteSource& in, uint16_t flags) {
+    PngReading reading(in);
+    if (!reading.ok()) return PW_SHOW_NOT_THIS_FORMAT;
+    PngFacts facts;
+    const int16_t drawn = guarded(reading.png(), PW_SHOW_NOT_THIS_FORMAT, [&]() -> int16_t {
+        readPngFacts(reading, facts);
+        if (!facts.indexed()) return PW_SHOW_UNSUPPORTED;
+        const Placement p = placeInActiveBuffer(static_cast<int32_t>(facts.width), static_cast<int32_t>(facts.height),
+                                                flags);
+        if (p.empty()) return kNothingToDraw;
+        drawRows(reading, facts, p);
+        return PW_OK;
+    });
+    if (drawn != PW_OK) return drawn == kNothingToDraw ? PW_OK : drawn;
+    if ((flags & PW_KEEP_PALETTE) == 0) loadPalette(facts, flags);
+    return PW_OK;
+}
+
+}  // namespace
+
+int16_t pwShowPng(const char* path, uint16_t flags) {
+    forgetShownColors();
+    notePngError("");
+    if (pwState.active < 0 || !pwState.bits) return PW_OK;
+    return decodePicture(path, flags, [flags](ByteSource& in) { return showFrom(in, flags); });
+}
