@@ -7,6 +7,10 @@
 constexpr int kTitleSize = 256;
 constexpr int kPathSize = 4096;
 
+// How the picture fills the client area: stretched over all of it (the program's start),
+// fitted inside it with its aspect ratio kept, or at its actual size from the top left.
+enum class View : uint8_t { Stretched, Fitted, Actual };
+
 struct AppState {
     char fileTitle[kTitleSize];
     ColorTriple imagePalette[256];
@@ -29,6 +33,8 @@ struct AppState {
     // The handle of the flic that the program holds open in flic, or HFILE_ERROR. Kept
     // apart from flic, whose handle may be stale once closed.
     HFILE openFlic;
+    View view;
+    RECT pastedTo;  // where the last paste outside the stretched view put the picture
 };
 
 extern AppState app;
@@ -43,7 +49,9 @@ constexpr UINT kCmdFlicOpen = 301, kCmdFlicPlay = 302, kCmdFlicFrame = 303, kCmd
 LRESULT WINDOWPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The program's entry: registers the class, makes the window and runs the loop.
 int ProgramEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show);
-// The two halves of the entry: the shown window, and the loop until WM_QUIT.
+// The two halves of the entry: the shown window with the first listed file open in it
+// (StartProgram), and the loop until WM_QUIT.
+HWND StartProgram(HINSTANCE instance, HINSTANCE previous, int show);
 HWND CreateMainWindow(HINSTANCE instance, HINSTANCE previous, int show);
 int RunMessageLoop();
 void RegisterProgramResources();
@@ -54,8 +62,19 @@ void ResetAppState();
 void CloseOpenFlic();
 
 int ChooseOpenFile(LPCSTR description, LPCSTR pattern);
+// Takes a path as if the Open dialog had chosen it, for a file named on the command line
+// or dropped on the window: 1, or -1 once the dialog's own box has refused a name too long.
+int TakeChosenFile(LPCSTR path);
 int ChooseSaveFile(LPCSTR defaultExtension);
 void ResizeBuffer();
+// Pastes the picture (app.imageWidth x app.imageHeight) where the view puts it; in the
+// stretched view over the whole client area.
+void PasteImage();
+// Where the view puts the picture in the client area.
+RECT ViewRect();
+// Switches to this view, or back to the stretched one if it is the view already, and
+// repaints the window.
+void ToggleView(HWND window, View view);
 // The menu after a picture was opened: its own Make and Info and the other picture
 // format's Make enabled, in that order; the other's Info and the flic items grayed.
 void EnablePictureMenu(UINT make, UINT info, UINT otherMake, UINT otherInfo);

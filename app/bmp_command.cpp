@@ -20,13 +20,16 @@ int16_t colorsToWrite(int16_t colorCount) {
 
 CommandResult BmpOpen() {
     if (ChooseOpenFile("BMP files (*.BMP)", "*.BMP") != 1) return NoFileChosen();
+    return BmpOpenChosen();
+}
+
+CommandResult BmpOpenChosen() {
     if (pwBmpHeader(app.filePath, app.header) != PW_OK)
         return StopNamingFile(CommandStatus::NotTaken, kCaption, "%s is not a BMP file.");
     pwBmpSize(app.header, &app.imageWidth, &app.imageHeight);
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
     int16_t shown = pwShowBmp(app.filePath, 0);
-    pwPaste(0, static_cast<int16_t>(app.imageWidth - 1), 0, static_cast<int16_t>(app.imageHeight - 1), 0,
-            static_cast<int16_t>(app.clientWidth - 1), 0, static_cast<int16_t>(app.clientHeight - 1));
+    PasteImage();
     app.colorCount = pwBmpPalette(app.filePath, app.imagePalette);
     EnablePictureMenu(kCmdBmpMake, kCmdBmpInfo, kCmdPcxMake, kCmdPcxInfo);
     if (shown != PW_OK)

@@ -37,12 +37,20 @@ CommandResult PictureInfo(LPCSTR caption);
 // with the command's caption that says the picture is too large to show.
 CommandResult BufferForImage(LPCSTR caption);
 
+// The program's keys, from WM_KEYDOWN and WM_CHAR: true when the key did something.
+bool UseKey(HWND window, UINT virtualKey);
+bool UseCharacter(HWND window, UINT character);
+
 using CommandHandler = CommandResult (*)();
 // The handler of a menu command; nullptr for an id without one (Quit belongs to the
 // window, which it closes).
 CommandHandler FindCommand(UINT id);
 
 CommandResult BmpOpen();
+// The Opens' own work on the file that their dialog chose (app.filePath).
+CommandResult BmpOpenChosen();
+CommandResult PcxOpenChosen();
+CommandResult FlicOpenChosen();
 CommandResult BmpMake();
 CommandResult BmpInfo();
 CommandResult PcxOpen();
@@ -50,6 +58,9 @@ CommandResult PcxMake();
 CommandResult PcxInfo();
 CommandResult FlicOpen();
 CommandResult FlicPlay();
+// Plays the flic on from the frame shown, at the speed its header asks for, until Escape
+// is down; the window keeps the frame shown last, and Frame goes on from there.
+CommandResult FlicPlayAtItsSpeed();
 CommandResult FlicFrame();
 CommandResult FlicReset();
 CommandResult FlicInfo();

@@ -25,6 +25,14 @@ OPENFILENAME dialogRecord() {
     return dialog;
 }
 
+// The file that the Open dialog chose (in app.dialogFile and app.dialogTitle) becomes
+// the program's file.
+int keepChosenFile() {
+    lstrcpy(app.filePath, app.dialogFile);
+    lstrcpy(app.fileTitle, app.dialogTitle);
+    return 1;
+}
+
 }  // namespace
 
 int ChooseOpenFile(LPCSTR description, LPCSTR pattern) {
@@ -44,9 +52,19 @@ int ChooseOpenFile(LPCSTR description, LPCSTR pattern) {
         if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) refuseLongName();
         return -1;
     }
-    lstrcpy(app.filePath, app.dialogFile);
-    lstrcpy(app.fileTitle, app.dialogTitle);
-    return 1;
+    return keepChosenFile();
+}
+
+int TakeChosenFile(LPCSTR path) {
+    const char* slash = std::strrchr(path, '/');
+    const char* title = slash ? slash + 1 : path;
+    if (std::strlen(path) >= sizeof app.dialogFile || std::strlen(title) >= sizeof app.dialogTitle) {
+        refuseLongName();
+        return -1;
+    }
+    lstrcpy(app.dialogFile, path);
+    lstrcpy(app.dialogTitle, title);
+    return keepChosenFile();
 }
 
 int ChooseSaveFile(LPCSTR defaultExtension) {

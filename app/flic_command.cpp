@@ -3,11 +3,6 @@
 
 namespace {
 
-void pasteFrame() {
-    pwPaste(0, static_cast<int16_t>(app.imageWidth - 1), 0, static_cast<int16_t>(app.imageHeight - 1),
-            0, static_cast<int16_t>(app.clientWidth - 1), 0, static_cast<int16_t>(app.clientHeight - 1));
-}
-
 uint16_t headerWord(int offset) {
     return static_cast<uint16_t>(app.header[offset] | (app.header[offset + 1] << 8));
 }
@@ -32,6 +27,25 @@ void enableFlicMenu() {
 }
 
 constexpr LPCSTR kCaption = "flic";
+constexpr uint16_t kEscapeScanCode = 1;
+
+// Steps the program's flic as Frame does, wrapping at its end, until Escape is down.
+// With flags 0 each frame waits the header's delay; PW_NO_DELAY goes as fast as it can.
+void playUntilEscape(uint16_t flags) {
+    bool rewound = false;
+    for (;;) {
+        if (pwFlicPlayFrames(&app.flic, 1, flags) == 0) {
+            // A flic that gives no frame even from its start would never be shown again.
+            if (rewound) return;
+            pwFlicSkip(&app.flic, -1);
+            rewound = true;
+            continue;
+        }
+        rewound = false;
+        PasteImage();
+        if (pwKeyDown(kEscapeScanCode)) return;
+    }
+}
 
 }  // namespace
 
@@ -42,13 +56,17 @@ void CloseOpenFlic() {
 
 CommandResult FlicOpen() {
     if (ChooseOpenFile("flic files (*.FLI,*.FLC)", "*.FLI;*.FLC") != 1) return NoFileChosen();
+    return FlicOpenChosen();
+}
+
+CommandResult FlicOpenChosen() {
     if (pwFlicHeader(app.filePath, app.header) != PW_OK)
         return StopNamingFile(CommandStatus::NotTaken, kCaption, "%s is not an FLI or FLC file.");
     pwFlicSize(app.header, &app.imageWidth, &app.imageHeight);
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
     replaceOpenFlic();
     pwFlicPlayFrames(&app.flic, 1, 0);
-    pasteFrame();
+    PasteImage();
     app.colorCount = 256;
     app.frameCount = headerWord(6);
     enableFlicMenu();
@@ -56,9 +74,21 @@ CommandResult FlicOpen() {
 }
 
 CommandResult FlicPlay() {
-    pwFlicPlay(app.filePath, 0, PW_NO_DELAY);
+    if (app.view == View::Stretched) {
+        pwFlicPlay(app.filePath, 0, PW_NO_DELAY);
+    } else {
+        // The kit's player pastes over the whole client area; the other views play the
+        // program's flic from its start, pasting each frame where the view puts it.
+        pwFlicSkip(&app.flic, -1);
+        playUntilEscape(PW_NO_DELAY);
+    }
     // The program's own flic goes back to its start; the window keeps the last frame.
     pwFlicSkip(&app.flic, -1);
+    return {};
+}
+
+CommandResult FlicPlayAtItsSpeed() {
+    playUntilEscape(0);
     return {};
 }
 
@@ -68,14 +98,14 @@ CommandResult FlicFrame() {
         pwFlicSkip(&app.flic, -1);
         pwFlicPlayFrames(&app.flic, 1, 0);
     }
-    pasteFrame();
+    PasteImage();
     return {};
 }
 
 CommandResult FlicReset() {
     pwFlicSkip(&app.flic, -1);
     pwFlicPlayFrames(&app.flic, 1, 0);
-    pasteFrame();
+    PasteImage();
     return {};
 }
 

@@ -29,7 +29,7 @@ HeadlessProgram::~HeadlessProgram() {
 }
 
 HWND HeadlessProgram::start() {
-    window_ = CreateMainWindow(1, 0, SW_SHOWNORMAL);
+    window_ = StartProgram(1, 0, SW_SHOWNORMAL);
     pump();
     return window_;
 }

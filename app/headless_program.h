@@ -16,8 +16,8 @@ public:
     HeadlessProgram(const HeadlessProgram&) = delete;
     HeadlessProgram& operator=(const HeadlessProgram&) = delete;
 
-    // Creates and shows the main window as the program's entry does, and serves the
-    // messages that this leaves.
+    // Creates and shows the main window as the program's entry does (opening the first
+    // file that SetFileList named, if any), and serves the messages that this leaves.
     HWND start();
     HWND window() const { return window_; }
     platform::HeadlessBackend& screen() { return *screen_; }

@@ -11,6 +11,10 @@ constexpr LPCSTR kCaption = "PCX";
 
 CommandResult PcxOpen() {
     if (ChooseOpenFile("PCX files (*.PCX)", "*.PCX") != 1) return NoFileChosen();
+    return PcxOpenChosen();
+}
+
+CommandResult PcxOpenChosen() {
     PcxHeader header;
     const int16_t checked = pwPcxHeader(app.filePath, &header);
     std::memcpy(app.header, &header, sizeof app.header);
@@ -23,8 +27,7 @@ CommandResult PcxOpen() {
     // The picture goes to the buffer's corner, whatever corner its header names.
     pwMoveTo(0, 0);
     const int16_t shown = pwShowPcx(app.filePath, PW_AT_CURSOR);
-    pwPaste(0, static_cast<int16_t>(app.imageWidth - 1), 0, static_cast<int16_t>(app.imageHeight - 1), 0,
-            static_cast<int16_t>(app.clientWidth - 1), 0, static_cast<int16_t>(app.clientHeight - 1));
+    PasteImage();
     app.colorCount = pwPcxPalette(app.filePath, app.imagePalette);
     EnablePictureMenu(kCmdPcxMake, kCmdPcxInfo, kCmdBmpMake, kCmdBmpInfo);
     if (shown != PW_OK) return StopNamingFile(CommandStatus::NotShown, kCaption, "%s cannot be shown.");

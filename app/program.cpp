@@ -1,5 +1,6 @@
 // The program's entry, its window class and its one menu resource.
 #include "commands.h"
+#include "file_list.h"
 
 namespace {
 
@@ -43,7 +44,10 @@ HMENU buildMainMenu() {
 
 constinit AppState app = startingState();
 
-void ResetAppState() { app = startingState(); }
+void ResetAppState() {
+    app = startingState();
+    SetFileList({});
+}
 
 void EnablePictureMenu(UINT make, UINT info, UINT otherMake, UINT otherInfo) {
     for (UINT id : {make, info, otherMake}) EnableMenuItem(app.menu, id, MF_ENABLED);
@@ -91,7 +95,13 @@ int RunMessageLoop() {
     return msg.wParam;
 }
 
+HWND StartProgram(HINSTANCE instance, HINSTANCE previous, int show) {
+    HWND window = CreateMainWindow(instance, previous, show);
+    ShowResult(OpenListedFile(0));
+    return window;
+}
+
 int ProgramEntry(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
-    CreateMainWindow(instance, previous, show);
+    StartProgram(instance, previous, show);
     return RunMessageLoop();
 }

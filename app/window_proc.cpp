@@ -1,6 +1,10 @@
 // The window procedure: binds the kit to the window, repaints, dispatches commands and
 // releases everything when the window goes.
+#include <string>
+#include <vector>
+
 #include "commands.h"
+#include "file_list.h"
 
 namespace {
 
@@ -16,15 +20,38 @@ void onCreate(HWND window) {
     pwSetColor(25);  // white in every palette layout
     pwFillPage();
     app.menu = GetMenu(window);
+    DragAcceptFiles(window, TRUE);
 }
 
 void onPaint(HWND window) {
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
-    // The paste goes to the kit's window DC; the paint DC only brackets it.
-    pwPaste(0, pwGetMaxX(), 0, pwGetMaxY(), 0, static_cast<int16_t>(app.clientWidth - 1), 0,
-            static_cast<int16_t>(app.clientHeight - 1));
+    // The paste goes to the kit's window DC; the paint DC only brackets it. Stretched,
+    // the whole buffer goes over the client area, the columns that round its width up to
+    // a multiple of 4 included; the other views show the picture alone.
+    if (app.view == View::Stretched)
+        pwPaste(0, pwGetMaxX(), 0, pwGetMaxY(), 0, static_cast<int16_t>(app.clientWidth - 1), 0,
+                static_cast<int16_t>(app.clientHeight - 1));
+    else {
+        // The repaint has whitened the client area, so nothing of another picture is left.
+        app.pastedTo = ViewRect();
+        PasteImage();
+    }
     EndPaint(window, &paint);
+}
+
+// The dropped files become the list, and the first opens as if given on the command line.
+void onDrop(HDROP drop) {
+    std::vector<std::string> files;
+    const UINT count = DragQueryFile(drop, 0xFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::string path(DragQueryFile(drop, i, nullptr, 0), '\0');
+        DragQueryFile(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+        files.push_back(path);
+    }
+    DragFinish(drop);
+    SetFileList(files);
+    ShowResult(OpenListedFile(0));
 }
 
 void onDestroy(HWND window) {
@@ -61,6 +88,13 @@ LRESULT WINDOWPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             break;
+        case WM_KEYDOWN:
+            if (UseKey(window, wParam)) return 0;
+            break;
+        case WM_CHAR:
+            if (UseCharacter(window, wParam)) return 0;
+            break;
+        case WM_DROPFILES: onDrop(wParam); return 0;
         case WM_DESTROY: onDestroy(window); return 0;
         default: break;
     }

@@ -25,6 +25,7 @@ struct Window : Object {
     bool needsErase = false;
     bool painting = false;
     bool destroying = false;
+    bool takesDrops = false;  // DragAcceptFiles
 };
 
 // Everything the platform holds; useBackend() starts it afresh.

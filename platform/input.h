@@ -13,6 +13,10 @@ void userResized(HWND window, int clientWidth, int clientHeight);  // WM_SIZE an
 void userExposed(HWND window);                      // a repaint
 void userFocused(HWND window);                      // WM_SETFOCUS
 void userKey(HWND window, UINT virtualKey, bool down);  // WM_KEYDOWN / WM_KEYUP
+void userTyped(HWND window, char character);        // WM_CHAR, after the key's WM_KEYDOWN
+// WM_DROPFILES with these full paths, if the window takes drops.
+void userDroppedFiles(HWND window, const std::vector<std::string>& paths);
+bool windowTakesDrops(HWND window);
 
 // The client area's pixels and the system palette, for backends to show and tests to read.
 const Surface* windowSurface(HWND window);

@@ -11,7 +11,7 @@
 
 namespace platform {
 
-enum class Kind { Palette, DC, Bitmap, Brush, Menu, Window, Memory, Module, Icon, Cursor };
+enum class Kind { Palette, DC, Bitmap, Brush, Menu, Window, Memory, Module, Icon, Cursor, Drop };
 
 struct Object {
     explicit Object(Kind k) : kind(k) {}
@@ -94,6 +94,13 @@ struct Menu : Object {
     static constexpr Kind kKind = Kind::Menu;
     Menu() : Object(kKind) {}
     std::vector<MenuItem> items;
+};
+
+// The files of one drop on a window, until the program's DragFinish.
+struct DroppedFiles : Object {
+    static constexpr Kind kKind = Kind::Drop;
+    DroppedFiles() : Object(kKind) {}
+    std::vector<std::string> paths;
 };
 
 struct Plain : Object {  // icons and cursors: nothing but a handle

@@ -342,6 +342,10 @@ void userKey(HWND window, UINT virtualKey, bool down) {
     if (findWindow(window)) post(window, down ? WM_KEYDOWN : WM_KEYUP, virtualKey, 0);
 }
 
+void userTyped(HWND window, char character) {
+    if (findWindow(window)) post(window, WM_CHAR, static_cast<unsigned char>(character), 0);
+}
+
 std::string windowCaption(HWND window) {
     Window* w = findWindow(window);
     return w ? w->caption : std::string();

@@ -189,6 +189,7 @@ constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_DROPFILES = 0x0233;
 
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
@@ -292,10 +293,30 @@ constexpr int IDOK = 1;
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // Keyboard
+constexpr int VK_BACK = 0x08;
 constexpr int VK_ESCAPE = 0x1B;
+constexpr int VK_SPACE = 0x20;
+constexpr int VK_PRIOR = 0x21;  // Page Up
+constexpr int VK_NEXT = 0x22;   // Page Down
+constexpr int VK_END = 0x23;
+constexpr int VK_HOME = 0x24;
+constexpr int VK_LEFT = 0x25;
+constexpr int VK_UP = 0x26;
+constexpr int VK_RIGHT = 0x27;
+constexpr int VK_DOWN = 0x28;
 int16_t GetAsyncKeyState(int virtualKey);  // top bit set while the key is down
 void GetKeyboardState(BYTE* keys);       // 256 entries; 0x80 marks a key that is down
 UINT MapVirtualKey(UINT code, UINT type);  // type 0: key to scan code, 1: scan code to key
+
+// --- Files dropped on a window (the shell's drag and drop) ------------------------------
+// WM_DROPFILES carries the drop in wParam; the window that takes it calls DragFinish.
+using HDROP = HANDLE;
+void DragAcceptFiles(HWND window, BOOL accept);
+// The full path of file `index` into buffer, giving its length. Index 0xFFFF gives the
+// number of files, a null buffer the length alone. A path that does not fit the buffer
+// is not cut: nothing is copied and the call gives 0.
+UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size);
+void DragFinish(HDROP drop);
 
 // --- Common dialogs ----------------------------------------------------------------------
 constexpr DWORD OFN_READONLY = 0x00000001;

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "platform/test_hooks.h"
 
@@ -55,27 +54,6 @@ std::string whyNotWritten(const std::string& path, const CommandResult& made) {
 }
 
 }  // namespace
-
-FileKind kindOfFile(const std::string& path, std::string& why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = std::strerror(errno);
-        return FileKind::Unreadable;
-    }
-    unsigned char head[128] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    std::streamsize got = in.gcount();
-    if (in.bad()) {
-        why = "cannot be read";
-        return FileKind::Unreadable;
-    }
-    if (got >= 2 && head[0] == 'B' && head[1] == 'M') return FileKind::Bmp;
-    unsigned type = head[4] | (head[5] << 8);
-    if (got == 128 && (type == 0xAF11 || type == 0xAF12)) return FileKind::Flic;
-    if (got == 128 && head[0] == 10) return FileKind::Pcx;
-    why = "not a BMP, PCX, FLI or FLC file";
-    return FileKind::Unknown;
-}
 
 ToolProgram::ToolProgram(int depth) : program_(depth, 640, 480) {
     // Frames are wanted without their delay: each reading of the clock lies 65535

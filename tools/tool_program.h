@@ -4,12 +4,9 @@
 
 #include <string>
 
+#include "app/file_kind.h"
 #include "app/headless_program.h"
 
-enum class FileKind { Bmp, Pcx, Flic, Unknown, Unreadable };
-
-// The format told by the file's first bytes; why, when it cannot be read.
-FileKind kindOfFile(const std::string& path, std::string& why);
 
 class ToolProgram {
 public:

@@ -61,6 +61,15 @@ public:
 
 private:
     DesktopBackend() = default;
+    struct BoxButton {
+        const char* label;  // '&' marks the letter that presses it
+        int answer;
+        bool isDefault;  // Enter presses it
+    };
+    // A modal box of the text with these buttons, the icon of the type; gives the answer of
+    // the one pressed, onEscape for Escape or the close box.
+    int showBox(HWND owner, const std::string& text, const std::string& caption, UINT type,
+                const std::vector<BoxButton>& buttons, int onEscape);
     DesktopWindow* find(HWND window) const;
     std::map<HWND, std::unique_ptr<DesktopWindow>> windows_;
 };
@@ -69,7 +78,19 @@ private:
 // names in any letter case, as a user who copied files from another system expects.
 std::string caseFreePattern(const std::string& pattern);
 
-// The FLTK key code of a virtual key, 0 where the keyboard has none.
+// The choosers behind chooseFile; each gives the name chosen, or "" for none. The
+// desktop's own chooser is there when FLTK can load GTK and its settings allow it.
+bool nativeChooserThere();
+std::string chooseWithNative(const FileDialogRequest& request, const std::string& filter);
+std::string chooseWithToolkit(const FileDialogRequest& request, const std::string& filter);
+
+// The FLTK key code of a virtual key, 0 where the keyboard has none; and the virtual key
+// of an FLTK key code, 0 for one that has none.
 int fltkKeyOf(int virtualKey);
+int virtualKeyOf(int fltkKey);
+
+// The files of a drop, as full paths: the lines of a text/uri-list (file: URIs, whose
+// %-escapes are undone) or plain absolute paths, one a line.
+std::vector<std::string> droppedPaths(const std::string& text);
 
 }  // namespace platform

@@ -1,9 +1,7 @@
-// The file chooser and the overwrite question of the desktop backend. The platform core
-// adds the default extension, checks the folder and asks about an existing file, so the
-// chooser itself only yields the name.
+// The file chooser of the desktop backend: the desktop's own (GTK) where FLTK finds it,
+// FLTK's own otherwise. The platform core adds the default extension, checks the folder
+// and asks about an existing file, so the chooser itself only yields the name.
 #include <FL/Fl.H>
-#include <FL/Fl_Native_File_Chooser.H>
-#include <FL/fl_ask.H>
 
 #include <cctype>
 
@@ -70,36 +68,16 @@ std::string caseFreePattern(const std::string& pattern) {
 }
 
 bool DesktopBackend::chooseFile(const FileDialogRequest& request, std::string& chosen) {
-    // FLTK's own chooser, not the GTK one that FLTK may load: it behaves the same on
-    // every machine, and its patterns are the ones caseFreePattern() writes.
-    Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
-    Fl_Native_File_Chooser chooser;
-    chooser.type(request.save ? Fl_Native_File_Chooser::BROWSE_SAVE_FILE
-                              : Fl_Native_File_Chooser::BROWSE_FILE);
-    chooser.title(request.save ? "Save As" : "Open");
-    // No SAVEAS_CONFIRM: the platform asks about an existing file once, after the
-    // default extension has been added.
-    chooser.options(Fl_Native_File_Chooser::NO_OPTIONS);
-    if (!request.pattern.empty())
-        chooser.filter((filterName(request.description) + "\t" + caseFreePattern(request.pattern)).c_str());
-    if (!request.proposedName.empty()) chooser.preset_file(request.proposedName.c_str());
-    int result = chooser.show();
+    const std::string filter =
+        request.pattern.empty() ? "" : filterName(request.description) + "\t" + caseFreePattern(request.pattern);
+    const std::string name = nativeChooserThere() ? chooseWithNative(request, filter)
+                                                  : chooseWithToolkit(request, filter);
     // The closed chooser leaves the screen now, not when the command that asked for it
     // next lets events be served.
     Fl::flush();
-    std::string name = result == 0 && chooser.filename() ? chooser.filename() : "";
     if (name.empty()) return false;
     chosen = name;
     return true;
-}
-
-bool DesktopBackend::confirmOverwrite(HWND, const std::string& path) {
-    fl_message_title("Save As");
-    // Buttons are placed right to left; Escape and the close box give 0, "No".
-    bool yes = fl_choice("%s already exists.\nDo you want to replace it?", "No", "Yes", nullptr,
-                         path.c_str()) == 1;
-    Fl::flush();
-    return yes;
 }
 
 }  // namespace platform

@@ -48,6 +48,18 @@ int fltkKeyOf(int virtualKey) {
     return 0;
 }
 
+int virtualKeyOf(int fltkKey) {
+    if (fltkKey >= 'a' && fltkKey <= 'z') return fltkKey - 'a' + 'A';
+    if (int left = fltkKey == FL_Shift_R ? FL_Shift_L
+                   : fltkKey == FL_Control_R ? FL_Control_L
+                   : fltkKey == FL_Alt_R     ? FL_Alt_L
+                                             : 0)
+        fltkKey = left;
+    for (int virtualKey = 1; virtualKey < 256; ++virtualKey)
+        if (fltkKeyOf(virtualKey) == fltkKey) return virtualKey;
+    return 0;
+}
+
 bool DesktopBackend::keyIsDown(int virtualKey) {
     int key = fltkKeyOf(virtualKey);
     if (!key) return false;

@@ -1,7 +1,10 @@
-// The message box of the desktop backend: a small modal window with the caption, the
-// icon the type asks for, the text and an OK button (the program shows only MB_OK
-// boxes). FLTK's own boxes draw a fixed icon each, so the box is built here.
+// The message boxes of the desktop backend: a small modal window with the caption, the
+// icon the type asks for, the text and its buttons: OK for the program's MB_OK boxes,
+// Yes and No for the overwrite question, whose default is No so that a stray Enter
+// loses nothing. FLTK's own boxes draw a fixed icon each and make their second button
+// the default, so the boxes are built here.
 #include <FL/Fl.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Widget.H>
 #include <FL/Fl_Window.H>
@@ -74,8 +77,14 @@ private:
     std::string text_;
 };
 
-void closeBox(Fl_Widget* widget, void*) {
+// The answer of the button pressed; the close box and Escape give the box's own.
+struct Answer {
+    int value;
+};
+
+void pressed(Fl_Widget* widget, void* answer) {
     Fl_Window* box = widget->window() ? widget->window() : static_cast<Fl_Window*>(widget);
+    if (widget != box) static_cast<Answer*>(box->user_data())->value = static_cast<int>(reinterpret_cast<intptr_t>(answer));
     box->hide();
 }
 
@@ -83,6 +92,17 @@ void closeBox(Fl_Widget* widget, void*) {
 
 int DesktopBackend::messageBox(HWND owner, const std::string& text, const std::string& caption,
                                UINT type) {
+    return showBox(owner, text, caption, type, {{"OK", IDOK, true}}, IDOK);
+}
+
+bool DesktopBackend::confirmOverwrite(HWND owner, const std::string& path) {
+    return showBox(owner, path + " already exists.\nDo you want to replace it?", "Save As", MB_ICONQUESTION,
+                   {{"&Yes", 1, false}, {"&No", 0, true}}, 0) == 1;
+}
+
+int DesktopBackend::showBox(HWND owner, const std::string& text, const std::string& caption, UINT type,
+                            const std::vector<BoxButton>& buttons, int onEscape) {
+    const int buttonCount = static_cast<int>(buttons.size());
     Icon icon = iconOf(type);
     fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
     int textWidth = kMostTextWidth, textHeight = 0;
@@ -91,25 +111,37 @@ int DesktopBackend::messageBox(HWND owner, const std::string& text, const std::s
     textHeight = std::max(textHeight, kIconSize);
 
     int textLeft = kMargin + (icon == Icon::Blank ? 0 : kIconSize + kMargin);
-    int width = textLeft + textWidth + kMargin;
+    const int buttonsWidth = buttonCount * kButtonWidth + (buttonCount - 1) * kMargin;
+    int width = std::max(textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin);
     int height = kMargin + textHeight + kMargin + kButtonHeight + kMargin;
     Fl_Window box(width, height);
     box.copy_label(caption.c_str());
     if (icon != Icon::Blank) new IconView(kMargin, kMargin, icon);
     new PlainText(textLeft, kMargin, textWidth, textHeight, text);
-    auto* ok = new Fl_Return_Button((width - kButtonWidth) / 2, height - kMargin - kButtonHeight,
-                                    kButtonWidth, kButtonHeight, "OK");
-    ok->callback(closeBox);
+    int left = (width - buttonsWidth) / 2;
+    Fl_Button* defaultButton = nullptr;
+    for (int i = 0; i < buttonCount; ++i, left += kButtonWidth + kMargin) {
+        const int top = height - kMargin - kButtonHeight;
+        Fl_Button* button = buttons[i].isDefault
+                                ? new Fl_Return_Button(left, top, kButtonWidth, kButtonHeight, buttons[i].label)
+                                : new Fl_Button(left, top, kButtonWidth, kButtonHeight, buttons[i].label);
+        button->callback(pressed, reinterpret_cast<void*>(static_cast<intptr_t>(buttons[i].answer)));
+        if (buttons[i].isDefault) defaultButton = button;
+    }
     box.end();
-    box.callback(closeBox);  // the close box and Escape
+    Answer answer{onEscape};
+    box.user_data(&answer);
+    box.callback(pressed);  // the close box and Escape
     box.set_modal();
     if (DesktopWindow* parent = find(owner))
         box.position(parent->x() + std::max((parent->w() - width) / 2, 0),
                      parent->y() + std::max((parent->h() - height) / 2, 0));
     box.show();
+    // Space presses the button with the focus: the default one, as Enter does.
+    if (defaultButton) defaultButton->take_focus();
     while (box.shown()) Fl::wait();
     Fl::flush();  // off the screen now, though the command goes on without serving events
-    return IDOK;
+    return answer.value;
 }
 
 }  // namespace platform

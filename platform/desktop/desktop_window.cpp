@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "desktop.h"
 #include "platform/input.h"
 
 namespace platform {
@@ -143,6 +144,59 @@ void DesktopWindow::showArea(const RECT& area) {
     if (right <= left || bottom <= top) return;
     client_->damage(FL_DAMAGE_USER1, client_->x() + left, client_->y() + top, right - left,
                     bottom - top);
+}
+
+int DesktopWindow::handle(int event) {
+    switch (event) {
+        case FL_KEYBOARD:
+            if (takeKey()) return 1;
+            break;
+        case FL_SHORTCUT:
+            // A key that no widget had the focus for: the menu bar's shortcuts first.
+            if (Fl_Window::handle(event)) return 1;
+            return takeKey() ? 1 : 0;
+        case FL_DND_ENTER:
+        case FL_DND_DRAG:
+        case FL_DND_LEAVE:
+        case FL_DND_RELEASE:
+        case FL_PASTE: return takeDragged(event);
+        default: break;
+    }
+    return Fl_Window::handle(event);
+}
+
+// Posts WM_KEYDOWN, and WM_CHAR for a key that types a character (Ctrl+Q types 0x11).
+// Keys with Alt belong to the menu bar.
+bool DesktopWindow::takeKey() {
+    if (Fl::event_state(FL_ALT)) return false;
+    const int key = virtualKeyOf(Fl::event_key());
+    const char* text = Fl::event_text();
+    const bool typed = text && text[0] && !text[1] && static_cast<unsigned char>(text[0]) < 0x80;
+    if (!key && !typed) return false;
+    if (key) userKey(window_, static_cast<UINT>(key), true);
+    if (typed) userTyped(window_, text[0]);
+    noteUserInput();
+    return true;
+}
+
+// The window is the drop target as a whole, menu bar included, while the program takes
+// drops. The dropped text follows the release as FL_PASTE to the widget below the mouse.
+int DesktopWindow::takeDragged(int event) {
+    switch (event) {
+        case FL_DND_ENTER:
+        case FL_DND_DRAG:
+            if (!windowTakesDrops(window_)) return 0;
+            Fl::belowmouse(this);
+            return 1;
+        case FL_DND_LEAVE: return 1;
+        case FL_DND_RELEASE: dropComing_ = windowTakesDrops(window_); return dropComing_ ? 1 : 0;
+        default:
+            if (!dropComing_) return Fl_Window::handle(event);
+            dropComing_ = false;
+            userDroppedFiles(window_, droppedPaths(std::string(Fl::event_text(), Fl::event_length())));
+            noteUserInput();
+            return 1;
+    }
 }
 
 void DesktopWindow::picked(Fl_Widget* bar, void* command) {

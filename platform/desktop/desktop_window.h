@@ -40,8 +40,12 @@ public:
     const Fl_Menu_Item* shownItems() const { return bar_ ? bar_->menu() : nullptr; }
     // Shows these client-area pixels again now.
     void showArea(const RECT& area);
+    // The user's keys (but those the menu bar's shortcuts take) and drops of files.
+    int handle(int event) override;
 
 private:
+    bool takeKey();
+    int takeDragged(int event);
     void addItems(HMENU menu, int level);
     static void picked(Fl_Widget* bar, void* command);
     static void closeAsked(Fl_Widget* window, void*);
@@ -53,6 +57,7 @@ private:
     ClientArea* client_ = nullptr;
     std::vector<Fl_Menu_Item> items_;
     std::deque<std::string> labels_;  // the items' texts; a deque keeps them in place
+    bool dropComing_ = false;  // a drop was taken; its text comes as FL_PASTE
 };
 
 }  // namespace platform

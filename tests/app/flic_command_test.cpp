@@ -1,9 +1,11 @@
 // The FLI/FLC menu on the headless screen: Open, Frame, Reset, Play and Info as a user
-// meets them, and the files the program keeps open.
+// meets them, the keys that do the same, and the files the program keeps open.
 #include <gtest/gtest.h>
 
 #include <array>
 
+#include "platform/test_hooks.h"
+#include "support/bmp_fixture.h"
 #include "support/flic_env.h"
 #include "support/program_env.h"
 
@@ -29,11 +31,11 @@ Bytes markPalette() {
 Bytes solid(uint8_t k) { return chunk(16, Bytes(8 * 6, k)); }
 
 // Ten counted frames and an eleventh that the header does not count; the first frame
-// carries the palette.
-Bytes tenFrames() {
+// carries the palette. The speed is in 1/70 s.
+Bytes tenFrames(uint16_t speed = 0) {
     std::vector<Bytes> frames = {frame({markPalette(), solid(1)})};
     for (uint8_t k = 2; k <= 11; ++k) frames.push_back(frame({solid(k)}));
-    return file(header(kFli, 10, 8, 6), frames);
+    return file(header(kFli, 10, 8, 6, speed), frames);
 }
 
 class FlicCommands : public ::testing::Test {
@@ -48,6 +50,12 @@ protected:
     void open(const std::string& path) {
         program.screen().answerDialog(path);
         program.command(kCmdFlicOpen);
+    }
+    // A key as the user presses it, and the character it types if any.
+    void press(UINT key, char typed = 0) {
+        platform::userKey(program.window(), key, true);
+        if (typed) platform::userTyped(program.window(), typed);
+        program.pump();
     }
     // The flic value shown, told by its colour; -1 for any other colour.
     int shownFrame() {
@@ -128,6 +136,73 @@ TEST_F(FlicCommands, AfterPlayEndsWithEscapeFrameShowsTheFirstFrame) {
     EXPECT_EQ(shownFrame(), 4);  // the window keeps the last frame played
     program.command(kCmdFlicFrame);
     EXPECT_EQ(shownFrame(), 1);
+}
+
+TEST_F(FlicCommands, RightOrDotStepAFrameAndHomeGoesBackToTheFirst) {
+    open(save(tenFrames(), "TEN.FLI"));
+    press(VK_RIGHT);
+    EXPECT_EQ(shownFrame(), 2);
+    press(0xBE, '.');
+    EXPECT_EQ(shownFrame(), 3);
+    press(VK_HOME);
+    EXPECT_EQ(shownFrame(), 1);
+    press(VK_RIGHT);
+    EXPECT_EQ(shownFrame(), 2) << "Home rewound the flic, as Reset does";
+    // With a picture open the flic's items are grayed, and so are its keys.
+    pwtest::BmpFixture bmp;
+    bmp.width = 4;
+    bmp.height = 2;
+    bmp.colors = {{255, 255, 255}};
+    bmp.pixels.assign(8, 0);
+    pwtest::writeBytes(program.env.folder.file("WHITE.BMP"), bmp.bytes());
+    program.screen().answerDialog(program.env.folder.file("WHITE.BMP"));
+    program.command(kCmdBmpOpen);
+    press(VK_HOME);
+    press(0xBE, '.');
+    EXPECT_TRUE(program.allShown(0xFFFFFF));
+    program.screen().answerDialog(program.env.folder.file("TEN.FLI"));
+    program.command(kCmdFlicOpen);
+    press(VK_RIGHT);
+    EXPECT_EQ(shownFrame(), 2);
+}
+
+// On a clock that moves one tick at each reading, Space waits the header's delay before
+// every frame, where the menu's Play waits none.
+TEST_F(FlicCommands, SpacePlaysOnFromTheFrameShownAtTheHeadersSpeedUntilEscape) {
+    DWORD ticks = 0;
+    platform::setTickSource([&] { return ++ticks; });
+    open(save(tenFrames(12), "SLOW.FLI"));  // 12/70 s: 3 ticks of 1/18.2 s
+    ASSERT_EQ(app.flic.delay, 3);
+    press(VK_RIGHT);
+    ASSERT_EQ(shownFrame(), 2);
+    std::vector<DWORD> shownAt{ticks};
+    std::vector<int> frames;
+    program.screen().onSurfaceChanged = [&](HWND) {
+        shownAt.push_back(ticks);
+        frames.push_back(shownFrame());
+        if (frames.size() == 12) program.screen().setKeyDown(VK_ESCAPE, true);
+    };
+    press(VK_SPACE, ' ');
+    program.screen().setKeyDown(VK_ESCAPE, false);
+    const std::vector<int> played = {3, 4, 5, 6, 7, 8, 9, 10, 11, 1, 2, 3};
+    EXPECT_EQ(frames, played) << "on from frame 2, round the end, as Frame goes";
+    for (size_t i = 1; i < shownAt.size(); ++i)
+        EXPECT_GE(shownAt[i] - shownAt[i - 1], 3u) << "before frame " << i;
+    program.screen().onSurfaceChanged = nullptr;
+    press(VK_RIGHT);
+    EXPECT_EQ(shownFrame(), 4) << "Frame goes on from the frame Space showed last";
+
+    shownAt.assign(1, ticks);
+    program.screen().onSurfaceChanged = [&](HWND) {
+        shownAt.push_back(ticks);
+        if (shownAt.size() > 5) program.screen().setKeyDown(VK_ESCAPE, true);
+    };
+    program.command(kCmdFlicPlay);
+    program.screen().onSurfaceChanged = nullptr;
+    program.screen().setKeyDown(VK_ESCAPE, false);
+    for (size_t i = 2; i < shownAt.size(); ++i)
+        EXPECT_LT(shownAt[i] - shownAt[i - 1], 3u) << "Play waits no delay, before frame " << i;
+    platform::setTickSource({});  // before ticks goes
 }
 
 TEST_F(FlicCommands, NoFileIsLeftOpenByASecondOpenOrTheWindowsEnd) {

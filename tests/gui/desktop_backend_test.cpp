@@ -2,12 +2,17 @@
 // window and menu as shown, the user's actions turned into queued messages, pastes
 // that reach the screen while no message is served, the key state, and the dialogs.
 #include <FL/Enumerations.H>
+#include <FL/Fl.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_File_Chooser.H>
+#include <FL/fl_ask.H>
 #include <FL/filename.H>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -321,8 +326,10 @@ TEST_F(DesktopProgram, MessageBoxShowsCaptionAndTheIconOfItsType) {
     }
 }
 
-TEST_F(DesktopProgram, OverwriteQuestionIsAnsweredYesOrNo) {
-    for (auto [keys, yes] : {std::pair{"key Return", true}, std::pair{"key Escape", false}}) {
+// No is the default, so that a stray Enter or Space replaces nothing; Y presses Yes.
+TEST_F(DesktopProgram, OverwriteQuestionIsYesOnlyWhenYesIsPressed) {
+    for (auto [keys, yes] : {std::pair{"key Return", false}, std::pair{"key space", false},
+                             std::pair{"key Escape", false}, std::pair{"key y", true}}) {
         guitest::Child helper;
         ASSERT_TRUE(helper.startShell(guitest::answerScript("Save As", keys)));
         EXPECT_EQ(platform::backend().confirmOverwrite(window_, "/tmp/PICTURE.BMP"), yes) << keys;
@@ -334,11 +341,10 @@ TEST_F(DesktopProgram, OpenDialogTakesATypedNameAndGivesPathAndTitle) {
     pwtest::TempFolder folder;
     std::ofstream(folder.file("Mixed.Bmp")) << "x";
     std::string path = folder.file("Mixed.Bmp");
-    // The chooser opens in the current folder with its path in the name field; the
-    // user types the name after it.
+    // The chooser opens in the current folder, where the user types the name.
     pwtest::InFolder inside(folder.path());
     guitest::Child helper;
-    ASSERT_TRUE(helper.startShell(guitest::answerScript("Open", "key End type --delay 30 Mixed.Bmp") +
+    ASSERT_TRUE(helper.startShell(guitest::answerScript("Open", guitest::typeIntoChooser("Mixed.Bmp")) +
                                   "sleep 0.3; xdotool key Return"));
     char filter[] = "BMP files (*.BMP)\0*.BMP\0";
     char file[256] = "", title[16] = "";
@@ -371,7 +377,7 @@ TEST_F(DesktopProgram, SaveDialogProposesTheNameAndAsksOnceAboutAnExistingFile) 
                              "for i in $(seq 200); do id=$(xdotool search --onlyvisible --name "
                              "'^Save As$' | grep -vx \"$first\" | head -1); [ -n \"$id\" ] && break;"
                              " sleep 0.05; done; [ -n \"$id\" ] || exit 4; sleep 0.3; "
-                             "xdotool windowfocus --sync $id; xdotool key Return; sleep 1; "
+                             "xdotool windowfocus --sync $id; xdotool key y; sleep 1; "
                              "xdotool search --onlyvisible --name '^Save As$' | wc -l > " + count;
         guitest::Child helper;
         ASSERT_TRUE(helper.startShell(script));
@@ -395,6 +401,125 @@ TEST_F(DesktopProgram, SaveDialogProposesTheNameAndAsksOnceAboutAnExistingFile) 
         left >> stillShown;
         EXPECT_EQ(stillShown, 0) << "a second question or the chooser stayed open";
     }
+}
+
+// --- the two choosers, as people type into them ---------------------------------------------
+
+struct ChooserCase {
+    const char* name;
+    bool desktops;  // the desktop's own (GTK) chooser, or FLTK's
+};
+
+void PrintTo(const ChooserCase& c, std::ostream* out) { *out << c.name; }
+
+// The desktop's chooser where FLTK finds GTK (the one the program takes then, here too),
+// and FLTK's own, which FLTK's setting chooses instead and the program takes without GTK.
+class Choosers : public DesktopProgram, public ::testing::WithParamInterface<ChooserCase> {
+protected:
+    void SetUp() override {
+        DesktopProgram::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Fl::option(Fl::OPTION_FNFC_USES_GTK, GetParam().desktops);
+        if (GetParam().desktops && !platform::nativeChooserThere())
+            GTEST_SKIP() << "FLTK finds no GTK here: the program takes FLTK's own chooser";
+    }
+    void TearDown() override {
+        Fl::option(Fl::OPTION_FNFC_USES_GTK, true);
+        DesktopProgram::TearDown();
+    }
+    // The dialog's answer, with the helper typing `typed` into it over what it holds;
+    // "" when the dialog was cancelled or the helper failed.
+    std::string typedInto(bool save, const std::string& typed) {
+        guitest::Child helper, watchdog;
+        EXPECT_TRUE(helper.startShell(guitest::answerScript(save ? "Save As" : "Open", guitest::typeIntoChooser(typed)) +
+                                      "sleep 0.3; xdotool key Return"));
+        // A name the dialog does not take brings the chooser (or a box) back: after a
+        // while Escape cancels whatever is up, so that the dialog ends.
+        EXPECT_TRUE(watchdog.startShell("sleep 12; for round in 1 2 3 4 5; do for id in $(xdotool search --onlyvisible "
+                                        "--name '^(Open|Save As)$'); do xdotool windowfocus --sync $id; "
+                                        "xdotool key Escape; done; sleep 1; done"));
+        char filter[] = "BMP files (*.BMP)\0*.BMP\0";
+        char file[4096] = "pal8", title[256] = "";
+        OPENFILENAME dialog{};
+        dialog.lStructSize = 72;
+        dialog.hwndOwner = window_;
+        dialog.lpstrFilter = save ? nullptr : filter;
+        dialog.lpstrFile = file;
+        dialog.nMaxFile = sizeof file;
+        dialog.lpstrFileTitle = title;
+        dialog.nMaxFileTitle = sizeof title;
+        dialog.Flags = save ? OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST : 0;
+        dialog.lpstrDefExt = "BMP";
+        if (!save) file[0] = 0;
+        const BOOL chosen = save ? GetSaveFileName(&dialog) : GetOpenFileName(&dialog);
+        EXPECT_EQ(helper.waitForExit(20), std::optional<int>(0)) << typed;
+        return chosen ? file : "";
+    }
+};
+
+// FLTK 1.3.8's own chooser garbled these ("frame 30" became a mix of folder names and
+// letters, then "The folder does not exist.").
+TEST_P(Choosers, SaveTakesANameTypedOverTheProposedOneOrAWholePath) {
+    pwtest::TempFolder folder, elsewhere;
+    pwtest::InFolder inside(folder.path());
+    struct Case {
+        std::string typed, chosen;
+    };
+    const Case cases[] = {
+        {"frame 30", folder.file("frame 30.BMP")},
+        {"fr\xC3\xA9quence 30", folder.file("fr\xC3\xA9quence 30.BMP")},
+        {elsewhere.file("other picture.bmp"), elsewhere.file("other picture.bmp")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(typedInto(true, c.typed), c.chosen);
+}
+
+TEST_P(Choosers, OpenTakesATypedPathOfAnotherFolder) {
+    pwtest::TempFolder folder, elsewhere;
+    std::ofstream(elsewhere.file("Far Away.bmp")) << "x";
+    pwtest::InFolder inside(folder.path());
+    EXPECT_EQ(typedInto(false, elsewhere.file("Far Away.bmp")), elsewhere.file("Far Away.bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Choosers,
+                         ::testing::Values(ChooserCase{"Desktops", true}, ChooserCase{"Fltks", false}),
+                         [](const ::testing::TestParamInfo<ChooserCase>& p) { return std::string(p.param.name); });
+
+// FLTK's chooser previews a file it cannot draw as its first bytes ("BM&$" for a BMP),
+// which is every file of these formats; its Preview box is not offered.
+TEST_F(DesktopProgram, FltksChooserOffersNoPreview) {
+    Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
+    static int previewBoxes;
+    previewBoxes = -1;
+    // Looks at the chooser while it is up, then cancels it.
+    Fl::add_timeout(1.0, [](void*) {
+        for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+            if (!w->label() || std::strcmp(w->label(), "Open") != 0) continue;
+            previewBoxes = 0;
+            Fl_Widget* cancel = nullptr;
+            std::function<void(Fl_Group*)> walk = [&](Fl_Group* group) {
+                for (int i = 0; i < group->children(); ++i) {
+                    Fl_Widget* child = group->child(i);
+                    const char* label = child->label() ? child->label() : "";
+                    if (dynamic_cast<Fl_Check_Button*>(child) && child->visible() &&
+                        std::strcmp(label, Fl_File_Chooser::preview_label) == 0)
+                        ++previewBoxes;
+                    if (std::strcmp(label, fl_cancel) == 0) cancel = child;
+                    if (Fl_Group* inner = child->as_group()) walk(inner);
+                }
+            };
+            walk(w);
+            if (cancel) cancel->do_callback();
+            return;  // the chooser is gone, and with it the place in the window list
+        }
+    });
+    char file[256] = "";
+    OPENFILENAME dialog{};
+    dialog.lStructSize = 72;
+    dialog.lpstrFile = file;
+    dialog.nMaxFile = sizeof file;
+    EXPECT_FALSE(GetOpenFileName(&dialog));
+    Fl::option(Fl::OPTION_FNFC_USES_GTK, true);
+    EXPECT_EQ(previewBoxes, 0) << "-1: no chooser came";
 }
 
 // The chooser's filter for the dialogs' patterns finds the same names in any case.

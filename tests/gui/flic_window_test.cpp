@@ -1,11 +1,13 @@
 // The flic commands in a real window on a private X server: a.fli opened through the
-// Open dialog and stepped, the window's pixels against ffmpeg's frames, and Play ended
-// by holding Escape.
+// Open dialog and stepped by the menu and by the keys, the window's pixels against
+// ffmpeg's frames, Play ended by holding Escape, and Space playing at the header's speed.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <vector>
 
 #include "platform/desktop/desktop.h"
 #include "support/flic_env.h"
@@ -57,13 +59,33 @@ protected:
         std::string script =
             "for i in $(seq 200); do id=$(xdotool search --onlyvisible --name '^Open$' | head -1); "
             "[ -n \"$id\" ] && break; sleep 0.05; done; [ -n \"$id\" ] || exit 3; sleep 0.3; "
-            "xdotool windowfocus --sync $id; sleep 0.1; xdotool key ctrl+a type --delay 20 'A.FLI'; sleep 0.3; "
+            "xdotool windowfocus --sync $id; sleep 0.1; xdotool " + guitest::typeIntoChooser("A.FLI") + "; sleep 0.3; "
             "xdotool key Return";
         ASSERT_TRUE(helper.startShell(script));
         command(kCmdFlicOpen);
         ASSERT_EQ(helper.waitForExit(20), std::optional<int>(0));
     }
 
+    // The user's keys, as xdotool names them, to the window; then their messages served.
+    void keys(const std::string& names) {
+        guitest::focus(xid_);
+        guitest::key(names);
+        serveUntilQuiet();
+    }
+    // How many frames of the open flic lie before where the program's flic stands: the
+    // frame it showed last, counted from 1.
+    int framesBehind() {
+        std::ifstream in(path_, std::ios::binary);
+        const long position = pwtest::FlicKit::filePosition(app.flic.handle);
+        long chunk = 128;  // after the file's header
+        int frames = 0;
+        unsigned char head[6];
+        while (chunk < position && in.seekg(chunk) && in.read(reinterpret_cast<char*>(head), 6)) {
+            chunk += head[0] | head[1] << 8 | head[2] << 16 | long{head[3]} << 24;
+            frames += (head[4] | head[5] << 8) == kFrameType;
+        }
+        return frames;
+    }
     // Pixels of the flic whose colour on screen is not one that ffmpeg gives a value
     // merged into the same entry. Each flic pixel is read at the middle of the client
     // pixels it is stretched over.
@@ -116,6 +138,44 @@ TEST_F(FlicWindow, SteppedFramesShowFfmpegsPictures) {
     }
     command(kCmdFlicReset);
     EXPECT_EQ(wrongPixels(frames[0]), 0u) << "after Reset";
+}
+
+TEST_F(FlicWindow, RightOrDotStepAFrameAndHomeGoesBackToTheFirst) {
+    auto frames = ffmpegFrames(path_, 320, 200, scratch_.path().string());
+    ASSERT_EQ(frames.size(), 385u);
+    openThroughTheDialog();
+    ASSERT_EQ(framesBehind(), 1);
+    // Frames 8 and 10 are the first that change the picture.
+    keys("Right Right Right Right Right Right Right");
+    EXPECT_EQ(framesBehind(), 8);
+    EXPECT_EQ(wrongPixels(frames[7]), 0u) << "frame 8";
+    keys("period period");
+    EXPECT_EQ(framesBehind(), 10);
+    EXPECT_EQ(wrongPixels(frames[9]), 0u) << "frame 10";
+    keys("Home");
+    EXPECT_EQ(framesBehind(), 1);
+    EXPECT_EQ(wrongPixels(frames[0]), 0u) << "after Home";
+}
+
+// a.fli asks for 5/70 s between frames, one tick of 1/18.2 s (the kit waits whole
+// ticks). Space plays for three seconds: never faster than that, and steadily.
+TEST_F(FlicWindow, SpacePlaysAtTheHeadersSpeedUntilEscape) {
+    openThroughTheDialog();
+    ASSERT_EQ(app.flic.delay, 1);
+    const int before = framesBehind();
+    guitest::Child helper;
+    ASSERT_TRUE(helper.startShell("sleep 3; xdotool keydown Escape"));
+    const auto start = std::chrono::steady_clock::now();
+    keys("space");
+    const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    guitest::shell("xdotool keyup Escape");
+    EXPECT_EQ(helper.waitForExit(10), std::optional<int>(0));
+    const int frames = framesBehind() - before;
+    constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
+    EXPECT_GE(played, 2.5) << "playback ended before Escape went down";
+    EXPECT_LE(frames, played * kTicksPerSecond + 2) << "in " << played << " s";
+    EXPECT_GE(frames, played * kTicksPerSecond / 3) << "in " << played << " s";
+    EXPECT_TRUE(IsWindow(window_));
 }
 
 TEST_F(FlicWindow, PlayEndsWhenEscapeIsHeldDown) {

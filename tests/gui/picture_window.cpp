@@ -5,7 +5,6 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <thread>
 
 namespace guitest {
@@ -47,12 +46,6 @@ std::optional<std::string> fileBytes(const std::string& path) {
 // with room for the menu bar; at least 1.
 int wholeScaleFor(int width, int height) {
     return std::max(1, std::min(1000 / std::max(width, 1), 700 / std::max(height, 1)));
-}
-
-std::string hex(uint32_t rgb) {
-    std::ostringstream out;
-    out << std::hex << rgb;
-    return out.str();
 }
 
 }  // namespace
@@ -104,7 +97,7 @@ void PictureWindow::openCorpusFile(const PictureMenu& menu, const std::string& n
     bufferWidth_ = (picture_.width + 3) & ~3;
     scale_ = wholeScaleFor(bufferWidth_, picture_.height);
     ASSERT_TRUE(resizeClient(bufferWidth_ * scale_, picture_.height * scale_));
-    // The chooser opens in the current folder; the user types the name after it.
+    // The chooser opens in the current folder, where the user types the name.
     pwtest::InFolder inside(folder);
     ASSERT_EQ(commandThroughChooser(menu.open, "Open", name), 0);
     ASSERT_STREQ(app.filePath, path_.c_str());
@@ -121,27 +114,18 @@ void PictureWindow::openCorpusFile(const PictureMenu& menu, const std::string& n
     if (client.right != bufferWidth_ * scale_ || client.bottom != picture_.height * scale_)
         return ::testing::AssertionFailure() << "the client area is " << client.right << "x" << client.bottom
                                              << ", not " << scale_ << " times the buffer";
-    const int pictureRight = picture_.width * scale_;
     // A paste reaches the screen at once; the retries allow for the server.
-    std::string why = "no screenshot of the window";
+    ::testing::AssertionResult result = ::testing::AssertionFailure() << "no screenshot of the window";
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(200));
         auto shot = screenshot(xid_);
         if (!shot || shot->width != client.right || shot->height < client.bottom) continue;
-        const int bar = shot->height - client.bottom;
-        size_t wrong = 0;
-        for (int y = 0; y < client.bottom; ++y)
-            for (int x = 0; x < pictureRight; ++x) {
-                const uint32_t want = picture_.at(x / scale_, y / scale_), got = shot->at(x, bar + y);
-                if (got != want && wrong++ == 0)
-                    why = "client pixel " + std::to_string(x) + "," + std::to_string(y) + " shows " + hex(got) +
-                          ", picture pixel " + std::to_string(x / scale_) + "," + std::to_string(y / scale_) +
-                          " is " + hex(want);
-            }
-        if (wrong == 0) return ::testing::AssertionSuccess();
-        why = std::to_string(wrong) + " wrong client pixels at scale " + std::to_string(scale_) + "; the first: " + why;
+        result = showsPicture(*shot, shot->height - client.bottom, picture_, bufferWidth_,
+                              {0, 0, client.right, client.bottom}, false);
+        if (result) return result;
+        result << " at scale " << scale_;
     }
-    return ::testing::AssertionFailure() << why;
+    return result;
 }
 
 ::testing::AssertionResult PictureWindow::infoBoxShows(const std::string& text, const std::string& nearMiss) {
@@ -219,8 +203,8 @@ int PictureWindow::withHelper(const std::string& script, bool boxExpected, const
 }
 
 int PictureWindow::commandThroughChooser(UINT command, const std::string& dialog, const std::string& name) {
-    std::string keys = "key End";
-    if (!name.empty()) keys += " type --delay 30 " + shellQuoted(name);
+    // An empty name takes what the chooser proposes.
+    const std::string keys = name.empty() ? "key End" : typeIntoChooser(name);
     return withHelper(answerScript(dialog, keys) + "sleep 0.3; xdotool key Return; " + untilClosed(dialog), false,
                       [&] { runCommand(command); });
 }

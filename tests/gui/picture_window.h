@@ -14,6 +14,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/session.h"
 #include "support/bmp_pillow.h"
+#include "shown_picture.h"
 #include "support/headless_env.h"
 #include "x_session.h"
 
@@ -68,8 +69,8 @@ private:
     // not expected, 8 when a dialog was still open after 30 seconds.
     int withHelper(const std::string& script, bool boxExpected, const std::function<void()>& action);
     // The status as above, for a chooser titled `dialog` into whose field the helper
-    // types `name` after what is there, and confirms; 5 when the chooser stayed open
-    // (it was cancelled then).
+    // types `name` in place of what is there (nothing for an empty name), and confirms;
+    // 5 when the chooser stayed open (it was cancelled then).
     int commandThroughChooser(UINT command, const std::string& dialog, const std::string& name);
     // The box as the screen shows it (a PPM file's bytes).
     std::optional<std::string> commandShowingBox(UINT command);

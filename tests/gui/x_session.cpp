@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -43,6 +45,7 @@ public:
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        if (!settings_.empty()) std::filesystem::remove_all(settings_);
     }
     const std::string& why() const { return why_; }
 
@@ -80,6 +83,7 @@ private:
         if (number.empty()) return "Xvfb did not start";
         std::string display = ":" + number;
         setenv("DISPLAY", display.c_str(), 1);
+        useOwnSettings();
         unsetenv("XAUTHORITY");
         Display* probe = XOpenDisplay(display.c_str());
         if (!probe) return "Xvfb started but " + display + " cannot be opened";
@@ -87,8 +91,23 @@ private:
         return "";
     }
 
+    // The desktop's choosers keep their state (GTK's location field, the recent files)
+    // under the user's settings folders: the tests get folders of their own, so that
+    // neither the user's settings nor an earlier run change what the tests see.
+    void useOwnSettings() {
+        char folder[] = "/tmp/pw-gui-settings-XXXXXX";
+        if (!mkdtemp(folder)) return;
+        settings_ = folder;
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            const std::string path = settings_ + "/" + name;
+            std::filesystem::create_directory(path);
+            setenv(name, path.c_str(), 1);
+        }
+    }
+
     pid_t pid_ = -1;
     std::string why_;
+    std::string settings_;
 };
 
 std::string quotedTitle(const std::string& title) {
@@ -198,6 +217,142 @@ void askToClose(unsigned long window) {
     XCloseDisplay(display);
 }
 
+namespace {
+
+// The drag's source side of one XDND drop, on its own connection to the server.
+class DragSource {
+    enum { kAware, kEnter, kPosition, kStatus, kDrop, kFinished, kLeave, kSelection, kCopy, kUriList, kAtoms };
+
+public:
+    DragSource() : display_(XOpenDisplay(nullptr)) {
+        if (!display_) return;
+        source_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        static const char* const kNames[kAtoms] = {"XdndAware", "XdndEnter",    "XdndPosition",  "XdndStatus",
+                                                   "XdndDrop",  "XdndFinished", "XdndLeave",     "XdndSelection",
+                                                   "XdndActionCopy", "text/uri-list"};
+        XInternAtoms(display_, const_cast<char**>(kNames), kAtoms, False, atom_);
+    }
+    ~DragSource() {
+        if (display_) XCloseDisplay(display_);
+    }
+
+    std::string drop(Window target, const std::string& uriList) {
+        if (!display_) return "no connection to the X server";
+        const long version = versionOf(target);
+        if (version < 0) return "the window has no XdndAware property";
+        XSetSelectionOwner(display_, atom_[kSelection], source_, CurrentTime);
+        send(target, atom_[kEnter], {long(source_), std::min(version, 5L) << 24, long(atom_[kUriList]), 0, 0});
+        // As the pointer moves, a drag tells its position again and again; a window
+        // that is busy refuses until the program waits for the user again.
+        XEvent reply;
+        bool accepted = false;
+        for (int moves = 0; moves < 20 && !accepted; ++moves) {
+            send(target, atom_[kPosition], {long(source_), 0, middleOf(target), CurrentTime, long(atom_[kCopy])});
+            if (!await(atom_[kStatus], reply)) return "no XdndStatus came";
+            accepted = reply.xclient.data.l[1] & 1;
+            if (!accepted) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        if (!accepted) {
+            send(target, atom_[kLeave], {long(source_), 0, 0, 0, 0});
+            return "the window refused the drop";
+        }
+        send(target, atom_[kDrop], {long(source_), 0, CurrentTime, 0, 0});
+        if (!await(atom_[kFinished], reply, uriList)) return "no XdndFinished came";
+        return "";
+    }
+
+private:
+    long versionOf(Window target) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        long version = -1;
+        if (XGetWindowProperty(display_, target, atom_[kAware], 0, 1, False, AnyPropertyType, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && count == 1)
+            version = static_cast<long>(*reinterpret_cast<Atom*>(data));
+        if (data) XFree(data);
+        return version;
+    }
+    long middleOf(Window target) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display_, target, &attributes);
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(display_, target, DefaultRootWindow(display_), attributes.width / 2,
+                              attributes.height / 2, &x, &y, &child);
+        return (long(x) << 16) | y;
+    }
+    void send(Window target, Atom type, std::initializer_list<long> words) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = type;
+        event.xclient.format = 32;
+        int i = 0;
+        for (long w : words) event.xclient.data.l[i++] = w;
+        XSendEvent(display_, target, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+    // Waits up to five seconds for the client message, answering the target's request
+    // for the dropped text on the way.
+    bool await(Atom type, XEvent& event, const std::string& text = "") {
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < deadline) {
+            if (!XPending(display_)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            XNextEvent(display_, &event);
+            if (event.type == SelectionRequest) answer(event.xselectionrequest, text);
+            if (event.type == ClientMessage && event.xclient.message_type == type) return true;
+        }
+        return false;
+    }
+    void answer(const XSelectionRequestEvent& request, const std::string& text) {
+        XEvent notify{};
+        notify.xselection.type = SelectionNotify;
+        notify.xselection.requestor = request.requestor;
+        notify.xselection.selection = request.selection;
+        notify.xselection.target = request.target;
+        notify.xselection.time = request.time;
+        notify.xselection.property = None;
+        if (request.target == atom_[kUriList] && request.property != None) {
+            XChangeProperty(display_, request.requestor, request.property, atom_[kUriList], 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+            notify.xselection.property = request.property;
+        }
+        XSendEvent(display_, request.requestor, False, NoEventMask, &notify);
+        XFlush(display_);
+    }
+
+    Display* display_;
+    Window source_ = 0;
+    Atom atom_[kAtoms] = {};
+};
+
+}  // namespace
+
+std::string dropUris(unsigned long window, const std::string& uriList) {
+    return DragSource().drop(window, uriList);
+}
+
+std::string fileUri(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
 bool coverAndUncover(unsigned long window) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
@@ -283,6 +438,12 @@ bool Child::running() {
 }
 
 std::string pwimagePath() { return PW_PWIMAGE; }
+
+std::string typeIntoChooser(const std::string& name) {
+    std::string quoted = "'";
+    for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return "key ctrl+l ctrl+a type --delay 30 " + quoted + "'";
+}
 
 std::string answerScript(const std::string& title, const std::string& xdotoolArguments,
                          const std::string& shotFile) {

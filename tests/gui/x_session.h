@@ -48,6 +48,12 @@ void focus(unsigned long window);
 void key(const std::string& keys);
 // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
 void askToClose(unsigned long window);
+// Drops text/uri-list text (such as "file:///tmp/a.bmp\r\n") on the middle of the window
+// as a file manager does, speaking the XDND protocol as the drag's source. Empty when
+// the window took the drop and said it was done; otherwise what went wrong.
+std::string dropUris(unsigned long window, const std::string& uriList);
+// The file: URI of a path, with the bytes that a URI cannot hold %-escaped.
+std::string fileUri(const std::string& path);
 // Maps another window over this one for a moment, so that the X server exposes it.
 bool coverAndUncover(unsigned long window);
 // The size of a window as the X server has it.
@@ -75,12 +81,15 @@ private:
 
 std::string pwimagePath();
 
+// xdotool arguments that type a name, or a path, into the file chooser's name field in
+// place of what it holds, in the desktop's chooser and in FLTK's alike: Ctrl+L brings up
+// and focuses the desktop's location field, Ctrl+A selects the field's text.
+std::string typeIntoChooser(const std::string& name);
+
 // A script for a Child that answers a dialog while the test waits inside it: it waits
 // for a visible window with this title, optionally screenshots it (PPM), focuses it and
 // runs xdotool with these arguments ("key Return"). It ends with 3 if no such window came.
-// FLTK's chooser opens in the current folder with that folder's path in its name field,
-// and its completion garbles a typed absolute path; make the file's folder current
-// (pwtest::InFolder) and type the name after the path: "key End type --delay 30 a.fli".
+// Both choosers open in the current folder (pwtest::InFolder makes one current).
 std::string answerScript(const std::string& title, const std::string& xdotoolArguments,
                          const std::string& shotFile = "");
 

@@ -1,0 +1,10 @@
+// The format of a file told by its content, as the program's arguments and drops open
+// it and as pwtool reads its inputs.
+#pragma once
+
+#include <string>
+
+enum class FileKind { Bmp, Pcx, Flic, Unknown, Unreadable };
+
+// The format told by the file's first bytes; why, when it is none of them or cannot be read.
+FileKind kindOfFile(const std::string& path, std::string& why);

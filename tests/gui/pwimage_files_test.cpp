@@ -1,0 +1,143 @@
+// The real pwimage in a private X server with files: named on its command line, stepped
+// with Page Down, dropped on its window by a drag-and-drop client, and shown in the
+// fitted and actual-size views.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "shown_picture.h"
+#include "support/headless_env.h"
+
+namespace {
+
+using guitest::Area;
+using guitest::Image;
+
+constexpr char kCaption[] = "Image File Demo";
+constexpr int kFirstClientHeight = 480;
+
+// pal8.bmp and pal4.bmp: 127x64 each, so their buffers are 128 wide.
+constexpr int kWidth = 127, kHeight = 64, kBufferWidth = 128;
+
+class PwimageFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PW_NEED_X_SERVER();
+        PW_NEED_CORPUS();
+        PW_NEED_PILLOW();
+        const std::string folder = pwtest::corpusDir() + "/bmp/g/";
+        // Copies without an extension, and with a space in the name: only their content
+        // can tell what they are.
+        pal8_ = scratch_.file("first picture");
+        pal4_ = scratch_.file("second picture");
+        std::filesystem::copy_file(folder + "pal8.bmp", pal8_);
+        std::filesystem::copy_file(folder + "pal4.bmp", pal4_);
+        auto pictures = pwtest::pillowDecode({pal8_, pal4_});
+        ASSERT_TRUE(pictures[0].ok && pictures[1].ok);
+        pal8Picture_ = pictures[0];
+        pal4Picture_ = pictures[1];
+    }
+    void TearDown() override {
+        if (!window_) return;
+        guitest::askToClose(window_);
+        EXPECT_EQ(program_.waitForExit(10), std::optional<int>(0));
+    }
+
+    void start(const std::vector<std::string>& files) {
+        std::vector<std::string> argv{guitest::pwimagePath()};
+        argv.insert(argv.end(), files.begin(), files.end());
+        ASSERT_TRUE(program_.start(argv));
+        auto found = guitest::windowsNamed(kCaption, 10);
+        ASSERT_EQ(found.size(), 1u);
+        window_ = found[0];
+        int width = 0, height = 0;
+        // The first client area is 640x480; the rest of the window is its menu bar.
+        for (int i = 0; i < 100 && (!guitest::windowSize(window_, width, height) || height <= kFirstClientHeight); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bar_ = height - kFirstClientHeight;
+        ASSERT_GT(bar_, 0);
+    }
+    void resizeClient(int width, int height) {
+        guitest::shell("xdotool windowsize " + std::to_string(window_) + " " + std::to_string(width) + " " +
+                       std::to_string(height + bar_));
+    }
+    void key(const std::string& keys) {
+        guitest::focus(window_);
+        guitest::key(keys);
+    }
+    // Screenshots for a few seconds, until one shows the picture over the area.
+    ::testing::AssertionResult shows(const pwtest::PillowPicture& picture, int columns, Area area,
+                                     bool whiteOutside) {
+        ::testing::AssertionResult last = ::testing::AssertionFailure() << "no screenshot of the window";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto shot = guitest::screenshot(window_)) {
+                last = guitest::showsPicture(*shot, bar_, picture, columns, area, whiteOutside);
+                if (last) return last;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return last;
+    }
+    // Stretched, as every repaint does it: the whole buffer over the client area. (An
+    // Open's own paste stretches the picture alone, so the window is exposed first.)
+    ::testing::AssertionResult showsStretched(const pwtest::PillowPicture& picture, int scale) {
+        guitest::coverAndUncover(window_);
+        return shows(picture, kBufferWidth, {0, 0, kBufferWidth * scale, kHeight * scale}, false);
+    }
+
+    pwtest::TempFolder scratch_;
+    std::string pal8_, pal4_;
+    pwtest::PillowPicture pal8Picture_, pal4Picture_;
+    guitest::Child program_;
+    unsigned long window_ = 0;
+    int bar_ = 0;
+};
+
+TEST_F(PwimageFiles, AFileOnTheCommandLineIsShownAndPageDownShowsTheNext) {
+    start({pal8_, pal4_});
+    resizeClient(kBufferWidth * 5, kHeight * 5);
+    EXPECT_TRUE(showsStretched(pal8Picture_, 5));
+    key("Next");
+    EXPECT_TRUE(showsStretched(pal4Picture_, 5)) << "Page Down";
+    key("Prior");
+    EXPECT_TRUE(showsStretched(pal8Picture_, 5)) << "Page Up";
+}
+
+TEST_F(PwimageFiles, SlashFitsThePictureAndStarShowsItAtItsSize) {
+    start({pal8_});
+    // A client area that the picture fits four times over in height, with 50 columns
+    // of white on either side.
+    resizeClient(kWidth * 4 + 100, kHeight * 4);
+    key("slash");
+    EXPECT_TRUE(shows(pal8Picture_, kWidth, {50, 0, 50 + kWidth * 4, kHeight * 4}, true)) << "fitted";
+    key("asterisk");
+    EXPECT_TRUE(shows(pal8Picture_, kWidth, {0, 0, kWidth, kHeight}, true)) << "actual size";
+    key("asterisk");
+    resizeClient(kBufferWidth * 3, kHeight * 3);
+    EXPECT_TRUE(showsStretched(pal8Picture_, 3)) << "stretched again";
+}
+
+// The drop comes from a small X client that speaks the drag-and-drop protocol (XDND) as
+// a file manager does, offering text/uri-list.
+TEST_F(PwimageFiles, ADroppedFileOpensAndADropOfTwoMakesTheList) {
+    start({});
+    resizeClient(kBufferWidth * 4, kHeight * 4);
+    EXPECT_EQ(guitest::dropUris(window_, guitest::fileUri(pal4_) + "\r\n"), "");
+    EXPECT_TRUE(showsStretched(pal4Picture_, 4)) << "one file dropped";
+    EXPECT_EQ(guitest::dropUris(window_, guitest::fileUri(pal8_) + "\r\n" + guitest::fileUri(pal4_) + "\r\n"), "");
+    EXPECT_TRUE(showsStretched(pal8Picture_, 4)) << "the first of two";
+    key("Next");
+    EXPECT_TRUE(showsStretched(pal4Picture_, 4)) << "Page Down after the drop of two";
+}
+
+TEST_F(PwimageFiles, CtrlQQuitsWithStatusZero) {
+    start({pal8_});
+    key("ctrl+q");
+    EXPECT_EQ(program_.waitForExit(10), std::optional<int>(0));
+    window_ = 0;
+}
+
+}  // namespace
