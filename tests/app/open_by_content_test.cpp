@@ -33,14 +33,12 @@ Outcome outcomeOf(pwtest::Program& program, CommandResult result) {
 }
 
 Outcome throughTheMenu(UINT open, const std::string& path) {
-    pwtest::resetFlicTables();
     pwtest::Program program;
     program.screen().answerDialog(path);
     return outcomeOf(program, program.run(open));
 }
 
 Outcome byContent(const std::string& path) {
-    pwtest::resetFlicTables();
     pwtest::Program program;
     return outcomeOf(program, OpenByContent(path));
 }
