@@ -37,7 +37,7 @@ void PasteImage() {
     const RECT to = ViewRect();
     if (app.view != View::Stretched) {
         if (to.right <= to.left || to.bottom <= to.top) return;
-        // A picture of another size leaves parts of the last one beside it: the
+        // A picture of another size leaves some of the last one beside it: the
         // repaint whitens the whole client area and pastes again.
         if (!sameRect(to, app.pastedTo)) InvalidateRect(GetActiveWindow(), nullptr, TRUE);
         app.pastedTo = to;

@@ -1,5 +1,5 @@
-// The window procedure: binds the kit to the window, repaints, dispatches commands and
-// releases everything when the window goes.
+// The window procedure: binds the kit to the window, repaints, dispatches commands, keys
+// and dropped files, and releases everything when the window goes.
 #include <string>
 #include <vector>
 
@@ -29,10 +29,10 @@ void onPaint(HWND window) {
     // The paste goes to the kit's window DC; the paint DC only brackets it. Stretched,
     // the whole buffer goes over the client area, the columns that round its width up to
     // a multiple of 4 included; the other views show the picture alone.
-    if (app.view == View::Stretched)
+    if (app.view == View::Stretched) {
         pwPaste(0, pwGetMaxX(), 0, pwGetMaxY(), 0, static_cast<int16_t>(app.clientWidth - 1), 0,
                 static_cast<int16_t>(app.clientHeight - 1));
-    else {
+    } else {
         // The repaint has whitened the client area, so nothing of another picture is left.
         app.pastedTo = ViewRect();
         PasteImage();

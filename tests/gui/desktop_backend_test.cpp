@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -427,6 +428,21 @@ protected:
         Fl::option(Fl::OPTION_FNFC_USES_GTK, true);
         DesktopProgram::TearDown();
     }
+    // A scratch folder in the build tree, for the paths typed whole. Not under /tmp: the
+    // machine's other programs change its entries all the time, and GTK 2's chooser
+    // re-sorts its completion of a folder at each change, so that a path typed through
+    // /tmp can keep it busy for minutes.
+    static std::unique_ptr<pwtest::TempFolder> quietFolder() {
+        const char* before = std::getenv("TMPDIR");
+        const std::string saved = before ? before : "";
+        setenv("TMPDIR", PW_BINARY_DIR, 1);
+        auto folder = std::make_unique<pwtest::TempFolder>();
+        if (before)
+            setenv("TMPDIR", saved.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        return folder;
+    }
     // The dialog's answer, with the helper typing `typed` into it over what it holds;
     // "" when the dialog was cancelled or the helper failed.
     std::string typedInto(bool save, const std::string& typed) {
@@ -435,7 +451,9 @@ protected:
                                       "sleep 0.3; xdotool key Return"));
         // A name the dialog does not take brings the chooser (or a box) back: after a
         // while Escape cancels whatever is up, so that the dialog ends.
-        EXPECT_TRUE(watchdog.startShell("sleep 12; for round in 1 2 3 4 5; do for id in $(xdotool search --onlyvisible "
+        // (Short sleeps: one the shell left running when it is killed would hold the test's
+        // output open.)
+        EXPECT_TRUE(watchdog.startShell("for i in $(seq 120); do sleep 0.1; done; for round in 1 2 3 4 5; do for id in $(xdotool search --onlyvisible "
                                         "--name '^(Open|Save As)$'); do xdotool windowfocus --sync $id; "
                                         "xdotool key Escape; done; sleep 1; done"));
         char filter[] = "BMP files (*.BMP)\0*.BMP\0";
@@ -460,7 +478,8 @@ protected:
 // FLTK 1.3.8's own chooser garbled these ("frame 30" became a mix of folder names and
 // letters, then "The folder does not exist.").
 TEST_P(Choosers, SaveTakesANameTypedOverTheProposedOneOrAWholePath) {
-    pwtest::TempFolder folder, elsewhere;
+    pwtest::TempFolder folder;
+    const auto elsewhere = quietFolder();
     pwtest::InFolder inside(folder.path());
     struct Case {
         std::string typed, chosen;
@@ -468,16 +487,17 @@ TEST_P(Choosers, SaveTakesANameTypedOverTheProposedOneOrAWholePath) {
     const Case cases[] = {
         {"frame 30", folder.file("frame 30.BMP")},
         {"fr\xC3\xA9quence 30", folder.file("fr\xC3\xA9quence 30.BMP")},
-        {elsewhere.file("other picture.bmp"), elsewhere.file("other picture.bmp")},
+        {elsewhere->file("other picture.bmp"), elsewhere->file("other picture.bmp")},
     };
     for (const Case& c : cases) EXPECT_EQ(typedInto(true, c.typed), c.chosen);
 }
 
 TEST_P(Choosers, OpenTakesATypedPathOfAnotherFolder) {
-    pwtest::TempFolder folder, elsewhere;
-    std::ofstream(elsewhere.file("Far Away.bmp")) << "x";
+    pwtest::TempFolder folder;
+    const auto elsewhere = quietFolder();
+    std::ofstream(elsewhere->file("Far Away.bmp")) << "x";
     pwtest::InFolder inside(folder.path());
-    EXPECT_EQ(typedInto(false, elsewhere.file("Far Away.bmp")), elsewhere.file("Far Away.bmp"));
+    EXPECT_EQ(typedInto(false, elsewhere->file("Far Away.bmp")), elsewhere->file("Far Away.bmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Choosers,

@@ -150,6 +150,26 @@ TEST_F(PwimageWindow, EscapeLeavesTheWindowOpen) {
     EXPECT_EQ(program_.waitForExit(10), std::optional<int>(0));
 }
 
+// As pwtool has them: --help and --version print to standard output and end with 0, an
+// option the program does not know ends with 2 after the usage. No window is needed.
+TEST(PwimageCommandLine, HelpVersionAndAnUnknownOptionEndAtOnce) {
+    struct Case {
+        const char* arguments;
+        const char* begins;
+        int status;
+    };
+    const Case cases[] = {{"--version", "pwimage 0.1.0\n", 0},
+                          {"--help", "usage:\n  pwimage [FILE...]\n", 0},
+                          {"-h", "usage:\n", 0},
+                          {"a.bmp --fullscreen", "pwimage: unknown option --fullscreen\nusage:\n", 2}};
+    for (const Case& c : cases) {
+        const std::string out = guitest::shell("env -u DISPLAY " + guitest::pwimagePath() + " " + c.arguments +
+                                               " 2>&1; echo \"status $?\"");
+        EXPECT_EQ(out.rfind(c.begins, 0), 0u) << out;
+        EXPECT_NE(out.find("\nstatus " + std::to_string(c.status) + "\n"), std::string::npos) << out;
+    }
+}
+
 // Without a display the program says why in one line and ends.
 TEST(PwimageWithoutDisplay, SaysWhyInOneLine) {
     struct Case {
