@@ -11,6 +11,7 @@
 #include "support/flic_env.h"
 #include "support/flic_reference.h"
 #include "support/gif_reference.h"
+#include "support/pcx_fixtures.h"
 #include "support/test_names.h"
 
 namespace {
@@ -339,31 +340,52 @@ protected:
             EXPECT_EQ(entry.path().filename().string().find(".old.gif"), std::string::npos) << "left behind";
     }
 
+    // A writer of the target that took one frame of the buffer in the player's colours.
+    PwGifWriter* writerWithAFrame() {
+        PwGifWriter* writer = nullptr;
+        EXPECT_EQ(pwGifBegin(target.c_str(), kW, kH, &writer), PW_OK);
+        pwFlicColors(&table);
+        EXPECT_EQ(pwGifFrame(writer, &table, 3), PW_OK);
+        return writer;
+    }
+
     pwtest::FlicKit kit;
     std::string target = kit.env.folder.file("old.gif");
     std::string flic;
+    PwColorTable table{};
 };
 
 TEST_F(GifFailure, AWriterEndedWithoutKeepingLeavesTheEarlierFile) {
-    PwGifWriter* writer = nullptr;
-    ASSERT_EQ(pwGifBegin(target.c_str(), kW, kH, &writer), PW_OK);
-    PwColorTable table{};
-    pwFlicColors(&table);
-    ASSERT_EQ(pwGifFrame(writer, &table, 3), PW_OK);
-    EXPECT_EQ(pwGifEnd(writer, false), PW_OK);
+    EXPECT_EQ(pwGifEnd(writerWithAFrame(), false), PW_OK);
 }
 
 TEST_F(GifFailure, ARefusedFrameFailsTheWholeGif) {
-    PwGifWriter* writer = nullptr;
-    ASSERT_EQ(pwGifBegin(target.c_str(), kW, kH, &writer), PW_OK);
-    PwColorTable table{};
-    pwFlicColors(&table);
-    ASSERT_EQ(pwGifFrame(writer, &table, 3), PW_OK);
+    PwGifWriter* writer = writerWithAFrame();
     table.count = 0;
     EXPECT_EQ(pwGifFrame(writer, &table, 3), PW_MAKE_FAILED);
     table.count = 256;
     EXPECT_EQ(pwGifFrame(writer, &table, 3), PW_MAKE_FAILED) << "a writer that failed stays failed";
     EXPECT_EQ(pwGifEnd(writer, true), PW_MAKE_FAILED);
+}
+
+// The disk refuses the bytes past 300 (as a full one would): the GIF of 12 changing
+// frames cannot be written whole.
+TEST_F(GifFailure, AWriteThatFallsShortLeavesTheEarlierFile) {
+    std::vector<Bytes> frames = {frame({fourColors(), literal(noise())})};
+    for (int f = 1; f < 12; ++f) {
+        Picture p = noise();
+        for (uint8_t& v : p) v = uint8_t((v + f) % 4);
+        frames.push_back(frame({literal(p)}));
+    }
+    const std::string many = kit.save("many.flc", file(header(kFlc, 12, kW, kH, 30), frames));
+    {
+        pwtest::FileSizeLimit limit(300);
+        EXPECT_EQ(pwFlicToGif(many.c_str(), target.c_str(), nullptr, nullptr), PW_MAKE_FAILED);
+    }
+    // With room again the same file is written, larger than the limit was.
+    const std::string again = kit.env.folder.file("again.gif");
+    ASSERT_EQ(pwFlicToGif(many.c_str(), again.c_str(), nullptr, nullptr), PW_OK);
+    EXPECT_GT(fs::file_size(again), 300u);
 }
 
 TEST_F(GifFailure, AFlicThatCannotBeConvertedGivesItsReason) {
