@@ -1,5 +1,6 @@
 // pwtool: the kit on the command line. Each form runs the program's own commands on
-// the headless screen, so its files are the files the window's Make writes.
+// the headless screen, then writes the file's own values and colours (or, with --fit,
+// the files the window's Make writes).
 #include <cctype>
 #include <csignal>
 #include <cstdio>
