@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "support/bmp_pillow.h"
+#include "support/flic_reference.h"
 #include "support/headless_env.h"
 #include "support/pcx_reference.h"
 #include "tool_run.h"
@@ -134,6 +135,38 @@ TEST(PwtoolPng, IndexedPngGoesBackIntoBmpAndPcxExactlyAndOthersAreRefusedByName)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("pwtool: " + tmp.file("cut.png") + ": cannot be ", 0), 0u) << r.err;
     EXPECT_FALSE(fs::exists(tmp.file("o.bmp")));
+}
+
+bool withinOne(uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+        const int d = int((a >> shift) & 255) - int((b >> shift) & 255);
+        if (d < -1 || d > 1) return false;
+    }
+    return true;
+}
+
+TEST(PwtoolFrames, EachFrameIsWrittenInTheFlicsOwnColoursAtThatFrame) {
+    PW_NEED_CORPUS();
+    PW_NEED_PILLOW();
+    if (!pwtest::flic::haveFfmpeg()) GTEST_SKIP() << "ffmpeg is missing";
+    pwtest::TempFolder tmp;
+    const std::string flc = corpus("flic/2422.flc");
+    fs::create_directory(tmp.path() / "out");
+    ToolRun r = pwtool({"frames", flc, tmp.file("out/%02d.png")}, tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto reference = pwtest::flic::ffmpegFrames(flc, 320, 200, tmp.path().string());
+    ASSERT_GE(reference.size(), 27u);
+    std::vector<std::string> pngs;
+    for (int k = 1; k <= 27; ++k) pngs.push_back(tmp.file((k < 10 ? "out/0" : "out/") + std::to_string(k) + ".png"));
+    const std::vector<pwtest::PillowPicture> read = pwtest::pillowDecode(pngs);
+    // ffmpeg scales the 6-bit entries a little differently from v x 255 / 63: within 1.
+    for (size_t k = 0; k < pngs.size(); ++k) {
+        ASSERT_TRUE(read[k].ok) << pngs[k];
+        size_t wrong = 0;
+        for (int i = 0; i < 320 * 200; ++i)
+            wrong += !withinOne(read[k].at(i % 320, i / 320), reference[k].palette[reference[k].indices[size_t(i)]]);
+        EXPECT_EQ(wrong, 0u) << "frame " << k + 1;
+    }
 }
 
 // Pillow's frame count of a GIF and its frames' time in milliseconds.
