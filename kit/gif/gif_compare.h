@@ -1,4 +1,4 @@
-// Finding where two rows of values part, many bytes at a time: most rows of most frames
+// Finding where two rows of values differ, many bytes at a time: most rows of most frames
 // are alike, and most pixels of a row go on as the one before. Internal to the kit.
 #pragma once
 
