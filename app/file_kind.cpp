@@ -18,6 +18,8 @@ FileKind kindOfFile(const std::string& path, std::string& why) {
         return FileKind::Unreadable;
     }
     if (got >= 2 && head[0] == 'B' && head[1] == 'M') return FileKind::Bmp;
+    static const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (got >= 8 && std::memcmp(head, kPngSignature, sizeof kPngSignature) == 0) return FileKind::Png;
     unsigned type = head[4] | (head[5] << 8);
     if (got == 128 && (type == 0xAF11 || type == 0xAF12)) return FileKind::Flic;
     if (got == 128 && head[0] == 10) return FileKind::Pcx;

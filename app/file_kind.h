@@ -4,7 +4,8 @@
 
 #include <string>
 
-enum class FileKind { Bmp, Pcx, Flic, Unknown, Unreadable };
+// Png: pwtool reads it; the window's menus have no PNG.
+enum class FileKind { Bmp, Pcx, Flic, Png, Unknown, Unreadable };
 
 // The format told by the file's first bytes; why, when it is none of them or cannot be read.
 FileKind kindOfFile(const std::string& path, std::string& why);

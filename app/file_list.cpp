@@ -14,6 +14,9 @@ CommandResult openChosenAs(FileKind kind, const std::string& why) {
         case FileKind::Bmp: return BmpOpenChosen();
         case FileKind::Pcx: return PcxOpenChosen();
         case FileKind::Flic: return FlicOpenChosen();
+        case FileKind::Png:  // no menu of the window opens one
+            wsprintf(app.message, "%s is not a BMP, PCX, FLI or FLC file.", app.dialogTitle);
+            break;
         case FileKind::Unknown:
             wsprintf(app.message, "%s is %s.", app.dialogTitle, why.c_str());
             break;

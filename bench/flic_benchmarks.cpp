@@ -3,6 +3,8 @@
 // pass over the file; the "frames" counter says how many frames a pass decoded.
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -79,6 +81,22 @@ void reduceFlicColors(benchmark::State& state) {
     }
 }
 
+// The flic to an animated GIF, as `convert a.fli a.gif` makes it: one iteration is the
+// whole file; the "bytes" counter is the GIF's size.
+void flicToGif(benchmark::State& state, std::string path, std::string target) {
+    OpenFlic flic(state, path, 24);
+    if (!flic.opened()) return;
+    for (auto _ : state) {
+        if (pwFlicToGif(path.c_str(), target.c_str(), nullptr, nullptr) != PW_OK) {
+            state.SkipWithError(("cannot write " + target).c_str());
+            return;
+        }
+    }
+    struct stat written {};
+    stat(target.c_str(), &written);
+    state.counters["bytes"] = static_cast<double>(written.st_size);
+}
+
 }  // namespace
 
 void registerFlicBenchmarks(const Workloads& w) {
@@ -96,6 +114,9 @@ void registerFlicBenchmarks(const Workloads& w) {
             benchmark::RegisterBenchmark((name + "/decode+paste/depth" + std::to_string(depth)).c_str(), playFlic,
                                          file.path, true, depth)
                 ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("gif/") + file.name).c_str(), flicToGif, file.path,
+                                     w.scratch + "/" + file.name + ".gif")
+            ->Unit(benchmark::kMicrosecond);
     }
 }
 

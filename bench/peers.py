@@ -165,6 +165,59 @@ def ffmpeg_times(files, scratch):
     return out
 
 
+# --- a flic to an animated GIF: the time of one whole file, and the file's size ----------
+def pillow_gif(files, scratch):
+    """Pillow's save(..., save_all=True) of each flic's frames, as it reads them; its times
+    and sizes by workload name."""
+    try:
+        from PIL import Image
+    except ImportError:
+        return {}, {}
+    times, sizes = {}, {}
+    for name, path in files["flics"].items():
+        dest = os.path.join(scratch, "pillow-%s.gif" % name)
+
+        def convert(p=path, d=dest):
+            with Image.open(p) as im:
+                im.save(d, "GIF", save_all=True, loop=0)
+
+        try:
+            convert()
+        except (OSError, ValueError) as error:
+            print("peers: Pillow cannot convert %s to GIF (%s): no figure for it" % (name, error), file=sys.stderr)
+            continue
+        times["gif/" + name] = _per_call(convert) * 1e6
+        sizes["gif/" + name] = os.path.getsize(dest)
+    return times, sizes
+
+
+def ffmpeg_gif(files, scratch):
+    """`ffmpeg -i IN OUT.gif`: the size of that file, and the cost of one more pass of the
+    flic in a run (-stream_loop), so that the program's start is not counted. A pass
+    after the first begins with a frame little changed from the one before, so this
+    counts the first frame's full encoding once in all: if anything it favours ffmpeg."""
+    if not shutil.which("ffmpeg"):
+        return {}, {}
+    base = ["ffmpeg", "-v", "error", "-nostdin", "-y"]
+    times, sizes = {}, {}
+    for name, path in files["flics"].items():
+        dest = os.path.join(scratch, "ffmpeg-%s.gif" % name)
+        subprocess.run(base + ["-i", path, dest], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        sizes["gif/" + name] = os.path.getsize(dest)
+        times["gif/" + name] = _per_item(lambda n: base + ["-stream_loop", str(n - 1), "-i", path, dest], 1, 11) * 1e6
+    return times, sizes
+
+
+def add_gif_figures(files, scratch, figures):
+    """The GIF times join each peer's; the sizes go under "sizes", by peer."""
+    figures.setdefault("sizes", {})
+    for peer, measure in (("Pillow", pillow_gif), ("ffmpeg", ffmpeg_gif)):
+        times, sizes = measure(files, scratch)
+        figures[peer].update(times)
+        figures["sizes"].setdefault(peer, {}).update(sizes)
+# --- end of the GIF figures ---------------------------------------------------------------
+
+
 def peer_times(folder):
     scratch = os.path.join(folder, "peers-out")
     os.makedirs(scratch, exist_ok=True)
@@ -198,8 +251,10 @@ def peer_times(folder):
         if os.path.exists(path):
             files["flics"][name] = path
     pillow_sizes = {}
-    return {"Pillow": pillow_times(files, scratch, pillow_sizes), "ffmpeg": ffmpeg_times(files, scratch),
-            "sizes": {"Pillow": pillow_sizes}}
+    figures = {"Pillow": pillow_times(files, scratch, pillow_sizes), "ffmpeg": ffmpeg_times(files, scratch),
+               "sizes": {"Pillow": pillow_sizes}}
+    add_gif_figures(files, scratch, figures)
+    return figures
 
 
 if __name__ == "__main__":

@@ -42,6 +42,47 @@ ROWS += [
     ("paste/640x480-to-1280x960/depth24", PASTE_BYTES, [("below", 1000.0)]),
     ("paste/640x480-to-1280x960/depth8", PASTE_BYTES, [("below", 1000.0)]),
 ]
+# --- a flic to an animated GIF: one whole file each, and the file's size ------------------
+# SIZE_ROWS: workload name, target: ours at most r times the smallest peer's file.
+for _flic in ("a.fli", "2422.flc"):
+    ROWS.append(("gif/" + _flic, 0, [("peer", 0.5)]))
+SIZE_ROWS = [("gif/a.fli", 1.0), ("gif/2422.flc", 1.0)]
+
+
+def our_gif_sizes(paths):
+    """The bytes of each GIF ours wrote, from the benchmarks' "bytes" counter."""
+    sizes = {}
+    for path in paths:
+        with open(path) as f:
+            for b in json.load(f)["benchmarks"]:
+                if b.get("bytes") and not b.get("error_occurred"):
+                    sizes[b["run_name"]] = int(b["bytes"])
+    return sizes
+
+
+def size_table(ours, theirs):
+    """Our files' sizes beside the peers' for the same workloads."""
+    peer_names = [p for p in ("Pillow", "ffmpeg") if p in theirs]
+    header = ["file", "ours (bytes)"] + ["%s (bytes)" % p for p in peer_names] + \
+             ["ours/smallest peer", "target", "verdict"]
+    lines = []
+    for name, limit in SIZE_ROWS:
+        if name not in ours:
+            continue
+        known = [theirs[p][name] for p in peer_names if theirs[p].get(name)]
+        smallest = min(known) if known else None
+        verdict = "no peer" if smallest is None else ("met" if ours[name] <= limit * smallest else "MISSED")
+        lines.append([name, str(ours[name])] + [str(theirs[p].get(name, "-")) for p in peer_names] +
+                     [ratio(ours[name] / smallest if smallest else None), "<= %.1f x smallest peer" % limit, verdict])
+    if not lines:
+        return ""
+    widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
+    out = ["| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |",
+           "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
+    out += ["| " + " | ".join(c.ljust(w) for c, w in zip(row, widths)) + " |" for row in lines]
+    return "\n".join(out)
+# --- end of the GIF rows -------------------------------------------------------------------
+
 FLOORS = [("floor/memcpy/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, FRAME_BYTES)] + \
          [("floor/memset/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, FRAME_BYTES)] + \
          [(r[0].replace("display/", "floor/read/"), 0, []) for r in ROWS if r[0].startswith("display/")] + \
@@ -178,6 +219,8 @@ def table(ours, theirs, our_files=None):
     flics = [n for n in ours if n.startswith("flic/")]
     if flics:
         out.append("flic figures are per frame; ours/memcpy of a frame is against memcpy of 64,000 bytes")
+    if any(n.startswith("gif/") for n in ours):
+        out.append("gif figures are one whole flic to a GIF file, written beside the target and renamed over it")
     if any(n.startswith(("floor/read/", "floor/save/")) for n in ours):
         out.append("ours/OS: against what the system alone takes to read the same file whole (floor/read)"
                    " or to save the same bytes beside the target and rename them over it (floor/save)")
@@ -199,6 +242,10 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     print(table(our_times(args), theirs, our_sizes(args)))
+    sizes = size_table(our_gif_sizes(args), theirs.get("sizes", {}))
+    if sizes:
+        print()
+        print(sizes)
     return 0
 
 

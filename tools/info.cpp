@@ -56,7 +56,8 @@ bool infoOf(const std::string& file, const Options& o, std::string& shown, std::
     if (path.empty()) return false;
     FileKind kind = kindOfFile(path, why);
     if (kind == FileKind::Unknown || kind == FileKind::Unreadable) return false;
-    ToolProgram program(o.depth);
+    // Info tells the file as the window's Info box does.
+    ToolProgram program(o.depth, true);
     if (program.open(path, kind, why) == ToolProgram::Opened::Refused) return false;
     // A picture the window cannot show still has its Info, as in the window.
     shown = o.json ? jsonFacts(file, kind, program.facts(kind)) : program.info(kind);

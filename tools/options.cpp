@@ -10,25 +10,34 @@
 const char* const kUsageText =
     "usage:\n"
     "  pwtool info [--json] FILE...\n"
-    "  pwtool convert IN OUT [--format F] [--colors 2|16|256] [--frame N]\n"
-    "  pwtool frames IN OUTPATTERN [--format F] [--count N]\n"
+    "  pwtool convert IN OUT [--format F] [--fit] [--colors 2|16|256] [--frame N]\n"
+    "  pwtool frames IN OUTPATTERN [--format F] [--fit] [--count N]\n"
+    "  pwtool thumbnail [-s SIZE] IN OUT.png\n"
     "  pwtool --help | --version\n"
     "Each command also takes --depth 4|8|24 and -q.\n"
     "\n"
     "info      prints, for each file, what the window's Info box shows: its title,\n"
-    "          its size and its colours (BMP, PCX) or frames (FLI, FLC); with\n"
+    "          its size and its colours (BMP, PCX, PNG) or frames (FLI, FLC); with\n"
     "          --json, one JSON object a line for each file.\n"
-    "convert   opens IN as the window's Open does (a flic at frame N, default 1) and\n"
-    "          writes OUT as Make does.\n"
+    "convert   opens IN (a flic at frame N, default 1) and writes OUT with the file's\n"
+    "          own pixel values and its whole colour table: BMP, PCX, indexed PNG,\n"
+    "          or GIF (a flic's every frame at its speed, looping; a picture as one\n"
+    "          frame). IN may be an indexed PNG too.\n"
     "frames    writes the frames of a flic that its header counts (or the first N)\n"
-    "          through a pattern such as out/f%04d.bmp, numbered from 1.\n"
+    "          through a pattern such as out/f%04d.png, numbered from 1.\n"
+    "thumbnail writes IN (a flic's first frame) as a PNG no larger than SIZE on\n"
+    "          either side (default 128), its aspect ratio kept, in its own colours;\n"
+    "          for file managers.\n"
+    "--fit     writes BMP or PCX as the window's Make does: the picture fitted into\n"
+    "          the colours beside the system's. --colors fits too.\n"
     "-         as IN reads standard input; as OUT writes standard output, which\n"
     "          needs --format and is never a terminal.\n"
     "--format  bmp, pcx, png or gif: the output's format (default: OUT's extension).\n"
     "--depth   the screen depth the program runs at (default 24).\n"
     "-q        no progress and no warnings; errors are still told.\n"
     "The format of an input file is told by its content, not its name. While\n"
-    "standard error is a terminal, frames shows its progress there (frame k of n).\n"
+    "standard error is a terminal, frames and a flic's GIF show their progress\n"
+    "there (frame k of n).\n"
     "\n"
     "exit status: 0 done; 1 a file could not be read or written (each is named on\n"
     "standard error); 2 the command line is wrong.\n";
@@ -48,6 +57,7 @@ bool takes(const std::string& command, const std::string& option) {
     static const char* const kTaken[][2] = {
         {"info", "--json"},     {"convert", "--format"}, {"convert", "--colors"},
         {"convert", "--frame"}, {"frames", "--format"},  {"frames", "--count"},
+        {"convert", "--fit"},   {"frames", "--fit"},     {"thumbnail", "-s"},
     };
     if (option == "--depth" || option == "-q") return true;
     for (const auto& entry : kTaken)
@@ -61,6 +71,7 @@ std::string option(const std::string& a, const char* value, Options& o) {
     if (a == "--colors") {
         if (!v || (*v != 2 && *v != 16 && *v != 256)) return "--colors takes 2, 16 or 256";
         o.colors = static_cast<int>(*v);
+        o.fit = true;
     } else if (a == "--frame") {
         if (!v || *v < 1) return "--frame takes a frame number from 1";
         o.frame = *v;
@@ -70,6 +81,9 @@ std::string option(const std::string& a, const char* value, Options& o) {
     } else if (a == "--depth") {
         if (!v || (*v != 4 && *v != 8 && *v != 24)) return "--depth takes 4, 8 or 24";
         o.depth = static_cast<int>(*v);
+    } else if (a == "-s") {
+        if (!v || *v < 1 || *v > 4096) return "-s takes a size from 1 to 4096";
+        o.size = *v;
     } else if (a == "--format") {
         o.format = value ? formatNamed(value) : std::nullopt;
         if (!o.format) return "--format takes bmp, pcx, png or gif";
@@ -78,7 +92,8 @@ std::string option(const std::string& a, const char* value, Options& o) {
 }
 
 bool hasValue(const std::string& a) {
-    return a == "--colors" || a == "--frame" || a == "--count" || a == "--depth" || a == "--format";
+    return a == "--colors" || a == "--frame" || a == "--count" || a == "--depth" || a == "--format" ||
+           a == "-s";
 }
 
 }  // namespace
@@ -95,8 +110,8 @@ std::string parseCommandLine(int argc, char** argv, Options& o) {
         } else if (a == "--help" || a == "-h" || a == "--version") {
             o.command = a;
             return {};
-        } else if (a == "--json" || a == "-q") {
-            (a == "-q" ? o.quiet : o.json) = true;
+        } else if (a == "--json" || a == "-q" || a == "--fit") {
+            (a == "-q" ? o.quiet : a == "--fit" ? o.fit : o.json) = true;
             options.push_back(a);
         } else if (hasValue(a)) {
             std::string error = option(a, i + 1 < argc ? argv[++i] : nullptr, o);
@@ -107,7 +122,7 @@ std::string parseCommandLine(int argc, char** argv, Options& o) {
         }
     }
     if (o.command.empty()) return "no command given";
-    if (o.command != "info" && o.command != "convert" && o.command != "frames")
+    if (o.command != "info" && o.command != "convert" && o.command != "frames" && o.command != "thumbnail")
         return "unknown command " + o.command;
     for (const std::string& a : options)
         if (!takes(o.command, a)) return o.command + " does not take " + a;

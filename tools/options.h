@@ -8,9 +8,11 @@
 #include "outputs.h"
 
 struct Options {
-    std::string command;  // info, convert, frames; --help and --version too
+    std::string command;  // info, convert, frames, thumbnail; --help and --version too
     std::vector<std::string> files;
     int colors = 0;
+    bool fit = false;  // --fit, and --colors, which fits as Make does
+    long size = 128;   // thumbnail -s
     long frame = 1;
     long count = -1;  // all the frames
     int depth = 24;

@@ -1,5 +1,6 @@
 // pwtool: the kit on the command line. Each form runs the program's own commands on
-// the headless screen, so its files are the files the window's Make writes.
+// the headless screen, then writes the file's own values and colours (or, with --fit,
+// the files the window's Make writes).
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "options.h"
 #include "report.h"
 #include "std_streams.h"
+#include "thumbnail.h"
 #include "tool_program.h"
 
 namespace {
@@ -18,6 +20,11 @@ constexpr const char* kVersion = "pwtool 0.1.0";
 
 constexpr const char* kFormatWanted =
     " must end in .bmp, .pcx, .png or .gif, or --format must give the format";
+constexpr const char* kFitFormats = "--fit and --colors write BMP or PCX, as the window's Make does";
+
+bool fitsTheFormat(const Options& o, OutputFormat format) {
+    return !o.fit || format == OutputFormat::Bmp || format == OutputFormat::Pcx;
+}
 
 // Opens IN, a file or standard input, as the window's Open does; why, when the program
 // did not show it.
@@ -59,19 +66,24 @@ int convert(const Options& o) {
     const std::optional<OutputFormat> format = formatFor(o, out);
     if (!format && out == "-") return usageError("writing to standard output needs --format");
     if (!format) return fail(out, std::string("the name") + kFormatWanted);
+    if (!fitsTheFormat(o, *format)) return usageError(kFitFormats);
     if (out == "-" && !standardOutputTakesBinary())
         return fail(outputName(out), "is a terminal; binary output is not written to one");
     StreamFiles streams;
-    ToolProgram program(o.depth);
+    ToolProgram program(o.depth, o.fit);
     FileKind kind;
     std::string why;
     if (!openInput(streams, program, in, kind, why)) return fail(inputName(in), why);
     if (kind != FileKind::Flic && o.frame != 1)
         return fail(inputName(in), "--frame applies to flics only");
+    const bool animated = kind == FileKind::Flic && *format == OutputFormat::Gif;
+    if (animated && o.frame != 1)
+        return fail(inputName(in), "--frame does not apply to a flic's GIF, which holds every frame");
     if (kind == FileKind::Flic && !stepToFrame(program, o.frame, why))
         return fail(inputName(in), why);
     const std::string target = streams.output(out, *format, why);
-    if (target.empty() || !writeOutput(program, *format, target, o.colors, why))
+    Progress progress(inputName(in), animated ? program.frameCount() : 0);
+    if (target.empty() || !writeOutput(program, *format, target, {o.colors, animated, &progress}, why))
         return fail(outputName(out), why);
     if (!streams.finishOutput(why)) return fail(outputName(out), why);
     return kExitDone;
@@ -121,7 +133,7 @@ int writeFrames(ToolProgram& program, const std::string& in, const std::string& 
         }
         std::string name = frameName(pattern, k);
         if (name.empty()) return fail(pattern, "the frame's name is too long");
-        if (!writeOutput(program, format, name, 0, why)) {
+        if (!writeOutput(program, format, name, {}, why)) {
             progress.end();
             return fail(name, why);
         }
@@ -138,8 +150,9 @@ int frames(const Options& o) {
     if (!validPattern(pattern)) return fail(pattern, "the pattern needs one %d (such as %04d)");
     const std::optional<OutputFormat> format = formatFor(o, pattern);
     if (!format) return fail(pattern, std::string("the pattern") + kFormatWanted);
+    if (!fitsTheFormat(o, *format)) return usageError(kFitFormats);
     StreamFiles streams;
-    ToolProgram program(o.depth);
+    ToolProgram program(o.depth, o.fit);
     FileKind kind;
     std::string why;
     if (!openInput(streams, program, in, kind, why)) return fail(inputName(in), why);
@@ -147,6 +160,20 @@ int frames(const Options& o) {
     const long counted = program.frameCount();
     return writeFrames(program, inputName(in), pattern, *format,
                        o.count < 0 || o.count > counted ? counted : o.count);
+}
+
+int thumbnail(const Options& o) {
+    if (o.files.size() != 2) return usageError("thumbnail takes IN and OUT.png");
+    const std::string& in = o.files[0];
+    const std::string& out = o.files[1];
+    if (out == "-") return usageError("thumbnail writes a file, not standard output");
+    StreamFiles streams;
+    ToolProgram program(o.depth, false);
+    FileKind kind;
+    std::string why;
+    if (!openInput(streams, program, in, kind, why)) return fail(inputName(in), why);
+    if (!writeThumbnail(program, static_cast<int>(o.size), out, why)) return fail(out, why);
+    return kExitDone;
 }
 
 int run(const Options& o) {
@@ -162,6 +189,7 @@ int run(const Options& o) {
         if (o.files.empty()) return usageError("info takes one or more files");
         return info(o);
     }
+    if (o.command == "thumbnail") return thumbnail(o);
     return o.command == "convert" ? convert(o) : frames(o);
 }
 

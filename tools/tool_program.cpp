@@ -35,18 +35,30 @@ std::string folderOf(const std::string& path) {
     return cut == std::string::npos ? "." : (cut == 0 ? "/" : path.substr(0, cut));
 }
 
+std::string fileErrorReason() {
+    const int error = platform::lastFileError();
+    return error ? std::strerror(error) : std::string();
+}
+
+// Why path's folder cannot take a file, or empty.
+std::string folderReason(const std::string& path) {
+    struct stat st;
+    if (stat(folderOf(path).c_str(), &st) != 0) return std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+    return {};
+}
+
+std::string cannotBeWritten(const std::string& reason) {
+    return reason.empty() ? "cannot be written" : "cannot be written: " + reason;
+}
+
 // The system's reason why Make wrote nothing: the writer's failed call, or, for a name
 // that the Save dialog refused, why its folder cannot be reached; else the dialog's own
 // message. A dialog gives no name in silence only for a name without a title, which the
 // tool never passes.
 std::string whyNotWritten(const std::string& path, const CommandResult& made) {
-    if (made.status == CommandStatus::NotWritten) {
-        const int error = platform::lastFileError();
-        return error ? std::strerror(error) : std::string();
-    }
-    struct stat st;
-    if (stat(folderOf(path).c_str(), &st) != 0) return std::strerror(errno);
-    if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+    if (made.status == CommandStatus::NotWritten) return fileErrorReason();
+    if (std::string reason = folderReason(path); !reason.empty()) return reason;
     std::string why = made.text.empty() ? "the program did not take the name" : made.text;
     for (char& c : why)
         if (c == '\n') c = ' ';
@@ -55,7 +67,7 @@ std::string whyNotWritten(const std::string& path, const CommandResult& made) {
 
 }  // namespace
 
-ToolProgram::ToolProgram(int depth) : program_(depth, 640, 480) {
+ToolProgram::ToolProgram(int depth, bool fit) : program_(depth, 640, 480), fit_(fit) {
     // Frames are wanted without their delay: each reading of the clock lies 65535
     // ticks after the one before, the longest delay there is, so every wait ends at once.
     platform::setTickSource([ticks = DWORD{0}]() mutable { return ticks += 0xFFFF; });
@@ -63,10 +75,20 @@ ToolProgram::ToolProgram(int depth) : program_(depth, 640, 480) {
 }
 
 ToolProgram::Opened ToolProgram::open(const std::string& path, FileKind kind, std::string& why) {
+    kind_ = kind;
+    if (kind == FileKind::Png) {
+        if (TakeChosenFile(path.c_str()) != 1) {
+            why = "the name is too long";
+            return Opened::Refused;
+        }
+        return openPng(why);
+    }
     program_.screen().answerDialog(path);
     const CommandResult opened = program_.run(commandsOf(kind).open);
     switch (opened.status) {
-        case CommandStatus::Done: return Opened::Shown;
+        case CommandStatus::Done:
+            if (!fit_) decodeOwnValues();
+            return Opened::Shown;
         case CommandStatus::NotShown:
             why = withoutTitle(opened.text, app.dialogTitle);
             return Opened::NotShown;
@@ -77,14 +99,18 @@ ToolProgram::Opened ToolProgram::open(const std::string& path, FileKind kind, st
     }
 }
 
-bool ToolProgram::nextFrame() { return pwFlicPlayFrames(&app.flic, 1, 0) > 0; }
+bool ToolProgram::nextFrame() { return pwFlicPlayFrames(&app.flic, 1, frameFlags_) > 0; }
 
 unsigned ToolProgram::frameCount() const { return app.frameCount; }
 
-std::string ToolProgram::info(FileKind kind) { return program_.run(commandsOf(kind).info).text; }
+std::string ToolProgram::info(FileKind kind) {
+    if (kind == FileKind::Png) return PictureInfo("PNG").text;
+    return program_.run(commandsOf(kind).info).text;
+}
 
 ToolProgram::Facts ToolProgram::facts(FileKind kind) const {
-    Facts f{kind == FileKind::Bmp ? "bmp" : "pcx", app.imageWidth, app.imageHeight, 0, 0, 0};
+    const char* format = kind == FileKind::Bmp ? "bmp" : kind == FileKind::Png ? "png" : "pcx";
+    Facts f{format, app.imageWidth, app.imageHeight, 0, 0, 0};
     if (kind != FileKind::Flic) {
         f.colors = app.colorCount;
         return f;
@@ -105,7 +131,13 @@ bool ToolProgram::make(const std::string& path, FileKind kind, int colors, std::
     platform::clearFileError();
     const CommandResult made = program_.run(commandsOf(kind).make);
     if (made.done()) return true;
-    const std::string reason = whyNotWritten(path, made);
-    why = reason.empty() ? "cannot be written" : "cannot be written: " + reason;
+    why = cannotBeWritten(whyNotWritten(path, made));
+    return false;
+}
+
+bool ToolProgram::wrote(int16_t result, const std::string& path, std::string& why) {
+    if (result == PW_OK) return true;
+    const std::string reason = fileErrorReason();
+    why = cannotBeWritten(reason.empty() ? folderReason(path) : reason);
     return false;
 }

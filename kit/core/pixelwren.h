@@ -281,7 +281,8 @@ struct PwGifWriter;
 // Starts a GIF of width x height that loops forever: PW_OK or PW_MAKE_FAILED.
 int16_t pwGifBegin(const char* path, uint16_t width, uint16_t height, PwGifWriter** gif);
 // Adds the active buffer's region (0, 0) to (width - 1, height - 1) as the next frame, shown
-// for delay hundredths of a second, with the table's colours: PW_OK or PW_MAKE_FAILED.
+// for delay hundredths of a second, with the table's colours (a value past its count shows
+// black): PW_OK or PW_MAKE_FAILED, after which every later call fails too.
 int16_t pwGifFrame(PwGifWriter* gif, const PwColorTable* table, uint16_t delay);
 // Ends the GIF; keep false (or any earlier failure) leaves no file and any earlier one as
 // it was: PW_OK or PW_MAKE_FAILED.
@@ -290,6 +291,9 @@ int16_t pwGifEnd(PwGifWriter* gif, bool keep);
 using PwProgress = void (*)(void* user, uint16_t frame, uint16_t frames);
 // Writes every frame of a flic as an animated GIF: the frames the header counts (not the
 // ring frame that returns to the first picture), each in the flic's own colours, with the
-// header's speed as the delays. Decodes into the active buffer, which must be at least the
-// flic's size. PW_OK, the failures of pwFlicOpen, or PW_MAKE_FAILED.
+// header's speed as the delays (equal consecutive frames become one, shown as long as they
+// were). Decodes into the active buffer, which must be at least the flic's size, with its
+// own values: the player's translation is left the identity, as a flag-8 palette chunk
+// leaves it. progress (when not nullptr) is told of each frame. PW_OK, the failures of
+// pwFlicOpen, or PW_MAKE_FAILED.
 int16_t pwFlicToGif(const char* flicPath, const char* gifPath, PwProgress progress, void* user);

@@ -25,9 +25,11 @@ std::string shellQuoted(const std::string& s) {
     return q + "'";
 }
 
-std::vector<uint8_t> runFfmpeg(const std::string& path) {
-    std::string command =
-        "ffmpeg -nostdin -v error -i " + shellQuoted(path) + " -f rawvideo -pix_fmt pal8 - 2>/dev/null";
+}  // namespace
+
+std::vector<uint8_t> ffmpegRawVideo(const std::string& path, const std::string& pixelFormat) {
+    std::string command = "ffmpeg -nostdin -v error -i " + shellQuoted(path) +
+                          " -fps_mode passthrough -f rawvideo -pix_fmt " + pixelFormat + " - 2>/dev/null";
     std::vector<uint8_t> out;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return out;
@@ -37,8 +39,6 @@ std::vector<uint8_t> runFfmpeg(const std::string& path) {
     pclose(pipe);
     return out;
 }
-
-}  // namespace
 
 bool haveFfmpeg() { return std::system("ffmpeg -version >/dev/null 2>&1") == 0; }
 
@@ -88,7 +88,7 @@ std::vector<ReferenceFrame> ffmpegFrames(const std::string& path, int width, int
         source = scratchFolder + "/padded.fli";
         save(source, bytes);
     }
-    std::vector<uint8_t> raw = runFfmpeg(source);
+    std::vector<uint8_t> raw = ffmpegRawVideo(source, "pal8");
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     const size_t frameSize = pixels + 1024;
     std::vector<ReferenceFrame> frames;

@@ -16,6 +16,9 @@ struct ReferenceFrame {
 
 // False when ffmpeg is not on this machine.
 bool haveFfmpeg();
+// What ffmpeg writes of a file's frames as raw video of this pixel format, every frame as
+// the file has it (none dropped or repeated for a frame rate).
+std::vector<uint8_t> ffmpegRawVideo(const std::string& path, const std::string& pixelFormat);
 // Every frame that ffmpeg decodes from the file. ffmpeg gives up on a frame whose chunk
 // claims bytes past the end of the file; such a file is decoded from a copy padded with
 // zeros to the end its chunks claim (the bytes no sub-chunk reads).

@@ -31,6 +31,8 @@ TEST(PwtoolPipes, DashReadsStandardInputAndWritesStandardOutputAsFilesWould) {
         {corpus("bmp/g/pal8.bmp"), "o.pcx", {}},
         {corpus("pcx/odd_stride.pcx"), "o.bmp", {"--colors", "16"}},
         {corpus("flic/a.fli"), "o.bmp", {"--frame", "7"}},
+        {corpus("bmp/g/pal4.bmp"), "o.png", {}},
+        {corpus("flic/2422.flc"), "o.gif", {}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> named = {"convert", c.in, tmp.file(c.out)};
@@ -142,6 +144,13 @@ TEST(PwtoolPipes, NothingBinaryGoesToATerminalAndProgressOnlyThere) {
     EXPECT_EQ(r.status, 0);
     const std::string name = "\rpwtool: " + corpus("flic/2422.flc") + ": ";
     EXPECT_EQ(r.out, name + "frame 1 of 3" + name + "frame 2 of 3" + name + "frame 3 of 3\r\n");
+    // So does a flic's GIF, frame by frame.
+    ASSERT_TRUE(pwtest::pwtoolOnTerminal({"convert", corpus("flic/2422.flc"), tmp.file("o.gif")}, r));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(name + "frame 1 of 27" + name + "frame 2 of 27"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - 16), "frame 27 of 27\r\n") << r.out;
+    ASSERT_TRUE(pwtest::pwtoolOnTerminal({"-q", "convert", corpus("flic/2422.flc"), tmp.file("q.gif")}, r));
+    EXPECT_EQ(r.out, "");
     ASSERT_TRUE(
         pwtest::pwtoolOnTerminal({"-q", "frames", corpus("flic/2422.flc"), tmp.file("out/%d.pcx")}, r));
     EXPECT_EQ(r.status, 0);

@@ -77,11 +77,11 @@ struct Conversion {
 
 class PwtoolConvert : public ::testing::TestWithParam<std::tuple<Conversion, int>> {};
 
-TEST_P(PwtoolConvert, WritesWhatTheProgramsMakeWrites) {
+TEST_P(PwtoolConvert, WithFitWritesWhatTheProgramsMakeWrites) {
     PW_NEED_CORPUS();
     auto [c, depth] = GetParam();
     pwtest::TempFolder tmp;
-    std::vector<std::string> args = {"convert", corpus(c.source), tmp.file(c.out), "--depth",
+    std::vector<std::string> args = {"convert", corpus(c.source), tmp.file(c.out), "--fit", "--depth",
                                      std::to_string(depth)};
     if (c.frame > 1) {
         args.push_back("--frame");
@@ -186,11 +186,11 @@ size_t filesIn(const fs::path& folder) {
     return files;
 }
 
-TEST(Pwtool, FramesWritesTheFramesThatTheHeaderCountsAsTheFrameCommandShowsThem) {
+TEST(Pwtool, FramesWithFitWritesTheFramesThatTheHeaderCountsAsTheFrameCommandShowsThem) {
     PW_NEED_CORPUS();
     pwtest::TempFolder tmp;
     fs::create_directory(tmp.path() / "out");
-    ToolRun r = pwtool({"frames", corpus("flic/a.fli"), tmp.file("out/f%04d.bmp")}, tmp.path());
+    ToolRun r = pwtool({"frames", corpus("flic/a.fli"), tmp.file("out/f%04d.bmp"), "--fit"}, tmp.path());
     ASSERT_EQ(r.status, 0) << r.err;
     // 384, as Info counts them: the last frame chunk, which leads back to the first
     // picture for a looping player, is no frame of its own.

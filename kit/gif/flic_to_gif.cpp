@@ -1,0 +1,74 @@
+// pwFlicToGif: the frames a flic's header counts, decoded with their own values and
+// colours, each given to the GIF writer with its share of the header's speed.
+#include "kit/core/little_endian.h"
+#include "kit/core/pixelwren.h"
+
+namespace {
+
+constexpr uint16_t kFliType = 0xAF11;
+
+// When each frame ends, in GIF's hundredths of a second, from the header's speed: an FLI
+// counts it in 1/70 s, an FLC in milliseconds. Each delay is the rounded end of its frame
+// less the rounded end of the one before, so that no rounding adds up over the frames.
+class FrameClock {
+public:
+    explicit FrameClock(const uint8_t* header) {
+        const bool fli = loadLe16(header + 4) == kFliType;
+        speed_ = fli ? loadLe16(header + 16) : loadLe32(header + 16);
+        unitsPerSecond_ = fli ? 70 : 1000;
+    }
+    uint16_t nextDelay() {
+        ++frames_;
+        const uint64_t end = (frames_ * speed_ * 200 + unitsPerSecond_) / (2 * unitsPerSecond_);
+        const uint64_t delay = end - end_;
+        end_ = end;
+        return static_cast<uint16_t>(delay > 0xFFFF ? 0xFFFF : delay);
+    }
+
+private:
+    uint64_t speed_ = 0, unitsPerSecond_ = 1, frames_ = 0, end_ = 0;
+};
+
+bool bufferHolds(uint16_t width, uint16_t height) {
+    return pwState.active >= 0 && pwState.bits && pwState.width >= width && pwState.height >= height;
+}
+
+// Every frame the header counts, to the writer; gives the frames written.
+uint16_t writeFrames(FlicContext& ctx, PwGifWriter* gif, FrameClock& clock, PwProgress progress, void* user,
+                     bool& ok) {
+    // Frames without a palette chunk keep the translation in force; the identity makes
+    // the buffer hold the flic's own values from the first frame on.
+    for (int v = 0; v < 256; ++v) flicRemap[v] = static_cast<uint8_t>(v);
+    uint16_t written = 0;
+    PwColorTable table;
+    while (ok && written < ctx.frames) {
+        if (pwFlicPlayFrames(&ctx, 1, PW_NO_REDUCTION | PW_NO_DELAY) != 1) break;
+        pwFlicColors(&table);
+        ok = pwGifFrame(gif, &table, clock.nextDelay()) == PW_OK;
+        ++written;
+        if (progress) progress(user, written, ctx.frames);
+    }
+    return written;
+}
+
+}  // namespace
+
+int16_t pwFlicToGif(const char* flicPath, const char* gifPath, PwProgress progress, void* user) {
+    uint8_t header[128];
+    int16_t result = pwFlicHeader(flicPath, header);
+    if (result != PW_OK) return result;
+    FlicContext ctx{};
+    result = pwFlicOpen(flicPath, &ctx);
+    if (result != PW_OK) return result;
+    PwGifWriter* gif = nullptr;
+    if (!bufferHolds(ctx.width, ctx.height) || pwGifBegin(gifPath, ctx.width, ctx.height, &gif) != PW_OK) {
+        pwFlicClose(&ctx);
+        return PW_MAKE_FAILED;
+    }
+    FrameClock clock(header);
+    bool ok = true;
+    const uint16_t written = writeFrames(ctx, gif, clock, progress, user, ok);
+    pwFlicClose(&ctx);
+    ok = ok && written > 0;
+    return pwGifEnd(gif, ok) == PW_OK && ok ? PW_OK : PW_MAKE_FAILED;
+}

@@ -1,0 +1,24 @@
+// How a frame's values become a GIF image's indices: through the global table, or a local
+// table of the colours the rectangle needs, with or without a transparent index for the
+// pixels that keep their colour. Internal to the kit.
+#pragma once
+
+#include "gif_scan.h"
+#include "gif_table.h"
+
+struct Encoding {
+    bool local = false;
+    int transparent = NO_TRANSPARENT_COLOR;  // the index of unchanged pixels
+    GifTable table;                          // the local table
+    uint8_t map[256];                        // value v is stored as map[v]
+};
+
+// In the global table: false when a colour is missing, or no index is left over for the
+// unchanged pixels.
+bool planGlobal(const GifTable& global, const GifPicture& frame, const RectUse& use, bool transparent, Encoding& e);
+// In a table of the rectangle's own colours: false when no index is left over for the
+// unchanged pixels.
+bool planLocal(const GifPicture& frame, const RectUse& use, bool transparent, Encoding& e);
+// Whether a local table of localBits might store about `codes` LZW codes in fewer bytes,
+// its own entries included, than the global table of globalBits.
+bool localMayPay(uint8_t globalBits, uint8_t localBits, uint32_t codes);

@@ -1,0 +1,76 @@
+#include "gif_sink.h"
+
+#include <cstring>
+#include <new>
+
+#include "platform/safe_file.h"
+
+bool GifBytes::reserve(size_t bytes) {
+    size = 0;
+    if (bytes <= capacity) return true;
+    data.reset(new (std::nothrow) uint8_t[bytes]);
+    capacity = data ? bytes : 0;
+    return data != nullptr;
+}
+
+GifSink::~GifSink() { discard(); }
+
+bool GifSink::open(const char* target) {
+    target_ = target;
+    file_ = target ? CreateTempBeside(target, tempPath_, sizeof tempPath_) : HFILE_ERROR;
+    ok_ = file_ != HFILE_ERROR;
+    return ok_;
+}
+
+void GifSink::flush() {
+    if (used_ == 0) return;
+    if (ok_ && _lwrite(file_, buffer_, static_cast<UINT>(used_)) != static_cast<int32_t>(used_)) ok_ = false;
+    used_ = 0;
+}
+
+void GifSink::put(const uint8_t* bytes, size_t count) {
+    if (!ok_) return;
+    if (capture_) {
+        if (count > capture_->capacity - capture_->size) {
+            ok_ = false;
+            return;
+        }
+        std::memcpy(capture_->data.get() + capture_->size, bytes, count);
+        capture_->size += count;
+        return;
+    }
+    if (count > kBufferSize - used_) flush();
+    if (count >= kBufferSize) {
+        if (ok_ && _lwrite(file_, bytes, static_cast<UINT>(count)) != static_cast<int32_t>(count)) ok_ = false;
+        return;
+    }
+    std::memcpy(buffer_ + used_, bytes, count);
+    used_ += count;
+}
+
+void GifSink::captureInto(GifBytes* bytes) {
+    capture_ = bytes;
+    if (bytes) bytes->size = 0;
+}
+
+bool GifSink::commit() {
+    if (file_ == HFILE_ERROR) return false;
+    flush();
+    if (!ok_) {
+        discard();
+        return false;
+    }
+    const bool placed = CommitTempFile(file_, tempPath_, target_) != FALSE;
+    file_ = HFILE_ERROR;
+    tempPath_[0] = 0;
+    ok_ = false;
+    return placed;
+}
+
+void GifSink::discard() {
+    if (file_ != HFILE_ERROR) DiscardTempFile(file_, tempPath_);
+    file_ = HFILE_ERROR;
+    tempPath_[0] = 0;
+    used_ = 0;
+    ok_ = false;
+}

@@ -1,0 +1,285 @@
+// pwtool's files in the file's own colours: read back by Pillow, every file written is the
+// input as Pillow reads it; indexed PNG goes back into BMP and PCX; a flic's GIF holds its
+// frames for their time; the thumbnailer's own command line makes a PNG that fits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "support/bmp_pillow.h"
+#include "support/flic_reference.h"
+#include "support/headless_env.h"
+#include "support/pcx_reference.h"
+#include "tool_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pwtest::corpus;
+using pwtest::pwtool;
+using pwtest::shellQuoted;
+using pwtest::ToolRun;
+
+constexpr const char* kOutputs[] = {"bmp", "pcx", "png", "gif"};
+
+// The colour count that info tells: its last line, "252 colors".
+std::string colorsLine(const std::string& file, const fs::path& scratch) {
+    const std::string out = pwtool({"info", file}, scratch).out;
+    const size_t cut = out.rfind('\n', out.size() - 2);
+    return cut == std::string::npos ? out : out.substr(cut + 1);
+}
+
+class PwtoolExact : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PwtoolExact, EveryPictureConvertedReadsAsPillowReadsTheInput) {
+    PW_NEED_CORPUS();
+    PW_NEED_PILLOW();
+    pwtest::TempFolder tmp;
+    std::vector<std::string> inputs, paths;
+    std::vector<fs::path> listed;
+    for (const auto& e : fs::directory_iterator(corpus(GetParam()))) listed.push_back(e.path());
+    std::sort(listed.begin(), listed.end());
+    for (const fs::path& in : listed) {
+        // Its planes lie 2 bytes apart; Pillow (9.x) spaces them by the width and reads
+        // other colours than the file holds.
+        if (in.filename() == "p_4_planes.pcx" || in.extension() == ".md") continue;
+        const std::string stem = tmp.file(std::to_string(inputs.size()) + ".");
+        bool opened = true;
+        for (const char* format : kOutputs) {
+            ToolRun r = pwtool({"convert", in.string(), stem + format}, tmp.path());
+            if (format == kOutputs[0] && r.status != 0) opened = false;  // the kit refuses it
+            if (!opened) break;
+            ASSERT_EQ(r.status, 0) << in << " to " << format << ": " << r.err;
+        }
+        if (!opened) continue;
+        inputs.push_back(in.string());
+        paths.push_back(in.string());
+        for (const char* format : kOutputs) paths.push_back(stem + format);
+    }
+    ASSERT_FALSE(inputs.empty()) << "the kit opened none of " << GetParam();
+    const std::vector<pwtest::PillowPicture> read = pwtest::pillowDecode(paths);
+    ASSERT_EQ(read.size(), paths.size());
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const size_t at = i * (1 + std::size(kOutputs));
+        if (!read[at].ok) continue;  // Pillow cannot read the input
+        for (size_t k = 1; k <= std::size(kOutputs); ++k) {
+            const pwtest::PillowPicture& out = read[at + k];
+            ASSERT_TRUE(out.ok) << paths[at + k] << " from " << inputs[i];
+            EXPECT_EQ(out.width, read[at].width) << paths[at + k];
+            EXPECT_EQ(out.height, read[at].height) << paths[at + k];
+            EXPECT_TRUE(out.rgb == read[at].rgb) << paths[at + k] << " differs from " << inputs[i];
+        }
+        // The BMP holds the input's own table: info counts its colours as the input's. (A
+        // PCX's header may count more colours than its planes can show; the PNG keeps the
+        // entries up to the highest value used.)
+        if (inputs[i].find("/bmp/") != std::string::npos) {
+            EXPECT_EQ(colorsLine(paths[at + 1], tmp.path()), colorsLine(inputs[i], tmp.path())) << inputs[i];
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CorpusFolders, PwtoolExact, ::testing::Values("bmp/g", "bmp/q", "bmp/misc", "pcx"),
+                         [](const auto& p) {
+                             std::string name = p.param;
+                             std::replace(name.begin(), name.end(), '/', '_');
+                             return name;
+                         });
+
+// Indexed PNGs of 1, 2, 4 and 8 bits as Pillow writes them, a true-colour one and a cut one.
+constexpr const char* kMakePngs = R"(
+import sys
+from PIL import Image
+folder = sys.argv[1]
+for bits in (1, 2, 4, 8):
+    colors = 1 << bits
+    im = Image.new('P', (37, 21))
+    im.putpalette([(c * 53 + k * 97) % 256 for c in range(colors) for k in range(3)])
+    im.putdata([(x * 7 + y * 3) % colors for y in range(21) for x in range(37)])
+    im.save('%s/p%d.png' % (folder, bits), bits=bits)
+Image.new('RGB', (5, 4), (10, 200, 30)).save(folder + '/rgb.png')
+data = open(folder + '/p8.png', 'rb').read()
+open(folder + '/cut.png', 'wb').write(data[:len(data) // 2])
+)";
+
+TEST(PwtoolPng, IndexedPngGoesBackIntoBmpAndPcxExactlyAndOthersAreRefusedByName) {
+    PW_NEED_PILLOW();
+    pwtest::TempFolder tmp;
+    ASSERT_TRUE(pwtest::runPython(kMakePngs, {tmp.path().string()}));
+    std::vector<std::string> paths;
+    for (int bits : {1, 2, 4, 8}) {
+        const std::string png = tmp.file("p" + std::to_string(bits) + ".png");
+        paths.push_back(png);
+        for (const char* format : {"bmp", "pcx"}) {
+            paths.push_back(png + "." + format);
+            ToolRun r = pwtool({"convert", png, paths.back()}, tmp.path());
+            ASSERT_EQ(r.status, 0) << paths.back() << ": " << r.err;
+        }
+        ToolRun r = pwtool({"info", "--json", png}, tmp.path());
+        EXPECT_EQ(r.out, "{\"name\": \"" + png + "\", \"format\": \"png\", \"width\": 37, \"height\": 21, \"colors\": " +
+                             std::to_string(1 << bits) + "}\n");
+    }
+    const std::vector<pwtest::PillowPicture> read = pwtest::pillowDecode(paths);
+    for (size_t i = 0; i < paths.size(); i += 3) {
+        ASSERT_TRUE(read[i].ok && read[i + 1].ok && read[i + 2].ok) << paths[i];
+        EXPECT_TRUE(read[i + 1].rgb == read[i].rgb) << paths[i + 1];
+        EXPECT_TRUE(read[i + 2].rgb == read[i].rgb) << paths[i + 2];
+    }
+    EXPECT_EQ(pwtool({"info", paths[0]}, tmp.path()).out, "p1.png\n37x21 pixels\n2 colors\n");
+    ToolRun r = pwtool({"convert", tmp.file("rgb.png"), tmp.file("o.bmp")}, tmp.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "pwtool: " + tmp.file("rgb.png") + ": not an indexed PNG.\n");
+    r = pwtool({"convert", tmp.file("cut.png"), tmp.file("o.bmp")}, tmp.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("pwtool: " + tmp.file("cut.png") + ": cannot be ", 0), 0u) << r.err;
+    EXPECT_FALSE(fs::exists(tmp.file("o.bmp")));
+}
+
+bool withinOne(uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+        const int d = int((a >> shift) & 255) - int((b >> shift) & 255);
+        if (d < -1 || d > 1) return false;
+    }
+    return true;
+}
+
+TEST(PwtoolFrames, EachFrameIsWrittenInTheFlicsOwnColoursAtThatFrame) {
+    PW_NEED_CORPUS();
+    PW_NEED_PILLOW();
+    if (!pwtest::flic::haveFfmpeg()) GTEST_SKIP() << "ffmpeg is missing";
+    pwtest::TempFolder tmp;
+    const std::string flc = corpus("flic/2422.flc");
+    fs::create_directory(tmp.path() / "out");
+    ToolRun r = pwtool({"frames", flc, tmp.file("out/%02d.png")}, tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto reference = pwtest::flic::ffmpegFrames(flc, 320, 200, tmp.path().string());
+    ASSERT_GE(reference.size(), 27u);
+    std::vector<std::string> pngs;
+    for (int k = 1; k <= 27; ++k) pngs.push_back(tmp.file((k < 10 ? "out/0" : "out/") + std::to_string(k) + ".png"));
+    const std::vector<pwtest::PillowPicture> read = pwtest::pillowDecode(pngs);
+    // ffmpeg scales the 6-bit entries a little differently from v x 255 / 63: within 1.
+    for (size_t k = 0; k < pngs.size(); ++k) {
+        ASSERT_TRUE(read[k].ok) << pngs[k];
+        size_t wrong = 0;
+        for (int i = 0; i < 320 * 200; ++i)
+            wrong += !withinOne(read[k].at(i % 320, i / 320), reference[k].palette[reference[k].indices[size_t(i)]]);
+        EXPECT_EQ(wrong, 0u) << "frame " << k + 1;
+    }
+}
+
+// Pillow's frame count of a GIF and its frames' time in milliseconds.
+std::string gifFramesAndTime(const std::string& gif, const fs::path& scratch) {
+    return pwtest::runShell("/usr/bin/python3 -c 'import sys\nfrom PIL import Image, ImageSequence\n"
+                            "im = Image.open(sys.argv[1])\n"
+                            "print(im.n_frames, sum(f.info[\"duration\"] for f in ImageSequence.Iterator(im)))' " +
+                                shellQuoted(gif),
+                            scratch)
+        .out;
+}
+
+TEST(PwtoolGif, AFlicsGifHoldsTheFramesThatItsHeaderCountsForTheirTime) {
+    PW_NEED_CORPUS();
+    PW_NEED_PILLOW();
+    pwtest::TempFolder tmp;
+    struct Case {
+        const char* flic;
+        int frames, hundredths;  // the header's count, and their time: 384 x 5/70 s, 27 x 171 ms
+    };
+    for (const Case& c : {Case{"flic/a.fli", 384, 2743}, Case{"flic/2422.flc", 27, 462}}) {
+        ToolRun r = pwtool({"convert", corpus(c.flic), tmp.file("o.gif")}, tmp.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::istringstream told(gifFramesAndTime(tmp.file("o.gif"), tmp.path()));
+        int frames = 0, ms = 0;
+        told >> frames >> ms;
+        // Equal frames in a row may be one GIF frame with their time added.
+        EXPECT_GE(frames, 1) << c.flic;
+        EXPECT_LE(frames, c.frames) << c.flic;
+        EXPECT_EQ(ms, 10 * c.hundredths) << c.flic;
+    }
+    ToolRun r = pwtool({"convert", corpus("flic/a.fli"), tmp.file("x.gif"), "--frame", "3"}, tmp.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "pwtool: " + corpus("flic/a.fli") + ": --frame does not apply to a flic's GIF, which holds every frame.\n");
+    for (const char* out : {"x.gif", "x.png"}) {
+        r = pwtool({"convert", corpus("bmp/g/pal8.bmp"), tmp.file(out), "--fit"}, tmp.path());
+        EXPECT_EQ(r.status, 2) << out;
+        EXPECT_NE(r.err.find("--fit and --colors write BMP or PCX"), std::string::npos) << r.err;
+    }
+}
+
+// The Exec line of the thumbnailer file, as installed for file managers.
+std::string thumbnailerExec() {
+    std::ifstream file(std::string(PW_SOURCE_DIR) + "/share/thumbnailers/pwimage.thumbnailer");
+    std::string line, exec;
+    bool types = false;
+    while (std::getline(file, line)) {
+        if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
+        types |= line.find("MimeType=") == 0 && line.find("video/x-flic;") != std::string::npos &&
+                 line.find("image/x-pcx;") != std::string::npos && line.find("image/bmp;") != std::string::npos;
+    }
+    EXPECT_TRUE(types) << "the thumbnailer does not name the types of BMP, PCX and FLI/FLC";
+    return exec;
+}
+
+// Fills %s, %i and %o as a file manager does: the size, and the paths quoted for the shell.
+std::string filled(std::string exec, int size, const std::string& in, const std::string& out) {
+    for (auto [code, value] : {std::pair<std::string, std::string>{"%s", std::to_string(size)},
+                               {"%i", shellQuoted(in)}, {"%o", shellQuoted(out)}}) {
+        const size_t at = exec.find(code);
+        if (at != std::string::npos) exec.replace(at, 2, value);
+    }
+    return exec;
+}
+
+std::set<uint32_t> colorsOf(const pwtest::PillowPicture& picture) {
+    std::set<uint32_t> colors;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) colors.insert(picture.at(x, y));
+    return colors;
+}
+
+TEST(PwtoolThumbnail, TheThumbnailersExecLineWritesAPngThatFitsInTheFilesOwnColours) {
+    PW_NEED_CORPUS();
+    PW_NEED_PILLOW();
+    pwtest::TempFolder tmp;
+    const std::string exec = thumbnailerExec();
+    ASSERT_EQ(exec.rfind("pwtool ", 0), 0u) << exec;
+    struct Case {
+        const char* in;
+        int size, width, height;  // the thumbnail's, aspect ratio kept
+    };
+    const Case cases[] = {
+        {"flic/a.fli", 128, 128, 80},        // the first frame, 320x200
+        {"bmp/g/pal8.bmp", 64, 64, 32},      // 127x64
+        {"pcx/odd_stride.pcx", 256, 256, 104},  // 371x150
+        {"bmp/g/pal1.bmp", 256, 127, 64},    // already smaller: its own size
+    };
+    std::vector<std::string> paths;
+    for (const Case& c : cases) {
+        // A file manager's names: a scratch file with a space in it.
+        const std::string out = tmp.file(std::string("thumb ") + std::to_string(paths.size() / 2) + ".png");
+        const std::string line = "PATH=" + shellQuoted(fs::path(PW_TOOL).parent_path().string()) + ":$PATH " +
+                                 filled(exec, c.size, corpus(c.in), out);
+        ToolRun r = pwtest::runShell(line, tmp.path());
+        ASSERT_EQ(r.status, 0) << line << ": " << r.err;
+        paths.push_back(corpus(c.in));
+        paths.push_back(out);
+    }
+    // The flic's first frame as Pillow reads it is its PCX from pwtool.
+    ASSERT_EQ(pwtool({"convert", corpus("flic/a.fli"), tmp.file("first.pcx")}, tmp.path()).status, 0);
+    paths[0] = tmp.file("first.pcx");
+    const std::vector<pwtest::PillowPicture> read = pwtest::pillowDecode(paths);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const pwtest::PillowPicture& in = read[2 * i];
+        const pwtest::PillowPicture& thumb = read[2 * i + 1];
+        ASSERT_TRUE(in.ok && thumb.ok) << cases[i].in;
+        EXPECT_EQ(thumb.width, cases[i].width) << cases[i].in;
+        EXPECT_EQ(thumb.height, cases[i].height) << cases[i].in;
+        const std::set<uint32_t> own = colorsOf(in);
+        for (uint32_t color : colorsOf(thumb)) EXPECT_TRUE(own.count(color)) << cases[i].in << std::hex << color;
+    }
+    EXPECT_TRUE(read[7].rgb == read[6].rgb);  // pal1.bmp, at its own size
+}
+
+}  // namespace

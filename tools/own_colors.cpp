@@ -1,0 +1,58 @@
+// The tool's exact half: after the program's Open, the file decoded again with its own
+// values, so that the files written keep them and the file's whole colour table; and PNG
+// input, which the window's menus do not open.
+#include <string>
+
+#include "tool_program.h"
+
+namespace {
+
+constexpr LPCSTR kPngCaption = "PNG";
+
+std::string pngReason(const char* lead) {
+    const std::string reason = pwPngError();
+    return reason.empty() ? lead : std::string(lead) + ": " + reason;
+}
+
+}  // namespace
+
+ToolProgram::Opened ToolProgram::openPng(std::string& why) {
+    const int16_t sized = pwPngSize(app.filePath, &app.imageWidth, &app.imageHeight);
+    if (sized != PW_OK) {
+        why = sized == PW_SHOW_UNSUPPORTED ? "not an indexed PNG" : pngReason("cannot be read as PNG");
+        return Opened::Refused;
+    }
+    if (CommandResult buffer = BufferForImage(kPngCaption); !buffer.done()) {
+        why = "too large to show";
+        return Opened::Refused;
+    }
+    const int16_t shown = pwShowPng(app.filePath, fit_ ? 0 : PW_NO_REDUCTION);
+    app.colorCount = pwPngPalette(app.filePath, app.imagePalette);
+    if (shown == PW_OK) return Opened::Shown;
+    why = pngReason("cannot be shown");
+    return Opened::NotShown;
+}
+
+void ToolProgram::decodeOwnValues() {
+    switch (kind_) {
+        case FileKind::Bmp: pwShowBmp(app.filePath, PW_NO_REDUCTION); break;
+        case FileKind::Pcx:
+            pwMoveTo(0, 0);
+            pwShowPcx(app.filePath, PW_NO_REDUCTION | PW_AT_CURSOR);
+            break;
+        case FileKind::Flic:
+            // From the first frame again; frames without a palette chunk keep the
+            // translation in force, so it starts as the identity.
+            frameFlags_ = PW_NO_REDUCTION | PW_NO_DELAY;
+            pwFlicSkip(&app.flic, -1);
+            for (int v = 0; v < 256; ++v) flicRemap[v] = static_cast<uint8_t>(v);
+            pwFlicPlayFrames(&app.flic, 1, frameFlags_);
+            break;
+        default: break;
+    }
+}
+
+bool ToolProgram::ownColors(PwColorTable& table) const {
+    if (fit_) return false;
+    return (kind_ == FileKind::Flic ? pwFlicColors(&table) : pwShownColors(&table)) == PW_OK;
+}

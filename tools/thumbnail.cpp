@@ -1,0 +1,63 @@
+#include "thumbnail.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/test_hooks.h"
+
+namespace {
+
+// Row y (0 at the top) of the active buffer, whose rows lie bottom-up.
+uint8_t* rowOf(int y) { return pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride; }
+
+// Nearest neighbour: each target pixel takes the source pixel under its centre.
+int sourceOf(int target, int targetSize, int sourceSize) {
+    return static_cast<int>((2LL * target + 1) * sourceSize / (2LL * targetSize));
+}
+
+// Copies the active buffer's width x height picture, scaled, into the buffer thumb.
+void scaleInto(int16_t thumb, int width, int height, ThumbnailSize to) {
+    std::vector<const uint8_t*> rows(static_cast<size_t>(to.height));
+    for (int y = 0; y < to.height; ++y) rows[static_cast<size_t>(y)] = rowOf(sourceOf(y, to.height, height));
+    std::vector<int> columns(static_cast<size_t>(to.width));
+    for (int x = 0; x < to.width; ++x) columns[static_cast<size_t>(x)] = sourceOf(x, to.width, width);
+    pwBufferOpen(thumb);
+    for (int y = 0; y < to.height; ++y) {
+        const uint8_t* from = rows[static_cast<size_t>(y)];
+        uint8_t* row = rowOf(y);
+        for (int x = 0; x < to.width; ++x) row[x] = from[columns[static_cast<size_t>(x)]];
+    }
+}
+
+}  // namespace
+
+ThumbnailSize thumbnailSize(int width, int height, int size) {
+    if (width <= size && height <= size) return {width, height};
+    const auto scaled = [size](int side, int longer) {
+        return std::max(1, static_cast<int>((2LL * side * size + longer) / (2LL * longer)));
+    };
+    if (width >= height) return {size, std::min(size, scaled(height, width))};
+    return {std::min(size, scaled(width, height)), size};
+}
+
+bool writeThumbnail(const ToolProgram& program, int size, const std::string& path, std::string& why) {
+    PwColorTable table;
+    if (!program.ownColors(table)) {
+        why = "cannot be written: its own colours are not known";
+        return false;
+    }
+    const ThumbnailSize to = thumbnailSize(app.imageWidth, app.imageHeight, size);
+    const int16_t thumb = pwBufferCreate(static_cast<uint16_t>(to.width), static_cast<uint16_t>(to.height));
+    if (thumb < 0) {
+        why = "cannot be written: no memory for the thumbnail";
+        return false;
+    }
+    scaleInto(thumb, app.imageWidth, app.imageHeight, to);
+    platform::clearFileError();
+    const int16_t result = pwMakePng(0, static_cast<int16_t>(to.width - 1), 0, static_cast<int16_t>(to.height - 1),
+                                     &table, path.c_str());
+    pwBufferClose();
+    pwBufferFree(thumb);
+    pwBufferOpen(app.buffer);
+    return ToolProgram::wrote(result, path, why);
+}
