@@ -149,8 +149,10 @@ TEST_F(Png, IndexedFilesOfEveryDepthShowTheirIndicesAndColours) {
     PW_NEED_PILLOW();
     PCX_NEED_MAGICK();
     for (int bits : {1, 2, 4, 8}) {
-        const std::string plain = pillowFile("p" + std::to_string(bits) + ".png");
-        const std::string interlaced = env.folder.file("i" + std::to_string(bits) + ".png");
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) of "p" + string.
+        const std::string depth = std::to_string(bits) + ".png";
+        const std::string plain = pillowFile(std::string(1, 'p').append(depth));
+        const std::string interlaced = env.folder.file(std::string(1, 'i').append(depth));
         ASSERT_TRUE(pwtest::runMagick({plain, "-interlace", "PNG", "-define", "png:bit-depth=" + std::to_string(bits),
                                        "PNG8:" + interlaced}));
         for (const std::string& path : {plain, interlaced}) {

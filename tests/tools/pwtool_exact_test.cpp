@@ -110,7 +110,7 @@ TEST(PwtoolPng, IndexedPngGoesBackIntoBmpAndPcxExactlyAndOthersAreRefusedByName)
     ASSERT_TRUE(pwtest::runPython(kMakePngs, {tmp.path().string()}));
     std::vector<std::string> paths;
     for (int bits : {1, 2, 4, 8}) {
-        const std::string png = tmp.file("p" + std::to_string(bits) + ".png");
+        const std::string png = tmp.file(std::string(1, 'p').append(std::to_string(bits) + ".png"));  // GCC 12 -O3: false -Wrestrict on "p" + s
         paths.push_back(png);
         for (const char* format : {"bmp", "pcx"}) {
             paths.push_back(png + "." + format);
