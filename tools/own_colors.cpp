@@ -45,7 +45,7 @@ void ToolProgram::decodeOwnValues() {
             // translation in force, so it starts as the identity.
             frameFlags_ = PW_NO_REDUCTION | PW_NO_DELAY;
             pwFlicSkip(&app.flic, -1);
-            for (int v = 0; v < 256; ++v) flicRemap[v] = static_cast<uint8_t>(v);
+            reduceFlicPalette(PW_NO_REDUCTION);  // makes flicRemap the identity
             pwFlicPlayFrames(&app.flic, 1, frameFlags_);
             break;
         default: break;

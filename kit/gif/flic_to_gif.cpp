@@ -38,7 +38,7 @@ uint16_t writeFrames(FlicContext& ctx, PwGifWriter* gif, FrameClock& clock, PwPr
                      bool& ok) {
     // Frames without a palette chunk keep the translation in force; the identity makes
     // the buffer hold the flic's own values from the first frame on.
-    for (int v = 0; v < 256; ++v) flicRemap[v] = static_cast<uint8_t>(v);
+    reduceFlicPalette(PW_NO_REDUCTION);  // makes flicRemap the identity
     uint16_t written = 0;
     PwColorTable table;
     while (ok && written < ctx.frames) {
