@@ -21,8 +21,8 @@ constexpr int kDefaultClientHeight = 480;
 // Counts the user's actions that became messages; waitForInput() waits for a change.
 unsigned inputCount = 0;
 // True while the program waits for input. At other times a command runs, and the
-// user's clicks and keys on its windows are not taken: the program is busy, as it
-// would be in a loop that serves no message.
+// user's clicks on its windows are not taken: the program is busy, as it would be in a
+// loop that serves no message (DesktopWindow::handleWhileBusy says what it still takes).
 bool waiting = false;
 DesktopBackend* current = nullptr;
 
@@ -44,7 +44,8 @@ bool isUserInput(int event) {
 }
 
 int dispatchWhenIdle(int event, Fl_Window* window) {
-    if (!waiting && isUserInput(event) && dynamic_cast<DesktopWindow*>(window)) return 0;
+    if (!waiting && isUserInput(event))
+        if (auto* own = dynamic_cast<DesktopWindow*>(window)) return own->handleWhileBusy(event);
     return Fl::handle_(event, window);
 }
 

@@ -165,6 +165,18 @@ int DesktopWindow::handle(int event) {
     return Fl_Window::handle(event);
 }
 
+// While a command runs or a repaint is drawn, a key still becomes a message that waits in
+// the queue for the program, as keys typed ahead always did; and a drop whose position the
+// window accepted is still taken. Clicks, the menus' Alt keys and new drags are not.
+int DesktopWindow::handleWhileBusy(int event) {
+    switch (event) {
+        case FL_KEYBOARD: return takeKey() ? 1 : 0;
+        case FL_DND_RELEASE:
+        case FL_PASTE: return takeDragged(event);
+        default: return 0;
+    }
+}
+
 // Posts WM_KEYDOWN, and WM_CHAR for a key that types a character (Ctrl+Q types 0x11).
 // Keys with Alt belong to the menu bar.
 bool DesktopWindow::takeKey() {

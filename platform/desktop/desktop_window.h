@@ -42,6 +42,8 @@ public:
     void showArea(const RECT& area);
     // The user's keys (but those the menu bar's shortcuts take) and drops of files.
     int handle(int event) override;
+    // The same user input while the program is busy: what it still takes (see the .cpp).
+    int handleWhileBusy(int event);
 
 private:
     bool takeKey();
