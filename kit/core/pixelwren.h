@@ -22,6 +22,7 @@ constexpr uint16_t PW_NO_DELAY = 1;
 constexpr uint16_t PW_AT_CURSOR = 2;       // place the top-left corner at the graphics cursor
 constexpr uint16_t PW_FROM_MEMORY = 4;     // take the bytes from the kit's I/O buffer
 constexpr uint16_t PW_NO_REDUCTION = 8;    // load 256 colours without colour reduction
+constexpr uint16_t PW_DITHER = 16;         // true colour: dither the fitted picture
 
 // Results. Every operation gives PW_OK (0) for success; the failures of each group:
 constexpr int16_t PW_OK = 0;
