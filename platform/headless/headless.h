@@ -35,6 +35,11 @@ public:
     void answerDialog(const std::string& name) { answers_.push_back({true, name}); }
     void cancelDialog() { answers_.push_back({false, {}}); }
     void answerOverwrite(bool yes) { overwriteAnswers_.push_back(yes); }
+    // Drops the answers no dialog took, so that the next command's answer is its own.
+    void forgetAnswers() {
+        answers_.clear();
+        overwriteAnswers_.clear();
+    }
 
     struct MessageBoxShown {
         std::string caption;

@@ -77,6 +77,9 @@ public:
         while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE) && msg.message != WM_QUIT) DispatchMessage(&msg);
         screen_->messageBoxes.clear();
         screen_->dialogsShown.clear();
+        // A command that refused before its dialog leaves its answer; kept, it would be
+        // the next command's, and a Make could then write over the corpus file just opened.
+        screen_->forgetAnswers();
     }
 
     void round(const Picture& p) {
