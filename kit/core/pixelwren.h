@@ -298,3 +298,31 @@ using PwProgress = void (*)(void* user, uint16_t frame, uint16_t frames);
 // leaves it. progress (when not nullptr) is told of each frame. PW_OK, the failures of
 // pwFlicOpen, or PW_MAKE_FAILED.
 int16_t pwFlicToGif(const char* flicPath, const char* gifPath, PwProgress progress, void* user);
+
+// --- flic writer -----------------------------------------------------------------------
+// A flic being written: opened by pwFlicBegin, given frames, ended by pwFlicEnd.
+struct PwFlicWriter;
+// pwFlicBegin's flags: FLC (8-bit colours, word deltas; speed in milliseconds) instead of
+// FLI (6-bit colours, line deltas; speed in seventieths of a second), and, for FLI, each
+// colour that 6 bits cannot hold exactly written as the nearest one.
+constexpr uint16_t PW_FLIC_FLC = 1;
+constexpr uint16_t PW_FLIC_ROUND_COLORS = 2;
+// pwFlicAddFrame: an FLI frame holds a colour that 6 bits cannot hold (without rounding).
+constexpr int16_t PW_FLIC_NOT_SIX_BIT = 2;
+// The most frames a flic's header counts.
+constexpr uint16_t kPwFlicMaxFrames = 65535;
+// Starts a flic of width x height (at most kPwMaxBufferBytes pixels) showing each frame for
+// delayMs: PW_OK or PW_MAKE_FAILED. The file is written by pwFlicEnd.
+int16_t pwFlicBegin(const char* path, uint16_t width, uint16_t height, uint16_t flags, uint32_t delayMs,
+                    PwFlicWriter** flic);
+// Adds the active buffer's region (0, 0) to (width - 1, height - 1) as the next frame with
+// the table's colours, stored as the exact writers store a picture (value - first; the
+// entries past count keep the colours of the frame before). PW_OK, PW_FLIC_NOT_SIX_BIT or
+// PW_MAKE_FAILED (also past kPwFlicMaxFrames frames), after which every later call fails.
+int16_t pwFlicAddFrame(PwFlicWriter* flic, const PwColorTable* table);
+// The frames added so far whose colours were rounded to 6 bits.
+uint16_t pwFlicRoundedFrames(const PwFlicWriter* flic);
+// Ends the flic with its ring frame, back to the first picture, and writes it beside the
+// target, renamed over it when whole; keep false (or any earlier failure, or no frame)
+// leaves no file and any earlier one as it was: PW_OK or PW_MAKE_FAILED.
+int16_t pwFlicEnd(PwFlicWriter* flic, bool keep);
