@@ -288,6 +288,30 @@ int16_t pwGifFrame(PwGifWriter* gif, const PwColorTable* table, uint16_t delay);
 // Ends the GIF; keep false (or any earlier failure) leaves no file and any earlier one as
 // it was: PW_OK or PW_MAKE_FAILED.
 int16_t pwGifEnd(PwGifWriter* gif, bool keep);
+// An animated GIF being read, frame by frame as a viewer shows it: opened by pwGifOpen,
+// closed by pwGifClose.
+struct PwGifReader;
+// pwGifNextFrame: the screen that the frame leaves shows more than 256 colours.
+constexpr int16_t PW_GIF_TOO_MANY_COLORS = 2;
+// Reads the whole GIF: PW_OK, PW_CANNOT_OPEN, or PW_NOT_THIS_FORMAT (the GIF library
+// refuses it; it has no frame, a frame outside its screen or without colours, or a screen
+// larger than kPwMaxBufferBytes pixels: pwGifReadError tells which).
+int16_t pwGifOpen(const char* path, PwGifReader** gif);
+// The GIF's screen, its frames, and frame k's delay in hundredths of a second (0, which
+// viewers show as 10, as 10).
+uint16_t pwGifWidth(const PwGifReader* gif);
+uint16_t pwGifHeight(const PwGifReader* gif);
+uint16_t pwGifFrames(const PwGifReader* gif);
+uint16_t pwGifDelay(const PwGifReader* gif, uint16_t k);
+// Draws the next frame over the screen left by the ones before and their disposal, and
+// puts the screen into the active buffer's region (0, 0) to (width - 1, height - 1), which
+// must be there, as indices into table (first 0, count 256): PW_OK, PW_GIF_TOO_MANY_COLORS,
+// or PW_MAKE_FAILED (no frame left, or no such region).
+int16_t pwGifNextFrame(PwGifReader* gif, PwColorTable* table);
+// The reason for the last refusal of pwGifOpen, or "".
+const char* pwGifReadError();
+void pwGifClose(PwGifReader* gif);
+
 // Reports progress: frame k (from 1) of frames.
 using PwProgress = void (*)(void* user, uint16_t frame, uint16_t frames);
 // Writes every frame of a flic as an animated GIF: the frames the header counts (not the

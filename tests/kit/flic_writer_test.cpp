@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
 #include "support/flic_env.h"
 #include "support/flic_reference.h"
+#include "support/headless_env.h"
 #include "support/test_names.h"
 
 namespace {
@@ -227,6 +229,29 @@ TEST_P(RandomFrames, DecodeToTheSameIndicesAndColoursInEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RandomFrames, ::testing::ValuesIn(kShapes), pwtest::NameField{});
+
+// The files of every shape, read back exactly above, also go through the flic fuzz
+// target's decoder (every frame from the file and from memory, into buffers of other
+// sizes, skips and rewinds), which under the sanitizers must end cleanly on each.
+TEST(FlicWriterOutput, GoesThroughTheFlicFuzzTargetsDecoder) {
+    pwtest::TempFolder scratch;
+    const fs::path files = scratch.path() / "flics";
+    fs::create_directory(files);
+    int written = 0;
+    for (const Shape& s : kShapes) {
+        WriterKit w(s.width, s.height);
+        const Sequence seq = randomSequence(7, s.width, s.height, !s.flc, 40);
+        const std::string path = w.write(seq.frames, s.width, s.height, s.flc ? PW_FLIC_FLC : 0);
+        expectSameFrames(w.decode(path, s.width, s.height), withRing(seq.frames), s.name);
+        fs::copy_file(path, files / (std::to_string(written++) + (s.flc ? ".flc" : ".fli")));
+    }
+    const std::string out = scratch.file("replay.txt");
+    const int status = std::system((std::string(PW_REPLAY_FLIC) + " " + files.string() + " > " + out).c_str());
+    EXPECT_EQ(status, 0);
+    const Bytes told = readFile(out);
+    const std::string text(told.begin(), told.end());
+    EXPECT_NE(text.find(std::to_string(written) + " inputs ended cleanly"), std::string::npos) << text;
+}
 
 class FlicWriter : public ::testing::Test {
 protected:
