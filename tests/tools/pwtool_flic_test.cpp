@@ -231,4 +231,65 @@ TEST(PwtoolFlic, AnAnimatedGifBecomesAFlicOfItsPictures) {
     }
 }
 
+// Pillow's frames of a GIF as it composes them, RGBA, one after the other.
+std::vector<uint8_t> pillowGifFrames(const std::string& gif, const pwtest::TempFolder& tmp) {
+    const std::string out = tmp.file("pillow.rgba");
+    pwtest::runShell("/usr/bin/python3 -c 'import sys\nfrom PIL import Image, ImageSequence\n"
+                     "open(sys.argv[2], \"wb\").write(b\"\".join(f.convert(\"RGBA\").tobytes()"
+                     " for f in ImageSequence.Iterator(Image.open(sys.argv[1]))))' " +
+                         pwtest::shellQuoted(gif) + " " + pwtest::shellQuoted(out),
+                     tmp.path());
+    return bytesOf(out);
+}
+
+struct GifSeed {
+    const char* name;
+    const char* file;
+    int frames;        // the flic's frames at the GIF's own delays, each repeated
+    unsigned speedMs;  // their greatest common delay
+};
+
+// Frames drawn with disposal to the background, to the frame before, cropped frames with
+// local colour tables, interlaced rows (the GIF seeds of the fuzz target).
+const GifSeed kGifSeeds[] = {
+    {"disposal to the background", "seed-disposal-background.gif", 10, 10},
+    {"restore and local palettes", "seed-local-palettes-restore.gif", 4, 50},
+    {"cropped frames", "seed-cropped-frames.gif", 3, 70},
+    {"interlaced", "seed-interlaced.gif", 1, 100},
+};
+
+class PwtoolGifToFlic : public ::testing::TestWithParam<GifSeed> {};
+
+// Where Pillow's frame is opaque, the flic's frame shows its colour; a transparent pixel,
+// which a flic cannot show, holds what the GIF's disposal left (its background colour).
+TEST_P(PwtoolGifToFlic, EachFrameShowsWhatPillowComposesAndTheDelaysBecomeRepeats) {
+    PW_NEED_PILLOW();
+    const GifSeed c = GetParam();
+    pwtest::TempFolder tmp;
+    const std::string gif = std::string(PW_SOURCE_DIR) + "/tests/fuzz_finds/gif/" + c.file;
+    ToolRun r = pwtool({"convert", gif, tmp.file("own.flc")}, tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<uint8_t> own = bytesOf(tmp.file("own.flc"));
+    ASSERT_GE(own.size(), 20u);
+    EXPECT_EQ(unsigned(own[6] | own[7] << 8), unsigned(c.frames));
+    EXPECT_EQ(unsigned(own[16] | own[17] << 8), c.speedMs);
+    r = pwtool({"convert", gif, tmp.file("once.flc"), "--delay", "100"}, tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<pwtest::PillowPicture> got = pwtest::pillowDecode(framesOf(tmp.file("once.flc"), tmp, "got"));
+    const std::vector<uint8_t> want = pillowGifFrames(gif, tmp);
+    ASSERT_FALSE(got.empty());
+    const size_t pixels = size_t(got[0].width) * size_t(got[0].height);
+    ASSERT_EQ(want.size(), got.size() * pixels * 4);
+    for (size_t k = 0; k < got.size(); ++k) {
+        size_t wrong = 0;
+        for (size_t i = 0; i < pixels; ++i) {
+            const uint8_t* w = want.data() + (k * pixels + i) * 4;
+            wrong += w[3] == 255 && !std::equal(w, w + 3, got[k].rgb.data() + i * 3);
+        }
+        EXPECT_EQ(wrong, 0u) << "frame " << k + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PwtoolGifToFlic, ::testing::ValuesIn(kGifSeeds), pwtest::NameField{});
+
 }  // namespace
