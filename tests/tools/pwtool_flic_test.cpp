@@ -292,4 +292,27 @@ TEST_P(PwtoolGifToFlic, EachFrameShowsWhatPillowComposesAndTheDelaysBecomeRepeat
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PwtoolGifToFlic, ::testing::ValuesIn(kGifSeeds), pwtest::NameField{});
 
+TEST(PwtoolFlic, AGifThatCannotBecomeAFlicIsRefusedAndLeavesNoFile) {
+    pwtest::TempFolder tmp;
+    // A 4 x 4 screen of two colours whose one frame starts at x = 2 and is 4 wide: refused
+    // from its descriptor, before its pixels, which are never read.
+    const std::vector<uint8_t> outside = {'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0, 0x80, 0, 0,  // screen
+                                          0, 0, 0, 255, 255, 255,                                // colours
+                                          0x2C, 2, 0, 0, 0, 4, 0, 4, 0, 0,                       // frame
+                                          2, 1, 0x44, 0, 0x3B};
+    pwtest::writeBytes(tmp.file("outside.gif"), outside);
+    std::ofstream(tmp.file("notes.gif")) << "just text, nothing else here\n";
+    const struct {
+        const char* in;
+        const char* says;
+    } cases[] = {{"outside.gif", "cannot be read as GIF: frame 1 lies outside the GIF's 4 x 4 screen"},
+                 {"notes.gif", "cannot be read as GIF: "}};
+    for (const auto& c : cases) {
+        const ToolRun r = pwtool({"convert", tmp.file(c.in), tmp.file("o.flc")}, tmp.path());
+        EXPECT_EQ(r.status, 1) << c.in;
+        EXPECT_NE(r.err.find(tmp.file(c.in) + ": " + c.says), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(tmp.file("o.flc"))) << c.in;
+    }
+}
+
 }  // namespace
