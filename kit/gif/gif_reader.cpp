@@ -92,7 +92,7 @@ bool readRecords(PwGifReader& r) {
     }
 }
 
-// The whole file, and a screen of its background colour; false with the reason kept.
+// The whole file, and the screen's background colour; false with the reason kept.
 bool readWhole(PwGifReader& r, const char* path, int16_t& result) {
     int error = 0;
     r.gif = DGifOpenFileName(path, &error);
@@ -119,7 +119,6 @@ bool readWhole(PwGifReader& r, const char* path, int16_t& result) {
     }
     const ColorMapObject* map = r.gif->SColorMap;
     if (map && r.gif->SBackGroundColor < map->ColorCount) r.background = rgbOf(map->Colors[r.gif->SBackGroundColor]);
-    r.screen.assign(static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()), r.background);
     return true;
 }
 
@@ -227,8 +226,11 @@ int16_t pwGifNextFrame(PwGifReader* gif, PwColorTable* table) {
     if (pwState.active < 0 || !pwState.bits || pwState.width < gif->width() || pwState.height < gif->height())
         return PW_MAKE_FAILED;
     const PwGifFrame& f = gif->frames[gif->next];
-    draw(*gif, f);
     try {
+        // The screen, four bytes a pixel, is made only when a buffer of its size was.
+        if (gif->screen.empty())
+            gif->screen.assign(static_cast<size_t>(gif->width()) * static_cast<size_t>(gif->height()), gif->background);
+        draw(*gif, f);
         if (!assignEntries(*gif)) return PW_GIF_TOO_MANY_COLORS;
     } catch (const std::bad_alloc&) {
         return PW_MAKE_FAILED;
