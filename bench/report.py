@@ -36,6 +36,11 @@ for _flic in ("a.fli", "2422.flc"):
     ROWS.append(("flic/%s/decode" % _flic, FRAME_BYTES, [("peer", 0.5)]))
     for _depth in (24, 8):
         ROWS.append(("flic/%s/decode+paste/depth%d" % (_flic, _depth), FRAME_BYTES, []))
+# The flic writer: a.fli's frames back as FLI and FLC, beside pwtool frames' exact PCX of
+# each frame. No peer writes flics; the files' sizes are set against the original's.
+ORIGINAL_FLIC_BYTES = {"a.fli": 102180}
+for _row in ("frames-pcx", "fli", "flc"):
+    ROWS.append(("flicw/a.fli/" + _row, FRAME_BYTES, []))
 ROWS += [
     ("reduce/256-colors", PICTURE_BYTES, [("below", 500.0)]),
     ("reduce/flic-palette", 0, []),
@@ -216,6 +221,12 @@ def table(ours, theirs, our_files=None):
             smallest = smallest_peer_file(theirs, name)
             peer = "" if not smallest else ", the smaller peer's %d (%.2f)" % (smallest, our_files[name] / smallest)
             out.append("%s: our file %d bytes%s" % (name, our_files[name], peer))
+    for name in sorted(n for n in our_files if n.startswith("flicw/")):
+        original = ORIGINAL_FLIC_BYTES.get(name.split("/")[1])
+        out.append("%s: our file %d bytes, the original %s" % (name, our_files[name], original or "-"))
+    if any(n.startswith("flicw/") for n in ours):
+        out.append("flicw figures are per frame of a whole file written: the flic writer, and frames-pcx"
+                   " (decoded exact and saved as PCX, as pwtool frames does)")
     flics = [n for n in ours if n.startswith("flic/")]
     if flics:
         out.append("flic figures are per frame; ours/memcpy of a frame is against memcpy of 64,000 bytes")

@@ -13,6 +13,7 @@ const char* const kUsageText =
     "  pwtool convert IN OUT [--format F] [--fit] [--colors 2|16|256] [--frame N]\n"
     "  pwtool frames IN OUTPATTERN [--format F] [--fit] [--count N]\n"
     "  pwtool thumbnail [-s SIZE] IN OUT.png\n"
+    "  pwtool flic OUT.flc|OUT.fli [--delay MS] [--round-colors] FRAME...\n"
     "  pwtool --help | --version\n"
     "Each command also takes --depth 4|8|24 and -q.\n"
     "\n"
@@ -28,6 +29,10 @@ const char* const kUsageText =
     "thumbnail writes IN (a flic's first frame) as a PNG no larger than SIZE on\n"
     "          either side (default 128), its aspect ratio kept, in its own colours;\n"
     "          for file managers.\n"
+    "flic      writes the frames (pictures of one size, with their own values and\n"
+    "          colours) as an FLC or FLI file, each shown for --delay MS (default\n"
+    "          70). FLI holds 6-bit colours: --round-colors takes the nearest ones.\n"
+    "          convert IN.gif OUT.flc writes an animated GIF's frames and delays.\n"
     "--fit     writes BMP or PCX as the window's Make does: the picture fitted into\n"
     "          the colours beside the system's. --colors fits too.\n"
     "-         as IN reads standard input; as OUT writes standard output, which\n"
@@ -58,6 +63,8 @@ bool takes(const std::string& command, const std::string& option) {
         {"info", "--json"},     {"convert", "--format"}, {"convert", "--colors"},
         {"convert", "--frame"}, {"frames", "--format"},  {"frames", "--count"},
         {"convert", "--fit"},   {"frames", "--fit"},     {"thumbnail", "-s"},
+        {"flic", "--delay"},    {"flic", "--round-colors"}, {"convert", "--delay"},
+        {"convert", "--round-colors"},
     };
     if (option == "--depth" || option == "-q") return true;
     for (const auto& entry : kTaken)
@@ -84,6 +91,10 @@ std::string option(const std::string& a, const char* value, Options& o) {
     } else if (a == "-s") {
         if (!v || *v < 1 || *v > 4096) return "-s takes a size from 1 to 4096";
         o.size = *v;
+    } else if (a == "--delay") {
+        if (!v || *v < 0 || *v > 3600000) return "--delay takes milliseconds from 0 to 3600000";
+        o.delayMs = *v;
+        o.delayGiven = true;
     } else if (a == "--format") {
         o.format = value ? formatNamed(value) : std::nullopt;
         if (!o.format) return "--format takes bmp, pcx, png or gif";
@@ -93,7 +104,7 @@ std::string option(const std::string& a, const char* value, Options& o) {
 
 bool hasValue(const std::string& a) {
     return a == "--colors" || a == "--frame" || a == "--count" || a == "--depth" || a == "--format" ||
-           a == "-s";
+           a == "-s" || a == "--delay";
 }
 
 }  // namespace
@@ -110,6 +121,9 @@ std::string parseCommandLine(int argc, char** argv, Options& o) {
         } else if (a == "--help" || a == "-h" || a == "--version") {
             o.command = a;
             return {};
+        } else if (a == "--round-colors") {
+            o.roundColors = true;
+            options.push_back(a);
         } else if (a == "--json" || a == "-q" || a == "--fit") {
             (a == "-q" ? o.quiet : a == "--fit" ? o.fit : o.json) = true;
             options.push_back(a);
@@ -122,7 +136,8 @@ std::string parseCommandLine(int argc, char** argv, Options& o) {
         }
     }
     if (o.command.empty()) return "no command given";
-    if (o.command != "info" && o.command != "convert" && o.command != "frames" && o.command != "thumbnail")
+    if (o.command != "info" && o.command != "convert" && o.command != "frames" && o.command != "thumbnail" &&
+        o.command != "flic")
         return "unknown command " + o.command;
     for (const std::string& a : options)
         if (!takes(o.command, a)) return o.command + " does not take " + a;

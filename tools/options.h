@@ -8,7 +8,7 @@
 #include "outputs.h"
 
 struct Options {
-    std::string command;  // info, convert, frames, thumbnail; --help and --version too
+    std::string command;  // info, convert, frames, thumbnail, flic; --help and --version too
     std::vector<std::string> files;
     int colors = 0;
     bool fit = false;  // --fit, and --colors, which fits as Make does
@@ -19,6 +19,9 @@ struct Options {
     std::optional<OutputFormat> format;
     bool json = false;
     bool quiet = false;
+    long delayMs = 70;         // flic --delay; for a GIF's flic, its own delays unless given
+    bool delayGiven = false;
+    bool roundColors = false;  // flic --round-colors
 };
 
 extern const char* const kUsageText;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "flic_command.h"
 #include "info.h"
 #include "options.h"
 #include "report.h"
@@ -63,6 +64,7 @@ int convert(const Options& o) {
     if (o.files.size() != 2) return usageError("convert takes IN and OUT");
     const std::string& in = o.files[0];
     const std::string& out = o.files[1];
+    if (!o.format && isFlicName(out)) return convertGifToFlic(o);
     const std::optional<OutputFormat> format = formatFor(o, out);
     if (!format && out == "-") return usageError("writing to standard output needs --format");
     if (!format) return fail(out, std::string("the name") + kFormatWanted);
@@ -190,6 +192,7 @@ int run(const Options& o) {
         return info(o);
     }
     if (o.command == "thumbnail") return thumbnail(o);
+    if (o.command == "flic") return flicCommand(o);
     return o.command == "convert" ? convert(o) : frames(o);
 }
 

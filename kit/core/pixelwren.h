@@ -288,6 +288,30 @@ int16_t pwGifFrame(PwGifWriter* gif, const PwColorTable* table, uint16_t delay);
 // Ends the GIF; keep false (or any earlier failure) leaves no file and any earlier one as
 // it was: PW_OK or PW_MAKE_FAILED.
 int16_t pwGifEnd(PwGifWriter* gif, bool keep);
+// An animated GIF being read, frame by frame as a viewer shows it: opened by pwGifOpen,
+// closed by pwGifClose.
+struct PwGifReader;
+// pwGifNextFrame: the screen that the frame leaves shows more than 256 colours.
+constexpr int16_t PW_GIF_TOO_MANY_COLORS = 2;
+// Reads the whole GIF: PW_OK, PW_CANNOT_OPEN, or PW_NOT_THIS_FORMAT (the GIF library
+// refuses it; it has no frame, a frame outside its screen or without colours, or a screen
+// larger than kPwMaxBufferBytes pixels: pwGifReadError tells which).
+int16_t pwGifOpen(const char* path, PwGifReader** gif);
+// The GIF's screen, its frames, and frame k's delay in hundredths of a second (0, which
+// viewers show as 10, as 10).
+uint16_t pwGifWidth(const PwGifReader* gif);
+uint16_t pwGifHeight(const PwGifReader* gif);
+uint16_t pwGifFrames(const PwGifReader* gif);
+uint16_t pwGifDelay(const PwGifReader* gif, uint16_t k);
+// Draws the next frame over the screen left by the ones before and their disposal, and
+// puts the screen into the active buffer's region (0, 0) to (width - 1, height - 1), which
+// must be there, as indices into table (first 0, count 256): PW_OK, PW_GIF_TOO_MANY_COLORS,
+// or PW_MAKE_FAILED (no frame left, or no such region).
+int16_t pwGifNextFrame(PwGifReader* gif, PwColorTable* table);
+// The reason for the last refusal of pwGifOpen, or "".
+const char* pwGifReadError();
+void pwGifClose(PwGifReader* gif);
+
 // Reports progress: frame k (from 1) of frames.
 using PwProgress = void (*)(void* user, uint16_t frame, uint16_t frames);
 // Writes every frame of a flic as an animated GIF: the frames the header counts (not the
@@ -298,3 +322,31 @@ using PwProgress = void (*)(void* user, uint16_t frame, uint16_t frames);
 // leaves it. progress (when not nullptr) is told of each frame. PW_OK, the failures of
 // pwFlicOpen, or PW_MAKE_FAILED.
 int16_t pwFlicToGif(const char* flicPath, const char* gifPath, PwProgress progress, void* user);
+
+// --- flic writer -----------------------------------------------------------------------
+// A flic being written: opened by pwFlicBegin, given frames, ended by pwFlicEnd.
+struct PwFlicWriter;
+// pwFlicBegin's flags: FLC (8-bit colours, word deltas; speed in milliseconds) instead of
+// FLI (6-bit colours, line deltas; speed in seventieths of a second), and, for FLI, each
+// colour that 6 bits cannot hold exactly written as the nearest one.
+constexpr uint16_t PW_FLIC_FLC = 1;
+constexpr uint16_t PW_FLIC_ROUND_COLORS = 2;
+// pwFlicAddFrame: an FLI frame holds a colour that 6 bits cannot hold (without rounding).
+constexpr int16_t PW_FLIC_NOT_SIX_BIT = 2;
+// The most frames a flic's header counts.
+constexpr uint16_t kPwFlicMaxFrames = 65535;
+// Starts a flic of width x height (at most kPwMaxBufferBytes pixels) showing each frame for
+// delayMs: PW_OK or PW_MAKE_FAILED. The file is written by pwFlicEnd.
+int16_t pwFlicBegin(const char* path, uint16_t width, uint16_t height, uint16_t flags, uint32_t delayMs,
+                    PwFlicWriter** flic);
+// Adds the active buffer's region (0, 0) to (width - 1, height - 1) as the next frame with
+// the table's colours, stored as the exact writers store a picture (value - first; the
+// entries past count keep the colours of the frame before). PW_OK, PW_FLIC_NOT_SIX_BIT or
+// PW_MAKE_FAILED (also past kPwFlicMaxFrames frames), after which every later call fails.
+int16_t pwFlicAddFrame(PwFlicWriter* flic, const PwColorTable* table);
+// The frames added so far whose colours were rounded to 6 bits.
+uint16_t pwFlicRoundedFrames(const PwFlicWriter* flic);
+// Ends the flic with its ring frame, back to the first picture, and writes it beside the
+// target, renamed over it when whole; keep false (or any earlier failure, or no frame)
+// leaves no file and any earlier one as it was: PW_OK or PW_MAKE_FAILED.
+int16_t pwFlicEnd(PwFlicWriter* flic, bool keep);

@@ -1,0 +1,139 @@
+// The two delta chunks: only the lines that changed, and in them only the spans that did.
+#include <cstring>
+
+#include "flic_packets.h"
+
+namespace {
+
+// Unchanged pixels between two changes cost a byte each when copied along, a new packet
+// two; up to this many are copied, so that the two changes share a packet.
+constexpr int32_t kMergedGap = 2;
+// Skips are bytes: a longer gap is crossed by a packet that copies unchanged pixels.
+constexpr int32_t kLongestSkip = 255;
+constexpr uint32_t kMostLinePackets[] = {255, 0x3FFF};  // line delta, word delta
+constexpr uint32_t kMostSkippedLines = 16384;
+
+int32_t firstChange(const uint8_t* before, const uint8_t* now, int32_t x, int32_t width) {
+    while (x < width && before[x] == now[x]) ++x;
+    return x;
+}
+
+bool allEqual(const uint8_t* now, int32_t from, int32_t to) {
+    for (int32_t x = from + 1; x < to; ++x)
+        if (now[x] != now[from]) return false;
+    return true;
+}
+
+// The end of the span of changes from c: unchanged pixels inside it are a short gap, or
+// ones that continue a run of the new picture, which its run packet covers for nothing.
+int32_t spanEnd(const uint8_t* before, const uint8_t* now, int32_t c, int32_t width) {
+    int32_t e = c;
+    while (e < width) {
+        while (e < width && before[e] != now[e]) ++e;
+        const int32_t next = firstChange(before, now, e, width);
+        if (next == width) break;
+        if (next - e > kMergedGap && !allEqual(now, e - 1, next + 1)) break;
+        e = next;
+    }
+    return e;
+}
+
+// One line of a line delta (type 12) after its packet count.
+bool byteDeltaLine(const uint8_t* before, const uint8_t* now, int32_t width, FlicBytes& out) {
+    const size_t countAt = out.size();
+    out.push_back(0);
+    uint32_t packets = 0;
+    int32_t x = 0;
+    for (int32_t c = firstChange(before, now, 0, width); c < width; c = firstChange(before, now, x, width)) {
+        for (; c - x > kLongestSkip; x += kLongestSkip + 1, ++packets) {
+            const uint8_t crossing[] = {kLongestSkip, 1, now[x + kLongestSkip]};
+            out.insert(out.end(), crossing, crossing + 3);
+        }
+        const int32_t e = spanEnd(before, now, c, width);
+        packets += putPackets(now + c, e - c, kByteDeltaPackets, static_cast<uint8_t>(c - x), out);
+        x = e;
+    }
+    out[countAt] = static_cast<uint8_t>(packets);
+    return packets <= kMostLinePackets[0];
+}
+
+// Crosses a gap longer than a skip with a pixel pair copied unchanged, leaving at least
+// one pixel before c, which a span of odd length may need to take in.
+void crossLongGaps(const uint8_t* now, int32_t c, int32_t& x, uint32_t& packets, FlicBytes& out) {
+    while (c - x > kLongestSkip) {
+        const int32_t step = c - x > kLongestSkip + 1 ? kLongestSkip + 1 : kLongestSkip;
+        const int32_t pair = x + step - 2;
+        const uint8_t crossing[] = {static_cast<uint8_t>(step - 2), 1, now[pair], now[pair + 1]};
+        out.insert(out.end(), crossing, crossing + 4);
+        x += step;
+        ++packets;
+    }
+}
+
+// One line of a word delta (type 7), without the line skips before it. Spans are pixel
+// pairs: one of odd length takes in the pixel after it, or at the line's end the one
+// before it. Only a whole odd line changed needs the word that sets its last pixel.
+bool wordDeltaLine(const uint8_t* before, const uint8_t* now, int32_t width, FlicBytes& out) {
+    int32_t c = firstChange(before, now, 0, width);
+    int32_t e = spanEnd(before, now, c, width);
+    if (c == 0 && e == width && (width & 1)) {
+        putLe16(out, static_cast<uint16_t>(0x8000 | now[width - 1]));
+        e = --width;
+    }
+    const size_t countAt = out.size();
+    putLe16(out, 0);
+    uint32_t packets = 0;
+    int32_t x = 0;
+    while (c < width) {
+        crossLongGaps(now, c, x, packets, out);
+        if ((e - c) & 1) (e < width ? ++e : --c);
+        packets += putPackets(now + c, (e - c) / 2, kWordDeltaPackets, static_cast<uint8_t>(c - x), out);
+        x = e;
+        c = firstChange(before, now, x, width);
+        e = spanEnd(before, now, c, width);
+    }
+    storeLe16(out, countAt, static_cast<uint16_t>(packets));
+    return packets <= kMostLinePackets[1];
+}
+
+bool sameRow(const FlicPicture& a, const FlicPicture& b, int32_t y) {
+    return std::memcmp(a.row(y), b.row(y), a.width) == 0;
+}
+
+}  // namespace
+
+bool encodeByteDelta(const FlicPicture& before, const FlicPicture& now, FlicBytes& out) {
+    out.clear();
+    int32_t top = 0;
+    int32_t bottom = now.height;
+    while (top < bottom && sameRow(before, now, top)) ++top;
+    while (bottom > top && sameRow(before, now, bottom - 1)) --bottom;
+    putLe16(out, static_cast<uint16_t>(top));
+    putLe16(out, static_cast<uint16_t>(bottom - top));
+    for (int32_t y = top; y < bottom; ++y) {
+        if (sameRow(before, now, y))
+            out.push_back(0);
+        else if (!byteDeltaLine(before.row(y), now.row(y), now.width, out))
+            return false;
+    }
+    return true;
+}
+
+bool encodeWordDelta(const FlicPicture& before, const FlicPicture& now, FlicBytes& out) {
+    out.clear();
+    putLe16(out, 0);
+    uint32_t skipped = 0;
+    uint16_t lines = 0;
+    for (int32_t y = 0; y < now.height; ++y) {
+        if (sameRow(before, now, y)) {
+            ++skipped;
+            continue;
+        }
+        for (; skipped > 0; skipped -= skipped < kMostSkippedLines ? skipped : kMostSkippedLines)
+            putLe16(out, static_cast<uint16_t>(65536 - (skipped < kMostSkippedLines ? skipped : kMostSkippedLines)));
+        if (!wordDeltaLine(before.row(y), now.row(y), now.width, out)) return false;
+        ++lines;
+    }
+    storeLe16(out, 0, lines);
+    return true;
+}

@@ -1,0 +1,41 @@
+// The state of an animated GIF being read (PwGifReader of pixelwren.h): giflib's whole
+// file, and the screen that its frames are composed on as a viewer shows them. A colour
+// keeps its index while frames show it, so that a flic made of the frames holds, in its
+// deltas and palette chunks, only what changed. Internal to the kit.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "kit/core/pixelwren.h"
+
+struct GifFileType;
+
+// One frame as the file holds it, read within the screen.
+struct PwGifFrame {
+    int left, top, width, height;
+    int disposal, transparent, delay;
+    std::vector<uint32_t> colors;  // 0xRRGGBB: the frame's own table, or the file's
+    std::vector<uint8_t> pixels;   // width x height, top row first (interlaced rows put in place)
+};
+
+struct PwGifReader {
+    GifFileType* gif = nullptr;
+    int screenWidth = 0, screenHeight = 0;
+    std::vector<PwGifFrame> frames;
+    uint16_t next = 0;
+    uint32_t background = 0;
+    std::vector<uint32_t> screen, saved;  // 0xRRGGBB, top row first
+    std::vector<uint32_t> fresh;          // colours first shown by the frame being indexed
+    std::unordered_set<uint32_t> seen;
+    std::unordered_map<uint32_t, uint8_t> indexOf;
+    std::array<uint32_t, 256> colorOf{};
+    std::array<bool, 256> assigned{};
+
+    ~PwGifReader();
+    int width() const { return screenWidth; }
+    int height() const { return screenHeight; }
+};
