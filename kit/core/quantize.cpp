@@ -1,64 +1,49 @@
 // Fitting a true-colour picture into a palette: its own colours when it has few enough,
-// otherwise Wu's palette with every pixel mapped to its nearest entry, or spread by
-// Floyd-Steinberg error diffusion.
+// otherwise Wu's palette, refined by k-means passes over the picture's distinct colours
+// while they are few enough to count, with every pixel mapped to its nearest entry, or
+// spread by Floyd-Steinberg error diffusion.
 #include "quantize.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
+#include "color_histogram.h"
+#include "distinct_cuts.h"
 #include "nearest_color.h"
+#include "refine_palette.h"
 #include "wu_palette.h"
 
 namespace {
 
-uint32_t packed(const uint8_t* p) { return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]; }
+// Distinct colours up to which the palette is refined over the picture's own colours and
+// the pixels are mapped through the table of them; past it (photographs, whose colours run
+// to tens of thousands within the first rows) Wu's palette stands as cut.
+constexpr size_t kMostDistinct = size_t{1} << 15;
+// Distinct colours up to which the palette is cut among the colours themselves rather
+// than among the cells of Wu's grid (see distinct_cuts.h).
+constexpr size_t kMostCutDistinctly = 2048;
+constexpr int kRefinePasses = 3;
 
-// The picture's distinct colours, as long as there are at most 256 of them: open
-// addressing over four times as many slots, a key of 0 marking a free one.
-class ExactColors {
-public:
-    // The slot of the colour, or of the free place where it would go.
-    size_t slotOf(uint32_t rgb) const {
-        const uint32_t key = rgb + 1;
-        size_t slot = (key * 2654435761u) >> (32 - kBits);
-        while (keys_[slot] != key && keys_[slot] != 0) slot = (slot + 1) & (kSlots - 1);
-        return slot;
-    }
-    bool holds(size_t slot) const { return keys_[slot] != 0; }
-    uint8_t index(size_t slot) const { return indices_[slot]; }
-    void add(size_t slot, uint32_t rgb, uint8_t index) { keys_[slot] = rgb + 1, indices_[slot] = index; }
-
-private:
-    static constexpr int kBits = 10;
-    static constexpr size_t kSlots = size_t{1} << kBits;
-    std::array<uint32_t, kSlots> keys_{};
-    std::array<uint8_t, kSlots> indices_{};
-};
-
-// Gathers the colours in the order they first appear; 0 once there are more than
-// `colors`, which for a photograph is known within its first rows.
-uint16_t collectExactColors(const RgbPicture& picture, uint16_t colors, ColorTriple* palette, ExactColors& table) {
-    uint16_t count = 0;
-    for (uint32_t y = 0; y < picture.height; ++y) {
-        const uint8_t* p = picture.pixels + y * picture.stride;
-        for (uint32_t x = 0; x < picture.width; ++x, p += 3) {
-            const uint32_t rgb = packed(p);
-            const size_t slot = table.slotOf(rgb);
-            if (table.holds(slot)) continue;
-            if (count == colors) return 0;
-            table.add(slot, rgb, uint8_t(count));
-            palette[count++] = {p[0], p[1], p[2]};
-        }
-    }
-    return count;
+uint16_t choosePalette(const std::vector<ColorPoint>& points, uint16_t colors, ColorTriple* palette) {
+    if (points.size() > kMostCutDistinctly) return chooseWuPalette(points.data(), points.size(), colors, palette);
+    std::vector<ColorPoint> reordered = points;
+    return cutDistinctColors(reordered, colors, palette);
 }
 
-void mapExactly(const RgbPicture& picture, const ExactColors& table, uint8_t* indices, size_t indexStride) {
+uint32_t packed(const uint8_t* p) { return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]; }
+
+// Every pixel to the entry of its colour in the table; a run of one colour looks it up once.
+void mapThroughTable(const RgbPicture& picture, const ColorHistogram& table, const std::vector<uint8_t>& entryOf,
+                     uint8_t* indices, size_t indexStride) {
     for (uint32_t y = 0; y < picture.height; ++y) {
         const uint8_t* p = picture.pixels + y * picture.stride;
         uint8_t* out = indices + y * indexStride;
-        for (uint32_t x = 0; x < picture.width; ++x, p += 3) out[x] = table.index(table.slotOf(packed(p)));
+        const uint8_t* last = p;
+        uint8_t lastEntry = entryOf[table.indexOf(p)];
+        for (uint32_t x = 0; x < picture.width; ++x, p += 3) {
+            if (p[0] != last[0] || p[1] != last[1] || p[2] != last[2]) last = p, lastEntry = entryOf[table.indexOf(p)];
+            out[x] = lastEntry;
+        }
     }
 }
 
@@ -133,16 +118,32 @@ void mapWithDither(const RgbPicture& picture, const ColorTriple* palette, Neares
 uint16_t quantizePicture(const RgbPicture& picture, uint16_t colors, bool dither, ColorTriple* palette,
                          uint8_t* indices, size_t indexStride) {
     if (colors == 0 || colors > 256 || !picture.pixels || picture.width == 0 || picture.height == 0) return 0;
-    ExactColors table;
-    if (uint16_t exact = collectExactColors(picture, colors, palette, table)) {
-        mapExactly(picture, table, indices, indexStride);
-        return exact;
+    const ColorHistogram table(picture, kMostDistinct);
+    if (table.full()) {
+        const uint16_t count = chooseWuPalette(picture, colors, palette);
+        NearestColor nearest(palette, count);
+        if (dither)
+            mapWithDither(picture, palette, nearest, indices, indexStride);
+        else
+            mapToNearest(picture, nearest, indices, indexStride);
+        return count;
     }
-    const uint16_t count = chooseWuPalette(picture, colors, palette);
-    NearestColor nearest(palette, count);
-    if (dither)
+    const std::vector<ColorPoint>& points = table.points();
+    std::vector<uint8_t> entryOf(points.size());
+    if (points.size() <= colors) {
+        // Few enough colours: the picture's own, in the order they first appear.
+        for (size_t i = 0; i < points.size(); ++i)
+            palette[i] = {points[i].red, points[i].green, points[i].blue}, entryOf[i] = uint8_t(i);
+        mapThroughTable(picture, table, entryOf, indices, indexStride);
+        return uint16_t(points.size());
+    }
+    const uint16_t count = choosePalette(points, colors, palette);
+    refinePalette(points.data(), points.size(), kRefinePasses, palette, count, entryOf.data());
+    if (dither) {
+        NearestColor nearest(palette, count);
         mapWithDither(picture, palette, nearest, indices, indexStride);
-    else
-        mapToNearest(picture, nearest, indices, indexStride);
+    } else {
+        mapThroughTable(picture, table, entryOf, indices, indexStride);
+    }
     return count;
 }

@@ -33,16 +33,17 @@ struct Box {
 
 size_t cellAt(int r, int g, int b) { return (size_t(r) * kSide + size_t(g)) * kSide + size_t(b); }
 
+void addColor(std::vector<Sums>& cells, int r, int g, int b, int64_t weight) {
+    Sums& c = cells[cellAt((r >> 3) + 1, (g >> 3) + 1, (b >> 3) + 1)];
+    c.weight += weight;
+    c.red += r * weight, c.green += g * weight, c.blue += b * weight;
+    c.square += double(r * r + g * g + b * b) * double(weight);
+}
+
 void countPixels(const RgbPicture& picture, std::vector<Sums>& cells) {
     for (uint32_t y = 0; y < picture.height; ++y) {
         const uint8_t* p = picture.pixels + y * picture.stride;
-        for (uint32_t x = 0; x < picture.width; ++x, p += 3) {
-            const int r = p[0], g = p[1], b = p[2];
-            Sums& c = cells[cellAt((r >> 3) + 1, (g >> 3) + 1, (b >> 3) + 1)];
-            ++c.weight;
-            c.red += r, c.green += g, c.blue += b;
-            c.square += double(r * r + g * g + b * b);
-        }
+        for (uint32_t x = 0; x < picture.width; ++x, p += 3) addColor(cells, p[0], p[1], p[2], 1);
     }
 }
 
@@ -120,12 +121,8 @@ bool holdsOneCell(const Box& box) {
 
 uint8_t meanOf(int64_t sum, int64_t weight) { return uint8_t((sum + weight / 2) / weight); }
 
-}  // namespace
-
-uint16_t chooseWuPalette(const RgbPicture& picture, uint16_t colors, ColorTriple* palette) {
-    std::vector<Sums> m(kCells);
-    countPixels(picture, m);
-    accumulate(m);
+// Cuts the whole histogram (already summed by accumulate) into at most `colors` boxes.
+uint16_t cutIntoBoxes(const std::vector<Sums>& m, uint16_t colors, ColorTriple* palette) {
     std::vector<Box> boxes(colors);
     std::vector<double> error(colors);
     boxes[0].hi = {kSide - 1, kSide - 1, kSide - 1};
@@ -150,4 +147,20 @@ uint16_t chooseWuPalette(const RgbPicture& picture, uint16_t colors, ColorTriple
         palette[i] = {meanOf(s.red, s.weight), meanOf(s.green, s.weight), meanOf(s.blue, s.weight)};
     }
     return count;
+}
+
+}  // namespace
+
+uint16_t chooseWuPalette(const RgbPicture& picture, uint16_t colors, ColorTriple* palette) {
+    std::vector<Sums> m(kCells);
+    countPixels(picture, m);
+    accumulate(m);
+    return cutIntoBoxes(m, colors, palette);
+}
+
+uint16_t chooseWuPalette(const ColorPoint* points, size_t count, uint16_t colors, ColorTriple* palette) {
+    std::vector<Sums> m(kCells);
+    for (size_t i = 0; i < count; ++i) addColor(m, points[i].red, points[i].green, points[i].blue, points[i].weight);
+    accumulate(m);
+    return cutIntoBoxes(m, colors, palette);
 }

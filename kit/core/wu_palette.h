@@ -4,10 +4,14 @@
 // removes the most of it. Internal to the kit (quantize.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "color_histogram.h"
 #include "quantize.h"
 
 // Writes at most `colors` (1 to 256) colours, the mean of each box, and returns how many;
 // never more than the picture's occupied histogram cells.
 uint16_t chooseWuPalette(const RgbPicture& picture, uint16_t colors, ColorTriple* palette);
+// The same from a picture's distinct colours and their pixel counts.
+uint16_t chooseWuPalette(const ColorPoint* points, size_t count, uint16_t colors, ColorTriple* palette);
