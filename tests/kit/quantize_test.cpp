@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -134,14 +135,95 @@ void expectEveryIndexNearest(const Picture& p, const Fitted& f) {
         }
 }
 
-TEST(Quantize, MapsEveryPixelToItsNearestEntryAtEveryPaletteSize) {
-    const Picture p = photoLike(97, 61);
+// Random colours in runs of `run` pixels: with run 1 and enough pixels, more distinct
+// colours than the fit counts one by one.
+Picture scattered(uint32_t w, uint32_t h, uint32_t run) {
+    Picture p(w, h, 1);
+    uint32_t seed = 987654321;
+    int r = 0, g = 0, b = 0;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            if ((y * w + x) % run == 0) {
+                seed = seed * 1664525u + 1013904223u;
+                r = int(seed >> 24), g = int((seed >> 16) & 255), b = int((seed >> 8) & 255);
+            }
+            p.set(x, y, r, g, b);
+        }
+    return p;
+}
+
+size_t distinctColors(const Picture& p) {
+    std::set<std::array<uint8_t, 3>> seen;
+    for (uint32_t y = 0; y < p.height; ++y)
+        for (uint32_t x = 0; x < p.width; ++x) seen.insert({p.at(x, y)[0], p.at(x, y)[1], p.at(x, y)[2]});
+    return seen.size();
+}
+
+// The fit takes one of three ways by the picture's distinct colours (up to 2,048: cut
+// among the colours; up to 32,768: Wu's grid refined over them; beyond: Wu's grid and the
+// cell cache), each checked at every palette size.
+struct NearestCase {
+    const char* name;
+    Picture (*make)();
+    size_t fewestDistinct, mostDistinct;  // keeps the picture on its way
+};
+
+class QuantizeToNearest : public ::testing::TestWithParam<NearestCase> {};
+
+TEST_P(QuantizeToNearest, MapsEveryPixelToItsNearestEntryAtEveryPaletteSize) {
+    const NearestCase& c = GetParam();
+    const Picture p = c.make();
+    const size_t distinct = distinctColors(p);
+    ASSERT_GE(distinct, c.fewestDistinct);
+    ASSERT_LE(distinct, c.mostDistinct);
     for (uint16_t colors : {2, 7, 64, 236, 256}) {
         SCOPED_TRACE(colors);
         const Fitted f = fit(p, colors, false);
         EXPECT_EQ(f.count, colors);
         expectEveryIndexNearest(p, f);
     }
+}
+
+TEST_P(QuantizeToNearest, KeepsEveryDitheredIndexAmongTheEntriesWritten) {
+    const Picture p = GetParam().make();
+    for (uint16_t colors : {2, 236}) {
+        const Fitted f = fit(p, colors, true);
+        ASSERT_EQ(f.count, colors);
+        const uint8_t most = *std::max_element(f.indices.begin(), f.indices.end());
+        EXPECT_LT(most, colors);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, QuantizeToNearest,
+    ::testing::Values(NearestCase{"few hundred colours", [] { return photoLike(40, 30); }, 300, 2048},
+                      NearestCase{"thousands of colours", [] { return photoLike(97, 61); }, 2049, 32768},
+                      NearestCase{"thousands of colours in runs", [] { return scattered(211, 97, 5); }, 2049, 32768},
+                      NearestCase{"more colours than are counted", [] { return scattered(256, 160, 1); }, 32769,
+                                  256 * 160}),
+    pwtest::NameField{});
+
+// 256 colours close together along a curve, as an image's own palette holds them, many
+// of them within one cell of the 32-level grid: fitted into 236, all but a few should
+// keep their colour, which the grid's boxes alone cannot give (160 entries, 46 dB).
+TEST(Quantize, FitsTwoHundredAndFiftySixColoursIntoTwoHundredAndThirtySixAlmostExactly) {
+    Picture p(256, 64);
+    uint32_t seed = 4242;
+    std::vector<std::array<int, 3>> colours(256);
+    for (int i = 0; i < 256; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        colours[size_t(i)] = {i, 30 + i * 3 / 4 + int(seed >> 28) - 8, 220 - i * 2 / 3 + int((seed >> 24) & 15) - 8};
+    }
+    for (uint32_t y = 0; y < p.height; ++y)
+        for (uint32_t x = 0; x < p.width; ++x) {
+            const auto& c = colours[(x + y * 37) % 256];
+            p.set(x, y, c[0], c[1], c[2]);
+        }
+    ASSERT_EQ(distinctColors(p), 256u);
+    const Fitted f = fit(p, 236, false);
+    EXPECT_EQ(f.count, 236);
+    expectEveryIndexNearest(p, f);
+    EXPECT_GE(psnr(p, f), 52.0);
 }
 
 TEST(Quantize, ReachesThePsnrOfAGoodQuantizerOnAPhotographLikePicture) {
