@@ -94,7 +94,7 @@ def our_psnr(paths):
     for path in paths:
         with open(path) as f:
             for b in json.load(f)["benchmarks"]:
-                if "mse" in b and not b.get("error_occurred"):
+                if "mse" in b and b.get("run_type") != "aggregate" and not b.get("error_occurred"):
                     mse = b["mse"]
                     psnr[b["run_name"]] = math.inf if mse == 0 else 10 * math.log10(255.0 * 255.0 / mse)
     return psnr
