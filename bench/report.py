@@ -294,7 +294,9 @@ def main(argv):
     if not args:
         print(__doc__, file=sys.stderr)
         return 2
-    print(table(our_times(args), theirs, our_sizes(args)))
+    ours = our_times(args)
+    if any(name in ours for name, _, _ in ROWS + FLOORS):
+        print(table(ours, theirs, our_sizes(args)))
     sizes = size_table(our_gif_sizes(args), theirs.get("sizes", {}))
     if sizes:
         print()
