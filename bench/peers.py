@@ -225,7 +225,8 @@ QUANTIZE_COLORS = 236
 
 def quantizer_inputs(folder):
     """The PPM files that pwbench's quantize rows read, by workload name: the photo as
-    RGB (its own 256 colours, and at full colour) and the corpus's true-colour pictures that quantize_inputs.py wrote."""
+    RGB (its own 256 colours, and at full colour) and the corpus's true-colour pictures
+    that quantize_inputs.py wrote."""
     inputs = {}
     for name in ("photo-rgb", "photo-fullcolour"):
         photo = os.path.join(folder, name + ".ppm")
@@ -275,8 +276,11 @@ def quantizer_figures(folder, scratch):
     for name, path in inputs.items():
         with Image.open(path) as im:
             original = im.convert("RGB")
-        times["Pillow"][name] = _per_call(lambda: original.quantize(QUANTIZE_COLORS, dither=Image.Dither.NONE)) * 1e6
-        psnr["Pillow"][name] = _psnr(original, original.quantize(QUANTIZE_COLORS, dither=Image.Dither.NONE).convert("RGB"))
+        def pillow_fit(picture=original):
+            return picture.quantize(QUANTIZE_COLORS, dither=Image.Dither.NONE)
+
+        times["Pillow"][name] = _per_call(pillow_fit) * 1e6
+        psnr["Pillow"][name] = _psnr(original, pillow_fit().convert("RGB"))
         if not magick:
             continue
         # The fit alone: the same run of n reads with and without -colors, one against the other.

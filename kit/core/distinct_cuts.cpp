@@ -30,7 +30,8 @@ Moments momentsOf(const ColorPoint* p, size_t n) {
 uint8_t channel(const ColorPoint& p, int axis) { return axis == 0 ? p.red : axis == 1 ? p.green : p.blue; }
 
 void sortAlong(ColorPoint* p, size_t n, int axis) {
-    std::sort(p, p + n, [axis](const ColorPoint& a, const ColorPoint& b) { return channel(a, axis) < channel(b, axis); });
+    std::sort(p, p + n,
+              [axis](const ColorPoint& a, const ColorPoint& b) { return channel(a, axis) < channel(b, axis); });
 }
 
 // A group: points [begin, end), and its squared error.
@@ -82,11 +83,13 @@ uint16_t cutDistinctColors(std::vector<ColorPoint>& points, uint16_t colors, Col
             worst->error = 0;
             continue;
         }
-        const Group upper{worst->begin + at, worst->end, momentsOf(p + worst->begin + at, worst->end - worst->begin - at).error()};
-        worst->end = worst->begin + at;
+        const size_t begin = worst->begin, end = worst->end;
+        const Group upper{begin + at, end, momentsOf(p + begin + at, end - begin - at).error()};
+        worst->end = begin + at;
         worst->error = momentsOf(p + worst->begin, at).error();
         groups.push_back(upper);
     }
-    for (size_t i = 0; i < groups.size(); ++i) palette[i] = meanOf(p + groups[i].begin, groups[i].end - groups[i].begin);
+    for (size_t i = 0; i < groups.size(); ++i)
+        palette[i] = meanOf(p + groups[i].begin, groups[i].end - groups[i].begin);
     return uint16_t(groups.size());
 }

@@ -12,7 +12,10 @@ int widestChannel(const ColorTriple* palette, uint16_t count) {
     int best = 0, bestRange = -1;
     for (int axis = 0; axis < 3; ++axis) {
         int lo = 255, hi = 0;
-        for (uint16_t i = 0; i < count; ++i) lo = std::min<int>(lo, channel(palette[i], axis)), hi = std::max<int>(hi, channel(palette[i], axis));
+        for (uint16_t i = 0; i < count; ++i) {
+            const int value = channel(palette[i], axis);
+            lo = std::min(lo, value), hi = std::max(hi, value);
+        }
         if (hi - lo > bestRange) best = axis, bestRange = hi - lo;
     }
     return best;
@@ -20,7 +23,8 @@ int widestChannel(const ColorTriple* palette, uint16_t count) {
 
 }  // namespace
 
-PaletteSearch::PaletteSearch(const ColorTriple* palette, uint16_t count) : axis_(widestChannel(palette, count)), count_(count) {
+PaletteSearch::PaletteSearch(const ColorTriple* palette, uint16_t count)
+    : axis_(widestChannel(palette, count)), count_(count) {
     uint8_t order[256];
     std::iota(order, order + count, uint8_t{0});
     std::stable_sort(order, order + count,
