@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     pwbench::registerCoreBenchmarks(workloads);
     pwbench::registerFlicBenchmarks(workloads);
     pwbench::registerFlicWriterBenchmarks(workloads);
+    pwbench::registerQuantizeBenchmarks(workloads);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!keep) {

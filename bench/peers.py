@@ -5,7 +5,8 @@ usage: peers.py WORKLOAD_FOLDER OUT.json
 Pillow runs in this process: each figure is the best over rounds of the mean time of
 one call. ffmpeg runs as a program: the cost of one picture or frame is the difference
 between the best of long runs and the best of short runs, divided by the pictures or
-frames between them, so that the program's start is not counted. Best figures, as for
+frames between them, so that the program's start is not counted; ImageMagick's quantizer
+is timed the same way, its runs with the fit against the same runs without. Best figures, as for
 pwbench's own: on a shared machine the least disturbed round is the truest. The size of
 each file Pillow's writers give goes beside the times, under "sizes".
 """
@@ -218,6 +219,83 @@ def add_gif_figures(files, scratch, figures):
 # --- end of the GIF figures ---------------------------------------------------------------
 
 
+# --- the true-colour quantizer: time and PSNR, without dithering ----------------------------
+QUANTIZE_COLORS = 236
+
+
+def quantizer_inputs(folder):
+    """The PPM files that pwbench's quantize rows read, by workload name: the photo as
+    RGB (its own 256 colours, and at full colour) and the corpus's true-colour pictures
+    that quantize_inputs.py wrote."""
+    inputs = {}
+    for name in ("photo-rgb", "photo-fullcolour"):
+        photo = os.path.join(folder, name + ".ppm")
+        if os.path.exists(photo):
+            inputs["quantize/" + name] = photo
+    extra = os.path.join(folder, "truecolour")
+    if os.path.isdir(extra):
+        for name in sorted(os.listdir(extra)):
+            if name.endswith(".ppm"):
+                inputs["quantize/" + name[:-4]] = os.path.join(extra, name)
+    return inputs
+
+
+def _psnr(original, fitted):
+    """PSNR in dB of two RGB pictures of one size over all three channels; inf when equal."""
+    import math
+    from PIL import ImageChops, ImageStat
+    squares = sum(ImageStat.Stat(ImageChops.difference(original, fitted)).sum2)
+    mse = squares / (3.0 * original.width * original.height)
+    return math.inf if mse == 0 else 10 * math.log10(255.0 * 255.0 / mse)
+
+
+def _imagemagick():
+    """ImageMagick's own program: "magick" (version 7) or the version 6 binary, not a
+    wrapper of the same name earlier on PATH."""
+    for name in ("magick", "convert-im6.q16", "convert"):
+        path = shutil.which(name)
+        if path:
+            return path
+    return None
+
+
+def quantizer_figures(folder, scratch):
+    """Pillow's quantize(236) (its default for RGB, median cut) and ImageMagick's
+    `+dither -colors 236`, both without dithering: microseconds of the fit alone, and the
+    PSNR of the fitted picture against the original."""
+    try:
+        from PIL import Image
+    except ImportError:
+        return {}, {}
+    inputs = quantizer_inputs(folder)
+    times = {"Pillow": {}, "ImageMagick": {}}
+    psnr = {"Pillow": {}, "ImageMagick": {}}
+    magick = _imagemagick()
+    if not magick:
+        print("peers: ImageMagick is missing (imagemagick): its quantizer column stays empty", file=sys.stderr)
+    for name, path in inputs.items():
+        with Image.open(path) as im:
+            original = im.convert("RGB")
+        def pillow_fit(picture=original):
+            return picture.quantize(QUANTIZE_COLORS, dither=Image.Dither.NONE)
+
+        times["Pillow"][name] = _per_call(pillow_fit) * 1e6
+        psnr["Pillow"][name] = _psnr(original, pillow_fit().convert("RGB"))
+        if not magick:
+            continue
+        # The fit alone: the same run of n reads with and without -colors, one against the other.
+        fit = ["+dither", "-colors", str(QUANTIZE_COLORS)]
+        with_fit = _per_item(lambda n: [magick] + [path] * n + fit + ["null:"], 1, 9, 0.25)
+        without = _per_item(lambda n: [magick] + [path] * n + ["null:"], 1, 9, 0.25)
+        times["ImageMagick"][name] = max(with_fit - without, 0.0) * 1e6
+        dest = os.path.join(scratch, "magick-fit.ppm")
+        subprocess.run([magick, path] + fit + ["ppm:" + dest], check=True)
+        with Image.open(dest) as fitted:
+            psnr["ImageMagick"][name] = _psnr(original, fitted.convert("RGB"))
+    return times, psnr
+# --- end of the quantizer figures -------------------------------------------------------------
+
+
 def peer_times(folder):
     scratch = os.path.join(folder, "peers-out")
     os.makedirs(scratch, exist_ok=True)
@@ -254,6 +332,11 @@ def peer_times(folder):
     figures = {"Pillow": pillow_times(files, scratch, pillow_sizes), "ffmpeg": ffmpeg_times(files, scratch),
                "sizes": {"Pillow": pillow_sizes}}
     add_gif_figures(files, scratch, figures)
+    times, psnr = quantizer_figures(folder, scratch)
+    figures["Pillow"].update(times.get("Pillow", {}))
+    if times.get("ImageMagick"):
+        figures["ImageMagick"] = times["ImageMagick"]
+    figures["psnr"] = psnr
     return figures
 
 

@@ -10,5 +10,6 @@ void registerPictureBenchmarks(const Workloads& workloads);
 void registerCoreBenchmarks(const Workloads& workloads);
 void registerFlicBenchmarks(const Workloads& workloads);
 void registerFlicWriterBenchmarks(const Workloads& workloads);
+void registerQuantizeBenchmarks(const Workloads& workloads);
 
 }  // namespace pwbench

@@ -88,6 +88,59 @@ def size_table(ours, theirs):
     return "\n".join(out)
 # --- end of the GIF rows -------------------------------------------------------------------
 
+# --- the true-colour quantizer: time against Pillow's, PSNR against the better peer's -------
+QUANTIZE_TIME_RATIO = 0.5
+
+
+def our_psnr(paths):
+    """PSNR in dB of each quantize row's fitted picture, from the benchmarks' "mse" counter."""
+    import math
+    psnr = {}
+    for path in paths:
+        with open(path) as f:
+            for b in json.load(f)["benchmarks"]:
+                if "mse" in b and b.get("run_type") != "aggregate" and not b.get("error_occurred"):
+                    mse = b["mse"]
+                    psnr[b["run_name"]] = math.inf if mse == 0 else 10 * math.log10(255.0 * 255.0 / mse)
+    return psnr
+
+
+def decibels(value):
+    return "-" if value is None else ("exact" if value == float("inf") else "%.2f" % value)
+
+
+def quantize_table(ours, psnr, theirs):
+    """One row a picture: the times of the three quantizers, ours over Pillow's, the three
+    PSNRs, and whether ours is at most half of Pillow's time and at least the better PSNR."""
+    names = sorted(n for n in psnr if n in ours)
+    if not names:
+        return ""
+    peer_psnr = theirs.get("psnr", {})
+    header = ["quantize 236, no dither", "ours (us)", "Pillow (us)", "ImageMagick (us)", "ours/Pillow",
+              "ours (dB)", "Pillow (dB)", "ImageMagick (dB)", "target", "verdict"]
+    lines = []
+    for name in names:
+        pillow = theirs.get("Pillow", {}).get(name)
+        magick = theirs.get("ImageMagick", {}).get(name)
+        peers = [v for v in (peer_psnr.get("Pillow", {}).get(name), peer_psnr.get("ImageMagick", {}).get(name))
+                 if v is not None]
+        verdict = "no peer"
+        if pillow and peers:
+            met = ours[name] <= QUANTIZE_TIME_RATIO * pillow and psnr[name] >= max(peers)
+            verdict = "met" if met else "MISSED"
+        lines.append([name[len("quantize/"):], figure(ours[name]), figure(pillow), figure(magick),
+                      ratio(ours[name] / pillow if pillow else None), decibels(psnr[name]),
+                      decibels(peer_psnr.get("Pillow", {}).get(name)),
+                      decibels(peer_psnr.get("ImageMagick", {}).get(name)),
+                      "<= %.1f x Pillow, dB >= best peer" % QUANTIZE_TIME_RATIO, verdict])
+    widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
+    out = ["| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |",
+           "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
+    out += ["| " + " | ".join(c.ljust(w) for c, w in zip(row, widths)) + " |" for row in lines]
+    out.append("dB: PSNR of the fitted picture against the original over R, G and B (exact: no error)")
+    return "\n".join(out)
+# --- end of the quantizer rows ---------------------------------------------------------------
+
 FLOORS = [("floor/memcpy/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, FRAME_BYTES)] + \
          [("floor/memset/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, FRAME_BYTES)] + \
          [(r[0].replace("display/", "floor/read/"), 0, []) for r in ROWS if r[0].startswith("display/")] + \
@@ -252,11 +305,17 @@ def main(argv):
     if not args:
         print(__doc__, file=sys.stderr)
         return 2
-    print(table(our_times(args), theirs, our_sizes(args)))
+    ours = our_times(args)
+    if any(name in ours for name, _, _ in ROWS + FLOORS):
+        print(table(ours, theirs, our_sizes(args)))
     sizes = size_table(our_gif_sizes(args), theirs.get("sizes", {}))
     if sizes:
         print()
         print(sizes)
+    quantizers = quantize_table(our_times(args), our_psnr(args), theirs)
+    if quantizers:
+        print()
+        print(quantizers)
     return 0
 
 

@@ -1,0 +1,51 @@
+// The nearest palette colour of any 24-bit colour, exact, by squared distance in RGB.
+// Colour space is split into 32x32x32 cells; the first time a colour of a cell is asked
+// for, the cell keeps the few palette entries that can be nearest to any point in it
+// (those whose nearest point of the cell is no farther than the best farthest point of
+// any entry), so that later colours of the cell search those alone. Internal to the kit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "pixelwren.h"
+
+class NearestColor {
+public:
+    NearestColor(const ColorTriple* palette, uint16_t count);
+
+    uint8_t find(int red, int green, int blue) {
+        const Cell& cell = cells_[size_t((red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3))];
+        const Cell& filled = cell.count ? cell : fill(red, green, blue);
+        return searchAmong(filled, red, green, blue);
+    }
+
+private:
+    struct Cell {
+        uint32_t start = 0;  // into candidates_
+        uint16_t count = 0;  // 0: not yet filled
+    };
+
+    const Cell& fill(int red, int green, int blue);
+    uint8_t searchAmong(const Cell& cell, int red, int green, int blue) const {
+        const uint8_t* c = candidates_.get() + cell.start;
+        uint8_t best = c[0];
+        int bestDistance = distance(best, red, green, blue);
+        for (uint16_t i = 1; i < cell.count; ++i) {
+            const int d = distance(c[i], red, green, blue);
+            if (d < bestDistance) bestDistance = d, best = c[i];
+        }
+        return best;
+    }
+    int distance(uint8_t index, int red, int green, int blue) const {
+        const int r = red - red_[index], g = green - green_[index], b = blue - blue_[index];
+        return r * r + g * g + b * b;
+    }
+
+    int red_[256], green_[256], blue_[256];
+    uint16_t count_;
+    std::vector<Cell> cells_;
+    std::unique_ptr<uint8_t[]> candidates_;  // room for every cell's whole palette, touched as filled
+    uint32_t used_ = 0;
+};
