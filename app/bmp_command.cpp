@@ -27,6 +27,8 @@ CommandResult BmpOpenChosen() {
     if (pwBmpHeader(app.filePath, app.header) != PW_OK)
         return StopNamingFile(CommandStatus::NotTaken, kCaption, "%s is not a BMP file.");
     pwBmpSize(app.header, &app.imageWidth, &app.imageHeight);
+    // A top-down file gives its height negated; the picture is as tall either way.
+    if (app.imageHeight < 0 && app.imageHeight != INT16_MIN) app.imageHeight = static_cast<int16_t>(-app.imageHeight);
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
     int16_t shown = pwShowBmp(app.filePath, 0);
     PasteImage();

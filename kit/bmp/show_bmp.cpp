@@ -1,5 +1,5 @@
-// Decoding a BMP file into the active virtual buffer, then bringing its colours into
-// the palette: 4-bit and 1-bit colours from entry 10 on, 8-bit colours reduced to the
+// Decoding a BMP file (rows of pixels or run-length data) into the active virtual
+// buffer, then bringing its colours into the palette: 4-bit and 1-bit colours from entry 10 on, 8-bit colours reduced to the
 // 236 entries 10 to 245.
 #include <array>
 #include <bit>
@@ -10,6 +10,7 @@
 #endif
 
 #include "bmp_layout.h"
+#include "bmp_rle.h"
 #include "kit/core/opened_file.h"
 #include "kit/core/placement.h"
 #include "kit/core/shown_colors.h"
@@ -180,17 +181,25 @@ void loadColors(const BmpLayout& layout, uint16_t entries, uint16_t flags) {
     }
 }
 
+// The form of the pixel data: rows of 1, 4 or 8 bits, or runs; nothing else is indexed.
+bool drawsIndexed(const BmpLayout& layout) {
+    return (layout.compression == 0 && unpackerFor(layout.bitsPerPixel)) || isBmpRle(layout);
+}
+
 int16_t showFrom(ByteSource& in, uint16_t flags) {
     in.fill();  // the headers are read from the first block, where they lie
     BmpLayout layout = readBmpLayout(in.current(), in.available());
     if (!layout.signature || !layout.complete) return PW_SHOW_NOT_THIS_FORMAT;
-    // A top-down file (negative height) or an empty picture has nothing this codec shows.
-    if (layout.width <= 0 || layout.height <= 0) return PW_SHOW_UNSUPPORTED;
-    const Placement visible = placeInActiveBuffer(layout.width, layout.height, flags);
+    // Run-length data may lie top row first (a negative height); an uncompressed top-down
+    // file or an empty picture has nothing this codec shows.
+    const bool rle = isBmpRle(layout);
+    const bool topDown = layout.height < 0 && rle;
+    const int32_t height = topDown ? -int32_t{layout.height} : layout.height;
+    if (layout.width <= 0 || height <= 0) return PW_SHOW_UNSUPPORTED;
+    const Placement visible = placeInActiveBuffer(layout.width, height, flags);
     if (visible.empty()) return PW_OK;
-    Unpacker unpack = unpackerFor(layout.bitsPerPixel);
-    // Compressed pixel data is not rows of pixels; showing it would draw garbage.
-    if (!unpack || layout.compression != 0) return PW_SHOW_UNSUPPORTED;
+    // Pixel data of another form is not rows of pixels; showing it would draw garbage.
+    if (!drawsIndexed(layout)) return PW_SHOW_UNSUPPORTED;
     if (layout.tableBytes() < 0) return PW_SHOW_NOT_THIS_FORMAT;
 
     in.skipTo(layout.tableStart());
@@ -199,7 +208,10 @@ int16_t showFrom(ByteSource& in, uint16_t flags) {
     if (loadPalette) readBmpColors(in, layout.entrySize(), entries, bmpColors);
     // An offset beyond the first block is reached by reading on.
     in.skipTo(layout.dataOffset);
-    drawRows(in, layout, visible, unpack);
+    if (rle)
+        drawBmpRle(in, layout.bitsPerPixel, visible, topDown);
+    else
+        drawRows(in, layout, visible, unpackerFor(layout.bitsPerPixel));
     if (loadPalette) loadColors(layout, entries, flags);
     return PW_OK;
 }

@@ -147,9 +147,10 @@ TEST_F(BmpShow, RefusesWhatItCannotShowAndDrawsNothing) {
     rgb.pixels.clear();
     std::vector<uint8_t> rgbBytes = rgb.bytes();
     rgbBytes.resize(rgbBytes.size() + 24, 0x55);
-    BmpFixture rle = picture(4, 2, 8, 16);
+    // Each run-length form belongs to one depth.
+    BmpFixture rle = picture(4, 2, 4, 16);
     rle.compression = 1;
-    BmpFixture rle4 = picture(4, 2, 4, 16);
+    BmpFixture rle4 = picture(4, 2, 8, 16);
     rle4.compression = 2;
     BmpFixture topDown = picture(4, 2, 8, 16);
     topDown.height = -2;
@@ -170,7 +171,7 @@ TEST_F(BmpShow, RefusesWhatItCannotShowAndDrawsNothing) {
         std::vector<uint8_t> bytes;
         int16_t want;
     } cases[] = {
-        {"24 bits", rgbBytes, 3},        {"RLE8", rle.bytes(), 3},        {"RLE4", rle4.bytes(), 3},
+        {"24 bits", rgbBytes, 3},        {"RLE8 of 4 bits", rle.bytes(), 3}, {"RLE4 of 8 bits", rle4.bytes(), 3},
         {"top-down", topDown.bytes(), 3}, {"zero width", noWidth.bytes(), 3},
         {"negative width", negativeWidth.bytes(), 3}, {"2 bits", twoBit.bytes(), 3},
         {"not BM", notBmp, 2},            {"empty file", {}, 2},           {"just BM", {'B', 'M'}, 2},
