@@ -195,8 +195,12 @@ int16_t pwMoveTo(int16_t x, int16_t y);
 // The file's colours: 256 from a marked palette block, else the 16 of the header; or the
 // failures of pwPcxHeader.
 int16_t pwPcxPalette(const char* name, ColorTriple* colors);
+// The colours a true-colour PCX header's pixels can hold, as Info counts them: 16777216
+// for three planes of 8 bits; 0 for any other header.
+int32_t pwPcxTrueColors(const PcxHeader* header);
 // Decodes into the active buffer: PW_OK, PW_SHOW_CANNOT_OPEN, PW_SHOW_NOT_THIS_FORMAT (not a
-// PCX file, or no pixels).
+// PCX file, or no pixels). Three planes of 8 bits are true colour, fitted into the palette
+// as 256-colour pictures are (with PW_DITHER, dithered).
 int16_t pwShowPcx(const char* name, uint16_t flags);
 // Writes a rectangle of the active buffer as an 8-bit PCX file: PW_OK or PW_MAKE_FAILED.
 int16_t pwMakePcx(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const char* name);
