@@ -124,6 +124,62 @@ INSTANTIATE_TEST_SUITE_P(CorpusFolders, PwtoolExact, ::testing::Values("bmp/g", 
                              return name;
                          });
 
+// The largest error of a channel's mean over 8 x 8 blocks: what the eye sees of a
+// fitted picture from a little way off, which dithering keeps closer to the original.
+double worstBlockError(const pwtest::PillowPicture& a, const pwtest::PillowPicture& b) {
+    double worst = 0;
+    for (int by = 0; by + 8 <= a.height; by += 8)
+        for (int bx = 0; bx + 8 <= a.width; bx += 8)
+            for (int c = 0; c < 3; ++c) {
+                double sum = 0;
+                for (int y = by; y < by + 8; ++y)
+                    for (int x = bx; x < bx + 8; ++x) {
+                        const size_t i = (size_t(y) * size_t(a.width) + size_t(x)) * 3 + size_t(c);
+                        sum += double(a.rgb[i]) - double(b.rgb[i]);
+                    }
+                worst = std::max(worst, std::abs(sum) / 64);
+            }
+    return worst;
+}
+
+// A true-colour input: --fit writes the window's 236 colours, --dither spreads the
+// error so that block averages stay closer to the picture, and standard error says
+// which (not with -q). An indexed input is written exactly, --dither or not.
+TEST(PwtoolTrueColour, FitAndDitherAreToldAndDoWhatTheySay) {
+    PW_NEED_CORPUS();
+    PW_NEED_PILLOW();
+    pwtest::TempFolder tmp;
+    const std::string photo = corpus("bmp/misc/hopper.bmp"), pal8 = corpus("bmp/g/pal8.bmp");
+    struct Run {
+        std::vector<std::string> args;
+        std::string note;
+    } runs[] = {
+        {{photo, tmp.file("plain.bmp")}, "true colour fitted into 256 colours."},
+        {{photo, tmp.file("fit.bmp"), "--fit"}, "true colour fitted into 236 colours."},
+        {{photo, tmp.file("dither.bmp"), "--dither"}, "true colour fitted into 256 colours, dithered."},
+        {{photo, tmp.file("quiet.bmp"), "--dither", "-q"}, ""},
+        {{pal8, tmp.file("pal8.bmp"), "--dither"}, ""},
+    };
+    for (const Run& run : runs) {
+        std::vector<std::string> args{"convert"};
+        args.insert(args.end(), run.args.begin(), run.args.end());
+        ToolRun r = pwtool(args, tmp.path());
+        EXPECT_EQ(r.status, 0) << run.args[1];
+        EXPECT_EQ(r.err, run.note.empty() ? "" : "pwtool: " + run.args[0] + ": " + run.note + "\n") << run.args[1];
+    }
+    const std::vector<pwtest::PillowPicture> read = pwtest::pillowDecode(
+        {photo, tmp.file("plain.bmp"), tmp.file("fit.bmp"), tmp.file("dither.bmp"), tmp.file("quiet.bmp"), pal8,
+         tmp.file("pal8.bmp")});
+    for (const auto& p : read) ASSERT_TRUE(p.ok);
+    EXPECT_LE(distinctColours(read[1]), 256u);
+    EXPECT_LE(distinctColours(read[2]), 236u);
+    EXPECT_GE(psnr(read[2].rgb, read[0].rgb), 28.0);
+    EXPECT_FALSE(read[3].rgb == read[1].rgb) << "dithering changed nothing";
+    EXPECT_TRUE(read[4].rgb == read[3].rgb) << "-q changed the picture";
+    EXPECT_LT(worstBlockError(read[3], read[0]), worstBlockError(read[1], read[0]));
+    EXPECT_TRUE(read[6].rgb == read[5].rgb) << "an indexed picture is written exactly";
+}
+
 // Indexed PNGs of 1, 2, 4 and 8 bits as Pillow writes them, a true-colour one and a cut one.
 constexpr const char* kMakePngs = R"(
 import sys
