@@ -45,6 +45,42 @@ public:
             for (uint32_t c = from; c < to; ++c) out_[c - v_.firstColumn] = static_cast<uint8_t>(value(c - x_) + base_);
         x_ = std::min(x_ + count, static_cast<uint32_t>(v_.width));
     }
+    // RLE8 runs and absolute runs that stay inside a wholly visible row, taken straight
+    // from bytes (available of them), as many as follow each other; the escapes and
+    // whatever nears the row's end are left to the general path. Gives the bytes used.
+    // Pixels go in blocks of 16, whose tail past a run is written over by the next one;
+    // what the last leaves past the column reached gets colour 0 back.
+    size_t drawWholeRow8(const uint8_t* bytes, size_t available) {
+        if (!out_ || v_.firstColumn != 0 || v_.endColumn != v_.width) return 0;
+        const auto width = static_cast<uint32_t>(v_.width);
+        constexpr size_t kLongest = 2 + 256;  // an escape, 255 values and the pad byte
+        size_t used = 0;
+        while (available - used >= kLongest) {
+            const uint32_t count = bytes[used], value = bytes[used + 1];
+            const uint32_t n = count != 0 ? count : value;
+            if ((count == 0 && value < 3) || x_ + ((n + 15) & ~15u) > width) break;
+            uint8_t* out = out_ + x_;
+            if (count != 0) {
+                for (uint32_t i = 0; i < n; i += 16) std::memset(out + i, static_cast<int>(value), 16);
+                used += 2;
+            } else {
+                for (uint32_t i = 0; i < n; i += 16) std::memcpy(out + i, bytes + used + 2 + i, 16);
+                used += 2 + ((n + 1) & ~1u);
+            }
+            x_ += n;
+        }
+        if (used != 0) std::memset(out_ + x_, base_, std::min(16u, width - x_));
+        return used;
+    }
+
+    // count stored 8-bit values from the current column, copied as they are (RLE8's
+    // base is 0); then moves past them.
+    void copy(const uint8_t* values, uint32_t count) {
+        const uint32_t from = std::max(x_, static_cast<uint32_t>(v_.firstColumn));
+        const uint32_t to = std::min(x_ + count, static_cast<uint32_t>(v_.endColumn));
+        if (out_ && from < to) std::memcpy(out_ + (from - v_.firstColumn), values + (from - x_), to - from);
+        x_ = std::min(x_ + count, static_cast<uint32_t>(v_.width));
+    }
     void fill(uint32_t count, uint8_t value) {
         const uint32_t from = std::max(x_, static_cast<uint32_t>(v_.firstColumn));
         const uint32_t to = std::min(x_ + count, static_cast<uint32_t>(v_.endColumn));
@@ -86,7 +122,7 @@ void absoluteRun(ByteSource& in, RleCanvas& canvas, uint32_t count, bool fourBit
     if (fourBits)
         canvas.put(count, [raw](uint32_t i) { return (i & 1) ? raw[i / 2] & 15 : raw[i / 2] >> 4; });
     else
-        canvas.put(count, [raw](uint32_t i) { return raw[i]; });
+        canvas.copy(raw, count);
 }
 
 // Acts on the escape code; false when decoding ends.
@@ -115,6 +151,7 @@ void drawBmpRle(ByteSource& in, uint8_t bitsPerPixel, const Placement& v, bool t
     clearVisible(v, base);
     RleCanvas canvas(v, topDown, base);
     for (;;) {
+        if (!fourBits && in.fill()) in.take(canvas.drawWholeRow8(in.current(), in.available()));
         const uint8_t count = in.byte(), value = in.byte();
         if (in.ended()) return;
         if (count == 0) {

@@ -143,6 +143,52 @@ TEST_F(BmpRle, AbsoluteRunsAcrossTheReadBlocksLandWhole) {
         for (int x = 0; x < 300; ++x) ASSERT_EQ(pwtest::bufferPixel(x, y), value(x, y)) << x << "," << y;
 }
 
+// Rows wholly in view take the whole-row path, which writes blocks of 16 past a run's
+// end; a picture one column left of the buffer takes the clipped path for every row.
+// Both must show the same pixels, those past an early end of line or a delta included.
+TEST_F(BmpRle, TheWholeRowPathDrawsWhatTheClippedPathDraws) {
+    BmpFixture f = runs(8, {});
+    f.width = 200;
+    f.height = 30;
+    f.colors = pwtest::distinctColors(256);
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    for (int row = 0; row < 30; ++row) {
+        // Runs and absolute runs up to about the width (some past it), an end of line
+        // early or late, now and then a delta that skips ahead in the row.
+        for (uint32_t x = 0; x < 190 + next(30);) {
+            const uint32_t kind = next(10);
+            if (kind < 4) {
+                const uint8_t count = uint8_t(1 + next(kind == 0 ? 40 : 3));
+                f.stored.insert(f.stored.end(), {count, uint8_t(next(256))});
+                x += count;
+            } else if (kind < 9) {
+                const uint8_t count = uint8_t(3 + next(kind == 4 ? 120 : 20));
+                f.stored.insert(f.stored.end(), {0, count});
+                for (int k = 0; k < count; ++k) f.stored.push_back(uint8_t(next(256)));
+                if (count & 1) f.stored.push_back(0);
+                x += count;
+            } else {
+                const uint8_t dx = uint8_t(next(12));
+                f.stored.insert(f.stored.end(), {0, 2, dx, 0});
+                x += dx;
+            }
+            if (next(40) == 0) break;  // an early end of line
+        }
+        f.stored.insert(f.stored.end(), {0, 0});
+    }
+    f.stored.insert(f.stored.end(), {0, 1});
+    ASSERT_GT(f.stored.size(), size_t{kPwIoSize});  // runs across a block's end too
+    const std::vector<std::string> whole = show(f, 200, 30);
+    EXPECT_NE(whole[10], std::string(200, '0'));
+    pwMoveTo(-1, 0);
+    const std::vector<std::string> clipped = show(f, 200, 30, PW_NO_REDUCTION | PW_AT_CURSOR);
+    for (int y = 0; y < 30; ++y) EXPECT_EQ(whole[size_t(y)].substr(1), clipped[size_t(y)].substr(0, 199)) << y;
+}
+
 // The colours of a 4-bit run-length file go to entry 10 on as an unpacked one's do, and
 // an 8-bit one's are reduced as any 8-bit picture's are.
 TEST_F(BmpRle, ColoursLoadAsForUncompressedFiles) {
