@@ -27,7 +27,8 @@ for _name in _PICTURES:
         ROWS.append(("open/%s/depth%d" % (_name, _depth), PICTURE_BYTES, [("peer", 1.0)] if _photo8 else []))
 for _name in _PICTURES:
     _targets = [("peer", 0.5)]
-    if _name.startswith("bmp") and _name != "bmp24-photo":
+    # An uncompressed file's pixels are copied; run-length and true-colour ones are not.
+    if _name.startswith("bmp") and _name not in ("bmp-rle8-photo", "bmp24-photo"):
         _targets.append(("memcpy", 5.0))
     ROWS.append(("display/" + _name, PICTURE_BYTES, _targets))
 # The true-colour file's decode alone, before the fitting, against the peers' decode.
