@@ -21,7 +21,7 @@ struct AppState {
     char dialogFile[kPathSize];
     HMENU menu;
     HPALETTE paletteHandle;
-    int16_t colorCount;
+    int32_t colorCount;  // a true-colour file's reach its colour bits (16777216 for 24 bits)
     int16_t imageHeight;
     int16_t imageWidth;
     int16_t buffer;

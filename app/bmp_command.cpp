@@ -7,13 +7,13 @@ namespace {
 constexpr LPCSTR kCaption = "BMP";
 
 // The writer takes 2, 16 or 256 colours; a picture's own count (an 8-bit table of 252
-// entries, a 4-bit one of 12) is raised to the smallest of them that holds it.
-int16_t colorsToWrite(int16_t colorCount) {
-    if (colorCount <= 0) return colorCount;
+// entries, a 4-bit one of 12) is raised to the smallest of them that holds it. A
+// true-colour picture was fitted into the palette, and is written with all of it.
+int16_t colorsToWrite(int32_t colorCount) {
+    if (colorCount <= 0) return static_cast<int16_t>(colorCount);
     if (colorCount <= 2) return 2;
     if (colorCount <= 16) return 16;
-    if (colorCount <= 256) return 256;
-    return colorCount;
+    return 256;
 }
 
 }  // namespace
@@ -27,15 +27,19 @@ CommandResult BmpOpenChosen() {
     if (pwBmpHeader(app.filePath, app.header) != PW_OK)
         return StopNamingFile(CommandStatus::NotTaken, kCaption, "%s is not a BMP file.");
     pwBmpSize(app.header, &app.imageWidth, &app.imageHeight);
+    // A top-down file gives its height negated; the picture is as tall either way.
+    if (app.imageHeight < 0 && app.imageHeight != INT16_MIN) app.imageHeight = static_cast<int16_t>(-app.imageHeight);
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
     int16_t shown = pwShowBmp(app.filePath, 0);
     PasteImage();
     app.colorCount = pwBmpPalette(app.filePath, app.imagePalette);
+    // Info tells a true-colour file by the colours its pixels can hold, as paint programs
+    // do ("16777216 colors"), not by a colour table it may carry besides.
+    if (const int32_t trueColors = pwBmpTrueColors(app.filePath); trueColors > 0) app.colorCount = trueColors;
     EnablePictureMenu(kCmdBmpMake, kCmdBmpInfo, kCmdPcxMake, kCmdPcxInfo);
     if (shown != PW_OK)
         return StopNamingFile(CommandStatus::NotShown, kCaption,
-                              "%s cannot be shown: only uncompressed BMP files of 1, 4 or 8 bits per "
-                              "pixel are supported.");
+                              "%s cannot be shown: this kind of BMP file is not supported.");
     return {};
 }
 

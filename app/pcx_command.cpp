@@ -29,6 +29,8 @@ CommandResult PcxOpenChosen() {
     const int16_t shown = pwShowPcx(app.filePath, PW_AT_CURSOR);
     PasteImage();
     app.colorCount = pwPcxPalette(app.filePath, app.imagePalette);
+    // As for BMP: a true-colour file is told by the colours its pixels can hold.
+    if (const int32_t trueColors = pwPcxTrueColors(&header); trueColors > 0) app.colorCount = trueColors;
     EnablePictureMenu(kCmdPcxMake, kCmdPcxInfo, kCmdBmpMake, kCmdBmpInfo);
     if (shown != PW_OK) return StopNamingFile(CommandStatus::NotShown, kCaption, "%s cannot be shown.");
     return {};

@@ -59,10 +59,19 @@ def pillow_times(files, scratch, sizes):
         with Image.open(path) as im:
             im.convert("RGB")
 
+    def load_fitted(path):
+        with Image.open(path) as im:
+            im.quantize(236, dither=Image.Dither.NONE)
+
     for name, path in files["pictures"].items():
         out["display/" + name] = _per_call(lambda p=path: load(p)) * 1e6
         for depth in (24, 8):
             out["open/%s/depth%d" % (name, depth)] = _per_call(lambda p=path: to_rgb(p)) * 1e6
+    # A true-colour display fits the picture into the palette's 236 colours: Pillow's
+    # load and quantize(236) do the same work. Its load alone is the decode's peer.
+    for name, path in files["true colour"].items():
+        out["decode/" + name] = out["display/" + name]
+        out["display/" + name] = _per_call(lambda p=path: load_fitted(p)) * 1e6
 
     for name, (source, fmt, target) in files["writers"].items():
         with Image.open(source) as im:
@@ -137,7 +146,10 @@ def ffmpeg_times(files, scratch):
     decode = {}
     for name, path in files["pictures"].items():
         decode[path] = _per_item(decode_args(path), 20, 420)
-        out["display/" + name] = decode[path] * 1e6
+        # ffmpeg has no one call that fits a true-colour picture into 236 colours: its
+        # figure is the decode's peer alone.
+        kind = "decode/" if name in files["true colour"] else "display/"
+        out[kind + name] = decode[path] * 1e6
 
     for name, (source, _, target) in files["writers"].items():
         if target.endswith(".png"):
@@ -307,7 +319,10 @@ def peer_times(folder):
             "bmp1-photo": os.path.join(folder, "photo1.bmp"),
             "pcx-photo": os.path.join(folder, "photo.pcx"),
             "pcx-flat": os.path.join(folder, "flat.pcx"),
+            "bmp-rle8-photo": os.path.join(folder, "photo8rle.bmp"),
+            "bmp24-photo": os.path.join(folder, "photo24.bmp"),
         },
+        "true colour": {"bmp24-photo": os.path.join(folder, "photo24.bmp")},
         # What each of pwbench's writers is set against: the peer saves the picture it
         # read from the same source file, in the same format.
         "writers": {

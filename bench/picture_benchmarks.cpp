@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/bmp/bmp_true_color.h"
 #include "program_screen.h"
 #include "registry.h"
 
@@ -26,7 +27,8 @@ struct PictureFile {
 std::vector<PictureFile> pictureFiles(const Workloads& w) {
     return {{"bmp8-photo", w.bmp8Photo, false}, {"bmp8-flat", w.bmp8Flat, false},
             {"bmp4-photo", w.bmp4, false},      {"bmp1-photo", w.bmp1, false},
-            {"pcx-photo", w.pcxPhoto, true},    {"pcx-flat", w.pcxFlat, true}};
+            {"pcx-photo", w.pcxPhoto, true},    {"pcx-flat", w.pcxFlat, true},
+            {"bmp-rle8-photo", w.bmpRle8Photo, false}, {"bmp24-photo", w.bmp24Photo, false}};
 }
 
 UINT openCommand(const PictureFile& file) { return file.pcx ? kCmdPcxOpen : kCmdBmpOpen; }
@@ -57,6 +59,21 @@ void displayOnly(benchmark::State& state, PictureFile file) {
     for (auto _ : state) {
         int16_t result = file.pcx ? pwShowPcx(path, PW_KEEP_PALETTE) : pwShowBmp(path, PW_KEEP_PALETTE);
         benchmark::DoNotOptimize(result);
+    }
+}
+
+// A true-colour file decoded at full colour, without the fitting: what a decoder that
+// leaves the picture in true colour does.
+void fullColorDecode(benchmark::State& state, PictureFile file) {
+    ProgramScreen program(24, kWidth, kHeight);
+    FullColorPicture full;
+    for (auto _ : state) {
+        const int16_t result = decodeBmpFullColor(file.path.c_str(), full);
+        if (result != PW_OK) {
+            state.SkipWithError(("cannot decode " + file.path).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(full.rowFromBottom(0));
     }
 }
 
@@ -188,6 +205,7 @@ void registerPictureBenchmarks(const Workloads& w) {
                                      opened, writer.colors, target + ".plain")
             ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("decode/bmp24-photo", fullColorDecode, files.back())->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("make/png/photo", makePng, files[0], w.scratch + "/out.png")->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("make/png/flat", makePng, files[1], w.scratch + "/outflat.png")
         ->Unit(benchmark::kMicrosecond);

@@ -19,15 +19,20 @@ PASTE_BYTES = 640 * 480
 #   ("memcpy", r): ours at most r times memcpy of the floor bytes
 #   ("size", r): our file at most r times the smallest peer's file
 ROWS = []
-for _name in ("bmp8-photo", "bmp8-flat", "bmp4-photo", "bmp1-photo", "pcx-photo", "pcx-flat"):
+_PICTURES = ("bmp8-photo", "bmp8-flat", "bmp4-photo", "bmp1-photo", "pcx-photo", "pcx-flat", "bmp-rle8-photo",
+             "bmp24-photo")
+for _name in _PICTURES:
     _photo8 = _name in ("bmp8-photo", "pcx-photo")
     for _depth in (24, 8):
         ROWS.append(("open/%s/depth%d" % (_name, _depth), PICTURE_BYTES, [("peer", 1.0)] if _photo8 else []))
-for _name in ("bmp8-photo", "bmp8-flat", "bmp4-photo", "bmp1-photo", "pcx-photo", "pcx-flat"):
+for _name in _PICTURES:
     _targets = [("peer", 0.5)]
-    if _name.startswith("bmp"):
+    # An uncompressed file's pixels are copied; run-length and true-colour ones are not.
+    if _name.startswith("bmp") and _name not in ("bmp-rle8-photo", "bmp24-photo"):
         _targets.append(("memcpy", 5.0))
     ROWS.append(("display/" + _name, PICTURE_BYTES, _targets))
+# The true-colour file's decode alone, before the fitting, against the peers' decode.
+ROWS.append(("decode/bmp24-photo", 3 * PICTURE_BYTES, [("peer", 0.5)]))
 for _name in ("bmp256-photo", "bmp256-flat", "bmp16-photo", "bmp2-photo", "pcx-photo", "pcx-flat"):
     ROWS.append(("make/" + _name, PICTURE_BYTES, [("peer", 0.5)]))
 for _name in ("png/photo", "png/flat"):
@@ -157,6 +162,9 @@ def os_floor(name):
 
 NOTES = {
     "make/bmp16-photo": "Pillow has no 4-bit BMP writer: its figure is the 8-bit file of the same picture",
+    "display/bmp24-photo": "decode and fit into 236 colours; Pillow: load and quantize(236), no dither; "
+                           "ffmpeg has no one call for it",
+    "decode/bmp24-photo": "the full-colour decode alone, before the fitting; the peers' load and decode",
 }
 
 UNIT = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}

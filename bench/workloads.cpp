@@ -128,14 +128,15 @@ Picture oneBitPicture() {
     return p;
 }
 
-void writeBmp(const std::string& path, const Picture& picture, int bitsPerPixel) {
-    const uint32_t rowBytes = (static_cast<uint32_t>(picture.width) * bitsPerPixel + 7) / 8;
-    const uint32_t padded = (rowBytes + 3) & ~3u;
-    const uint32_t tableBytes = static_cast<uint32_t>(picture.colors) * 4;
+namespace {
+
+// The file header and the 40-byte information header, then the colour table.
+std::string bmpHeaders(const Picture& picture, int bitsPerPixel, uint32_t compression, uint32_t dataBytes) {
+    const uint32_t tableBytes = static_cast<uint32_t>(bitsPerPixel <= 8 ? picture.colors : 0) * 4;
     const uint32_t dataOffset = 54 + tableBytes;
     std::string out;
     out += "BM";
-    putLe32(out, dataOffset + padded * static_cast<uint32_t>(picture.height));
+    putLe32(out, dataOffset + dataBytes);
     putLe32(out, 0);
     putLe32(out, dataOffset);
     putLe32(out, 40);
@@ -143,18 +144,105 @@ void writeBmp(const std::string& path, const Picture& picture, int bitsPerPixel)
     putLe32(out, static_cast<uint32_t>(picture.height));
     putLe16(out, 1);
     putLe16(out, static_cast<uint32_t>(bitsPerPixel));
-    putLe32(out, 0);
-    putLe32(out, padded * static_cast<uint32_t>(picture.height));
+    putLe32(out, compression);
+    putLe32(out, dataBytes);
     putLe32(out, 2835);
     putLe32(out, 2835);
-    putLe32(out, static_cast<uint32_t>(picture.colors));
+    putLe32(out, tableBytes / 4);
     putLe32(out, 0);
-    for (int i = 0; i < picture.colors; ++i) {
+    for (uint32_t i = 0; i < tableBytes / 4; ++i) {
         out += static_cast<char>(picture.palette[i].blue);
         out += static_cast<char>(picture.palette[i].green);
         out += static_cast<char>(picture.palette[i].red);
         out += '\0';
     }
+    return out;
+}
+
+// One row as RLE8: runs of two or more equal pixels, the rest in absolute runs of 3 to
+// 255 (padded to a whole word), or runs of one where fewer than 3 stand between runs.
+void appendRle8Row(std::string& out, const uint8_t* row, int width) {
+    int x = 0;
+    auto runAt = [&](int at) {
+        int n = 1;
+        while (at + n < width && n < 255 && row[at + n] == row[at]) ++n;
+        return n;
+    };
+    while (x < width) {
+        if (const int n = runAt(x); n >= 2) {
+            out += static_cast<char>(n);
+            out += static_cast<char>(row[x]);
+            x += n;
+            continue;
+        }
+        int literal = 1;
+        while (x + literal < width && literal < 255 && runAt(x + literal) < 2) ++literal;
+        if (literal < 3) {
+            for (int k = 0; k < literal; ++k) {
+                out += '\x01';
+                out += static_cast<char>(row[x + k]);
+            }
+        } else {
+            out += '\0';
+            out += static_cast<char>(literal);
+            out.append(reinterpret_cast<const char*>(row + x), static_cast<size_t>(literal));
+            if (literal & 1) out += '\0';
+        }
+        x += literal;
+    }
+    out += '\0';
+    out += '\0';  // end of line
+}
+
+}  // namespace
+
+void writeBmpRle8(const std::string& path, const Picture& picture) {
+    std::string data;
+    for (int y = picture.height - 1; y >= 0; --y)
+        appendRle8Row(data, picture.pixels.data() + static_cast<size_t>(y) * picture.width, picture.width);
+    data += '\0';
+    data += '\x01';  // end of bitmap
+    save(path, bmpHeaders(picture, 8, 1, static_cast<uint32_t>(data.size())) + data);
+}
+
+TrueColorPicture trueColorPhoto() {
+    Random random(20261222);
+    TrueColorPicture p;
+    // Three shadings, one a channel, each with its own grain: colours all over the cube's
+    // inside, as a photograph has them.
+    const std::vector<int> red = shading(random), green = shading(random), blue = shading(random);
+    p.rgb.resize(red.size() * 3);
+    for (size_t i = 0; i < red.size(); ++i) {
+        p.rgb[3 * i] = clampByte(red[i]);
+        p.rgb[3 * i + 1] = clampByte((green[i] + red[i]) / 2);
+        p.rgb[3 * i + 2] = clampByte(255 - blue[i]);
+    }
+    return p;
+}
+
+void writeBmp24(const std::string& path, const TrueColorPicture& picture) {
+    const uint32_t padded = (static_cast<uint32_t>(picture.width) * 3 + 3) & ~3u;
+    Picture sized;
+    sized.width = picture.width;
+    sized.height = picture.height;
+    std::string out = bmpHeaders(sized, 24, 0, padded * static_cast<uint32_t>(picture.height));
+    for (int y = picture.height - 1; y >= 0; --y) {
+        std::string line(padded, '\0');
+        const uint8_t* row = picture.rgb.data() + static_cast<size_t>(y) * picture.width * 3;
+        for (int x = 0; x < picture.width; ++x) {
+            line[static_cast<size_t>(3 * x)] = static_cast<char>(row[3 * x + 2]);
+            line[static_cast<size_t>(3 * x + 1)] = static_cast<char>(row[3 * x + 1]);
+            line[static_cast<size_t>(3 * x + 2)] = static_cast<char>(row[3 * x]);
+        }
+        out += line;
+    }
+    save(path, out);
+}
+
+void writeBmp(const std::string& path, const Picture& picture, int bitsPerPixel) {
+    const uint32_t rowBytes = (static_cast<uint32_t>(picture.width) * bitsPerPixel + 7) / 8;
+    const uint32_t padded = (rowBytes + 3) & ~3u;
+    std::string out = bmpHeaders(picture, bitsPerPixel, 0, padded * static_cast<uint32_t>(picture.height));
     const int perByte = 8 / bitsPerPixel;
     for (int y = picture.height - 1; y >= 0; --y) {
         const uint8_t* row = picture.pixels.data() + static_cast<size_t>(y) * picture.width;
@@ -219,6 +307,8 @@ Workloads writeWorkloads(const std::string& folder) {
     w.bmp1 = folder + "/photo1.bmp";
     w.pcxPhoto = folder + "/photo.pcx";
     w.pcxFlat = folder + "/flat.pcx";
+    w.bmpRle8Photo = folder + "/photo8rle.bmp";
+    w.bmp24Photo = folder + "/photo24.bmp";
     w.scratch = folder + "/out";
     makeFolder(w.scratch);
     const Picture photo = photoPicture();
@@ -229,6 +319,8 @@ Workloads writeWorkloads(const std::string& folder) {
     writeBmp(w.bmp1, oneBitPicture(), 1);
     writePcx(w.pcxPhoto, photo);
     writePcx(w.pcxFlat, flat);
+    writeBmpRle8(w.bmpRle8Photo, photo);
+    writeBmp24(w.bmp24Photo, trueColorPhoto());
     w.aFli = corpusFlic("a.fli");
     w.flc2422 = corpusFlic("2422.flc");
     return w;

@@ -29,8 +29,19 @@ Picture flatPicture();
 Picture fourBitPicture();
 Picture oneBitPicture();
 
+// A true-colour picture: rows top-down, red, green, blue bytes.
+struct TrueColorPicture {
+    int width = kWidth, height = kHeight;
+    std::vector<uint8_t> rgb;
+};
+// Smooth shading with noise in each channel apart: hundreds of thousands of colours.
+TrueColorPicture trueColorPhoto();
+
 // Uncompressed BMP of 8, 4 or 1 bits per pixel with a 40-byte header.
 void writeBmp(const std::string& path, const Picture& picture, int bitsPerPixel);
+// The same 8-bit picture run-length encoded (RLE8), and a 24-bit BMP.
+void writeBmpRle8(const std::string& path, const Picture& picture);
+void writeBmp24(const std::string& path, const TrueColorPicture& picture);
 // Version 5 PCX, 8 bits in one plane, run-length encoded, with the 769-byte palette block.
 void writePcx(const std::string& path, const Picture& picture);
 
@@ -38,6 +49,7 @@ void writePcx(const std::string& path, const Picture& picture);
 struct Workloads {
     std::string folder;
     std::string bmp8Photo, bmp8Flat, bmp4, bmp1, pcxPhoto, pcxFlat;
+    std::string bmpRle8Photo, bmp24Photo;
     std::string aFli, flc2422;  // empty when the shared corpus is missing
     std::string scratch;        // a folder for the writers' output
 };

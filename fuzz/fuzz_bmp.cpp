@@ -1,4 +1,5 @@
-// BMP: the header queries and the display from a file and from memory, into buffers of
+// BMP: the header queries and the display from a file and from memory (every flag,
+// dithering included), into buffers of
 // a few sizes at a few cursors, then the writer with each colour count and a second
 // display of what it wrote.
 #include "fuzz_env.h"
@@ -14,12 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pwBmpHeader(in, header);
     pwBmpSize(header, &width, &height);
     pwBmpPalette(in, colors);
+    pwBmpTrueColors(in);
 
     fuzz::openBuffer(choose.next());
     fuzz::placeCursor(choose.next());
-    pwShowBmp(in, static_cast<uint16_t>(choose.next() & 0x0F));
+    pwShowBmp(in, static_cast<uint16_t>(choose.next() & 0x1F));
     fuzz::inputToMemory(data, size);
-    pwShowBmp(in, static_cast<uint16_t>((choose.next() & 0x0F) | PW_FROM_MEMORY));
+    pwShowBmp(in, static_cast<uint16_t>((choose.next() & 0x1F) | PW_FROM_MEMORY));
 
     static const int16_t counts[] = {256, 16, 2};
     const int16_t count = counts[choose.next() % 3];

@@ -1,4 +1,5 @@
-// PCX: the header queries and the display from a file and from memory, into buffers of
+// PCX: the header queries and the display from a file and from memory (every flag,
+// dithering included), into buffers of
 // a few sizes at a few cursors, then the writer and a second display of what it wrote.
 #include "fuzz_env.h"
 
@@ -13,12 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pwPcxHeader(in, &header);
     pwPcxExtents(&header, &minx, &maxx, &miny, &maxy);
     pwPcxPalette(in, colors);
+    pwPcxTrueColors(&header);
 
     fuzz::openBuffer(choose.next());
     fuzz::placeCursor(choose.next());
-    pwShowPcx(in, static_cast<uint16_t>(choose.next() & 0x0F));
+    pwShowPcx(in, static_cast<uint16_t>(choose.next() & 0x1F));
     fuzz::inputToMemory(data, size);
-    pwShowPcx(in, static_cast<uint16_t>((choose.next() & 0x0F) | PW_FROM_MEMORY));
+    pwShowPcx(in, static_cast<uint16_t>((choose.next() & 0x1F) | PW_FROM_MEMORY));
 
     // What the decoder drew goes out through the writer and back in.
     const int16_t right = static_cast<int16_t>(pwGetMaxX()), bottom = static_cast<int16_t>(pwGetMaxY());

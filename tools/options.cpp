@@ -10,7 +10,8 @@
 const char* const kUsageText =
     "usage:\n"
     "  pwtool info [--json] FILE...\n"
-    "  pwtool convert IN OUT [--format F] [--fit] [--colors 2|16|256] [--frame N]\n"
+    "  pwtool convert IN OUT [--format F] [--fit] [--colors 2|16|256] [--dither]\n"
+    "                 [--frame N]\n"
     "  pwtool frames IN OUTPATTERN [--format F] [--fit] [--count N]\n"
     "  pwtool thumbnail [-s SIZE] IN OUT.png\n"
     "  pwtool flic OUT.flc|OUT.fli [--delay MS] [--round-colors] FRAME...\n"
@@ -23,7 +24,8 @@ const char* const kUsageText =
     "convert   opens IN (a flic at frame N, default 1) and writes OUT with the file's\n"
     "          own pixel values and its whole colour table: BMP, PCX, indexed PNG,\n"
     "          or GIF (a flic's every frame at its speed, looping; a picture as one\n"
-    "          frame). IN may be an indexed PNG too.\n"
+    "          frame). IN may be an indexed PNG too. A true-colour IN is fitted into\n"
+    "          256 colours (236 with --fit), which standard error tells.\n"
     "frames    writes the frames of a flic that its header counts (or the first N)\n"
     "          through a pattern such as out/f%04d.png, numbered from 1.\n"
     "thumbnail writes IN (a flic's first frame) as a PNG no larger than SIZE on\n"
@@ -35,6 +37,7 @@ const char* const kUsageText =
     "          convert IN.gif OUT.flc writes an animated GIF's frames and delays.\n"
     "--fit     writes BMP or PCX as the window's Make does: the picture fitted into\n"
     "          the colours beside the system's. --colors fits too.\n"
+    "--dither  fits a true-colour IN with Floyd-Steinberg dithering.\n"
     "-         as IN reads standard input; as OUT writes standard output, which\n"
     "          needs --format and is never a terminal.\n"
     "--format  bmp, pcx, png or gif: the output's format (default: OUT's extension).\n"
@@ -64,7 +67,7 @@ bool takes(const std::string& command, const std::string& option) {
         {"convert", "--frame"}, {"frames", "--format"},  {"frames", "--count"},
         {"convert", "--fit"},   {"frames", "--fit"},     {"thumbnail", "-s"},
         {"flic", "--delay"},    {"flic", "--round-colors"}, {"convert", "--delay"},
-        {"convert", "--round-colors"},
+        {"convert", "--round-colors"}, {"convert", "--dither"},
     };
     if (option == "--depth" || option == "-q") return true;
     for (const auto& entry : kTaken)
@@ -124,8 +127,8 @@ std::string parseCommandLine(int argc, char** argv, Options& o) {
         } else if (a == "--round-colors") {
             o.roundColors = true;
             options.push_back(a);
-        } else if (a == "--json" || a == "-q" || a == "--fit") {
-            (a == "-q" ? o.quiet : a == "--fit" ? o.fit : o.json) = true;
+        } else if (a == "--json" || a == "-q" || a == "--fit" || a == "--dither") {
+            (a == "-q" ? o.quiet : a == "--fit" ? o.fit : a == "--dither" ? o.dither : o.json) = true;
             options.push_back(a);
         } else if (hasValue(a)) {
             std::string error = option(a, i + 1 < argc ? argv[++i] : nullptr, o);

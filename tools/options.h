@@ -12,6 +12,7 @@ struct Options {
     std::vector<std::string> files;
     int colors = 0;
     bool fit = false;  // --fit, and --colors, which fits as Make does
+    bool dither = false;
     long size = 128;   // thumbnail -s
     long frame = 1;
     long count = -1;  // all the frames

@@ -33,13 +33,20 @@ ToolProgram::Opened ToolProgram::openPng(std::string& why) {
     return Opened::NotShown;
 }
 
+void ToolProgram::decodePicture(uint16_t flags) {
+    if (dither_ && trueColor()) flags |= PW_DITHER;
+    if (kind_ == FileKind::Bmp) {
+        pwShowBmp(app.filePath, flags);
+    } else if (kind_ == FileKind::Pcx) {
+        pwMoveTo(0, 0);
+        pwShowPcx(app.filePath, flags | PW_AT_CURSOR);
+    }
+}
+
 void ToolProgram::decodeOwnValues() {
     switch (kind_) {
-        case FileKind::Bmp: pwShowBmp(app.filePath, PW_NO_REDUCTION); break;
-        case FileKind::Pcx:
-            pwMoveTo(0, 0);
-            pwShowPcx(app.filePath, PW_NO_REDUCTION | PW_AT_CURSOR);
-            break;
+        case FileKind::Bmp:
+        case FileKind::Pcx: decodePicture(PW_NO_REDUCTION); break;
         case FileKind::Flic:
             // From the first frame again; frames without a palette chunk keep the
             // translation in force, so it starts as the identity.

@@ -72,10 +72,14 @@ int convert(const Options& o) {
     if (out == "-" && !standardOutputTakesBinary())
         return fail(outputName(out), "is a terminal; binary output is not written to one");
     StreamFiles streams;
-    ToolProgram program(o.depth, o.fit);
+    ToolProgram program(o.depth, o.fit, o.dither);
     FileKind kind;
     std::string why;
     if (!openInput(streams, program, in, kind, why)) return fail(inputName(in), why);
+    // Every output is indexed: a true-colour picture reaches it fitted.
+    if (program.trueColor())
+        note(inputName(in), std::string("true colour fitted into ") + (o.fit ? "236" : "256") + " colours" +
+                                (o.dither ? ", dithered" : ""));
     if (kind != FileKind::Flic && o.frame != 1)
         return fail(inputName(in), "--frame applies to flics only");
     const bool animated = kind == FileKind::Flic && *format == OutputFormat::Gif;

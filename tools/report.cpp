@@ -27,6 +27,10 @@ void warn(const std::string& file, const std::string& why) {
         std::fprintf(stderr, "pwtool: %s: warning: %s\n", file.c_str(), sentence(why).c_str());
 }
 
+void note(const std::string& file, const std::string& what) {
+    if (!quietly) std::fprintf(stderr, "pwtool: %s: %s\n", file.c_str(), sentence(what).c_str());
+}
+
 Progress::Progress(const std::string& file, long total)
     : file_(file), total_(total), shown_(!quietly && isatty(STDERR_FILENO)) {}
 

@@ -14,6 +14,8 @@ void setQuiet(bool quiet);
 // Tells why file failed; gives kExitFileFailed.
 int fail(const std::string& file, const std::string& why);
 void warn(const std::string& file, const std::string& why);
+// Tells what was done to file that the output does not show by itself.
+void note(const std::string& file, const std::string& what);
 
 // "frame k of n" on one line of standard error, while it is a terminal and not -q.
 class Progress {

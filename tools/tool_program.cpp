@@ -67,7 +67,7 @@ std::string whyNotWritten(const std::string& path, const CommandResult& made) {
 
 }  // namespace
 
-ToolProgram::ToolProgram(int depth, bool fit) : program_(depth, 640, 480), fit_(fit) {
+ToolProgram::ToolProgram(int depth, bool fit, bool dither) : program_(depth, 640, 480), fit_(fit), dither_(dither) {
     // Frames are wanted without their delay: each reading of the clock lies 65535
     // ticks after the one before, the longest delay there is, so every wait ends at once.
     platform::setTickSource([ticks = DWORD{0}]() mutable { return ticks += 0xFFFF; });
@@ -87,7 +87,10 @@ ToolProgram::Opened ToolProgram::open(const std::string& path, FileKind kind, st
     const CommandResult opened = program_.run(commandsOf(kind).open);
     switch (opened.status) {
         case CommandStatus::Done:
-            if (!fit_) decodeOwnValues();
+            if (!fit_)
+                decodeOwnValues();
+            else if (dither_ && trueColor())
+                decodePicture(PW_DITHER);  // the window's fitting, dithered
             return Opened::Shown;
         case CommandStatus::NotShown:
             why = withoutTitle(opened.text, app.dialogTitle);
@@ -125,7 +128,7 @@ ToolProgram::Facts ToolProgram::facts(FileKind kind) const {
 }
 
 bool ToolProgram::make(const std::string& path, FileKind kind, int colors, std::string& why) {
-    if (colors) app.colorCount = static_cast<int16_t>(colors);
+    if (colors) app.colorCount = colors;
     program_.screen().answerDialog(path);
     program_.screen().answerOverwrite(true);
     platform::clearFileError();

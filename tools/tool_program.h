@@ -12,7 +12,8 @@ class ToolProgram {
 public:
     // fit: the picture as the window shows it, fitted into the colours beside the
     // system's; otherwise with the file's own values and its whole colour table.
-    ToolProgram(int depth, bool fit);
+    // dither: a true-colour picture's fitting spreads its error.
+    ToolProgram(int depth, bool fit, bool dither = false);
 
     enum class Opened { Shown, NotShown, Refused };
     // Open as the window's menu does. Refused when the program would not take the file;
@@ -25,6 +26,8 @@ public:
     // own values unless fit); false at the end.
     bool nextFrame();
     bool fits() const { return fit_; }
+    // True when the open file is true colour, which the display fits into the palette.
+    bool trueColor() const { return app.colorCount > 256; }
     // The colours that the buffer's values stand for: the file's own table, or the
     // flic's palette at the frame shown. False under fit, whose values are the window's.
     bool ownColors(PwColorTable& table) const;
@@ -55,9 +58,11 @@ public:
 private:
     Opened openPng(std::string& why);
     void decodeOwnValues();
+    void decodePicture(uint16_t flags);
 
     HeadlessProgram program_;
     bool fit_;
+    bool dither_;
     FileKind kind_ = FileKind::Unknown;
     uint16_t frameFlags_ = 0;
 };

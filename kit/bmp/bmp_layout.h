@@ -23,6 +23,12 @@ struct BmpLayout {
     int32_t tableBytes() const { return int32_t{dataOffset} - 14 - headerSize; }
     uint16_t entrySize() const { return shortForm ? 3 : 4; }
     uint32_t tableStart() const { return 14u + headerSize; }
+    // Bytes of bitfield masks between a 40-byte information header and the colour table:
+    // three masks, or four with alpha bitfields; longer headers hold them.
+    uint32_t masksAfterHeader() const {
+        if (headerSize >= 52 || shortForm) return 0;
+        return compression == 3 ? 12 : compression == 6 ? 16 : 0;
+    }
 };
 
 // Reads the layout from the first count bytes of a file.

@@ -3,11 +3,21 @@
 #include <cstring>
 
 #include "bmp_layout.h"
+#include "bmp_true_color.h"
 #include "kit/core/opened_file.h"
 
 namespace {
 
 constexpr uint16_t kFileHeaderAndSize = 18;  // file header and the information header's size
+// The headers up to the end of a 40-byte information header and four masks after it.
+constexpr uint16_t kHeadersAndMasks = 70;
+
+// Reads the first bytes of the file into scratch: how many came, or -1 when fewer than
+// the file header and the information header's size.
+int32_t readHeaders(HFILE file, uint8_t* scratch) {
+    const int32_t got = readFileBytes(file, scratch, kHeadersAndMasks);
+    return got < kFileHeaderAndSize ? -1 : got;
+}
 
 }  // namespace
 
@@ -34,16 +44,20 @@ int16_t pwBmpPalette(const char* path, ColorTriple* colors) {
     OpenedFile file(path);
     if (!file.ok()) return PW_CANNOT_OPEN;
     uint8_t* scratch = pwState.lineBuffer;
-    if (readFileBytes(file.handle(), scratch, kFileHeaderAndSize) < kFileHeaderAndSize) return PW_NOT_THIS_FORMAT;
-    BmpLayout layout = readBmpLayout(scratch, kFileHeaderAndSize);
-    if (!layout.signature || layout.tableBytes() < 0) return PW_NOT_THIS_FORMAT;
-    auto length = static_cast<uint16_t>(layout.tableBytes());
-    if (length == 0) return 0;  // no colours
-    if (_llseek(file.handle(), static_cast<LONG>(layout.tableStart()), 0) < 0) return PW_NOT_THIS_FORMAT;
-    int32_t got = readFileBytes(file.handle(), scratch, length);
+    const int32_t got = readHeaders(file.handle(), scratch);
     if (got < 0) return PW_NOT_THIS_FORMAT;
+    BmpLayout layout = readBmpLayout(scratch, static_cast<size_t>(got));
+    if (!layout.signature || layout.tableBytes() < 0) return PW_NOT_THIS_FORMAT;
+    // The masks of a bitfield file are not colours.
+    const int32_t masks = static_cast<int32_t>(layout.masksAfterHeader());
+    if (layout.tableBytes() <= masks) return 0;  // no colours
+    auto length = static_cast<uint16_t>(layout.tableBytes() - masks);
+    if (_llseek(file.handle(), static_cast<LONG>(layout.tableStart() + static_cast<uint32_t>(masks)), 0) < 0)
+        return PW_NOT_THIS_FORMAT;
+    const int32_t stored = readFileBytes(file.handle(), scratch, length);
+    if (stored < 0) return PW_NOT_THIS_FORMAT;
     // Entries a short file did not supply read as black rather than as old scratch.
-    std::memset(scratch + got, 0, length - static_cast<size_t>(got));
+    std::memset(scratch + stored, 0, length - static_cast<size_t>(stored));
     // The caller's array holds 256 triples; a longer table is cut there.
     uint16_t count = static_cast<uint16_t>(length / layout.entrySize());
     if (count > 256) count = 256;
@@ -52,4 +66,22 @@ int16_t pwBmpPalette(const char* path, ColorTriple* colors) {
         readBmpColors(table, layout.entrySize(), count, colors);
     }
     return static_cast<int16_t>(count);
+}
+
+int32_t pwBmpTrueColors(const char* path) {
+    OpenedFile file(path);
+    if (!file.ok()) return PW_CANNOT_OPEN;
+    uint8_t* scratch = pwState.lineBuffer;
+    const int32_t got = readHeaders(file.handle(), scratch);
+    if (got < 0) return PW_NOT_THIS_FORMAT;
+    const BmpLayout layout = readBmpLayout(scratch, static_cast<size_t>(got));
+    if (!layout.signature) return PW_NOT_THIS_FORMAT;
+    BmpChannels channels;
+    if (!layout.complete || !isBmpTrueColor(layout) ||
+        !readBmpChannels(scratch, static_cast<size_t>(got), layout, channels))
+        return 0;
+    // The display keeps at most the top 8 bits of a channel.
+    uint32_t bits = 0;
+    for (uint8_t b : channels.bits) bits += b < 8 ? b : 8;
+    return int32_t{1} << bits;
 }

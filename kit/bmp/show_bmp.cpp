@@ -1,6 +1,7 @@
-// Decoding a BMP file into the active virtual buffer, then bringing its colours into
-// the palette: 4-bit and 1-bit colours from entry 10 on, 8-bit colours reduced to the
-// 236 entries 10 to 245.
+// Decoding a BMP file (rows of pixels, run-length data or true colour) into the active
+// virtual buffer, then bringing its colours into the palette: 4-bit and 1-bit colours
+// from entry 10 on, 8-bit colours reduced to the 236 entries 10 to 245, true colour
+// fitted into them.
 #include <array>
 #include <bit>
 #include <cstring>
@@ -10,6 +11,8 @@
 #endif
 
 #include "bmp_layout.h"
+#include "bmp_rle.h"
+#include "bmp_true_color.h"
 #include "kit/core/opened_file.h"
 #include "kit/core/placement.h"
 #include "kit/core/shown_colors.h"
@@ -133,13 +136,17 @@ void copyRowAcrossBlocks(ByteSource& in, uint32_t padded, uint32_t first, uint32
     if (missing < end) std::memcpy(out + (missing - first), drawnBefore + (missing - first), end - missing);
 }
 
-// Rows are stored bottom row first. The rows below the buffer are read and dropped,
-// the visible ones drawn upward, and those above the buffer never read.
-void drawRows(ByteSource& in, const BmpLayout& layout, const Placement& v, Unpacker unpack) {
+// Rows are stored bottom row first, or top row first in a top-down file. The stored
+// rows before the visible ones are read and dropped, the visible ones drawn in the
+// order they come, and those after them never read.
+void drawRows(ByteSource& in, const BmpLayout& layout, const Placement& v, bool topDown, Unpacker unpack) {
     uint32_t padded = bmpPaddedRow(bmpRowBytes(static_cast<uint32_t>(layout.width), layout.bitsPerPixel));
-    in.skip(static_cast<uint32_t>(layout.height - v.endRow) * padded);
-    uint32_t bottom = static_cast<uint32_t>(v.y + v.endRow - 1);
-    uint8_t* out = pwState.bits + size_t{pwState.height - 1u - bottom} * pwState.stride + static_cast<uint32_t>(v.left());
+    in.skip(static_cast<uint32_t>(topDown ? v.firstRow : v.height - v.endRow) * padded);
+    const uint32_t firstDrawn = static_cast<uint32_t>(v.y + (topDown ? v.firstRow : v.endRow - 1));
+    uint8_t* out =
+        pwState.bits + size_t{pwState.height - 1u - firstDrawn} * pwState.stride + static_cast<uint32_t>(v.left());
+    // Up the buffer's memory for bottom-up rows, down it for top-down ones.
+    const ptrdiff_t step = topDown ? -ptrdiff_t{pwState.stride} : ptrdiff_t{pwState.stride};
     auto columns = static_cast<uint32_t>(v.columns());
     auto first = static_cast<uint32_t>(v.firstColumn);
     // Rows that lie whole in the block in hand are unpacked from there, and 8-bit rows
@@ -147,20 +154,19 @@ void drawRows(ByteSource& in, const BmpLayout& layout, const Placement& v, Unpac
     // then not kept up to date; before a row is read into it, it gets back the previous
     // row, so that past the end of the data it still holds what it would.
     const uint8_t* previousRow = nullptr;  // in the block in hand, when not in the line buffer
-    for (int32_t row = v.endRow - 1; row >= v.firstRow; --row) {
+    for (int32_t k = 0; k < v.rows(); ++k, out += step) {
         if (in.available() >= padded) {
             previousRow = in.current();
             unpack(previousRow, first, columns, out);
             in.take(padded);
-        } else if (unpack == unpack8 && row != v.endRow - 1) {
-            copyRowAcrossBlocks(in, padded, first, columns, out, out - pwState.stride);
+        } else if (unpack == unpack8 && k != 0) {
+            copyRowAcrossBlocks(in, padded, first, columns, out, out - step);
         } else {
             if (previousRow) std::memcpy(pwState.lineBuffer, previousRow, padded);
             previousRow = nullptr;
             in.read(pwState.lineBuffer, padded);
             unpack(pwState.lineBuffer, first, columns, out);
         }
-        out += pwState.stride;
     }
 }
 
@@ -180,18 +186,42 @@ void loadColors(const BmpLayout& layout, uint16_t entries, uint16_t flags) {
     }
 }
 
+// The form of the pixel data: rows of 1, 4 or 8 bits, or runs; nothing else is indexed.
+bool drawsIndexed(const BmpLayout& layout) {
+    return (layout.compression == 0 && unpackerFor(layout.bitsPerPixel)) || isBmpRle(layout);
+}
+
+// A true-colour picture is decoded at full colour, then fitted into the palette.
+int16_t showTrueColor(ByteSource& in, const BmpLayout& layout, const BmpChannels& channels, const Placement& v,
+                      uint16_t flags) {
+    FullColorPicture full;
+    if (!full.allocate(static_cast<uint32_t>(v.columns()), static_cast<uint32_t>(v.rows())))
+        return PW_SHOW_UNSUPPORTED;
+    in.skipTo(layout.dataOffset);
+    readBmpFullColor(in, layout, channels, static_cast<uint32_t>(v.firstColumn), static_cast<uint32_t>(v.firstRow),
+                     full);
+    fitFullColor(full, v, flags);
+    return PW_OK;
+}
+
 int16_t showFrom(ByteSource& in, uint16_t flags) {
     in.fill();  // the headers are read from the first block, where they lie
     BmpLayout layout = readBmpLayout(in.current(), in.available());
     if (!layout.signature || !layout.complete) return PW_SHOW_NOT_THIS_FORMAT;
-    // A top-down file (negative height) or an empty picture has nothing this codec shows.
-    if (layout.width <= 0 || layout.height <= 0) return PW_SHOW_UNSUPPORTED;
-    const Placement visible = placeInActiveBuffer(layout.width, layout.height, flags);
+    // Rows may lie top row first (a negative height); an empty picture has nothing
+    // this codec shows.
+    const bool rle = isBmpRle(layout), trueColor = isBmpTrueColor(layout);
+    const bool topDown = layout.height < 0;
+    const int32_t height = topDown ? -int32_t{layout.height} : layout.height;
+    if (layout.width <= 0 || height <= 0) return PW_SHOW_UNSUPPORTED;
+    const Placement visible = placeInActiveBuffer(layout.width, height, flags);
     if (visible.empty()) return PW_OK;
-    Unpacker unpack = unpackerFor(layout.bitsPerPixel);
-    // Compressed pixel data is not rows of pixels; showing it would draw garbage.
-    if (!unpack || layout.compression != 0) return PW_SHOW_UNSUPPORTED;
+    BmpChannels channels;
+    if (trueColor && !readBmpChannels(in.current(), in.available(), layout, channels)) return PW_SHOW_UNSUPPORTED;
+    // Pixel data of another form is not rows of pixels; showing it would draw garbage.
+    if (!trueColor && !drawsIndexed(layout)) return PW_SHOW_UNSUPPORTED;
     if (layout.tableBytes() < 0) return PW_SHOW_NOT_THIS_FORMAT;
+    if (trueColor) return showTrueColor(in, layout, channels, visible, flags);
 
     in.skipTo(layout.tableStart());
     uint16_t entries = tableEntries(layout);
@@ -199,7 +229,10 @@ int16_t showFrom(ByteSource& in, uint16_t flags) {
     if (loadPalette) readBmpColors(in, layout.entrySize(), entries, bmpColors);
     // An offset beyond the first block is reached by reading on.
     in.skipTo(layout.dataOffset);
-    drawRows(in, layout, visible, unpack);
+    if (rle)
+        drawBmpRle(in, layout.bitsPerPixel, visible, topDown);
+    else
+        drawRows(in, layout, visible, topDown, unpackerFor(layout.bitsPerPixel));
     if (loadPalette) loadColors(layout, entries, flags);
     return PW_OK;
 }

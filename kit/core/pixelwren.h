@@ -33,7 +33,7 @@ constexpr int16_t PW_NOT_THIS_FORMAT = -2;  // short, or not a file of this form
 // Displays (pwShowBmp, pwShowPcx).
 constexpr int16_t PW_SHOW_CANNOT_OPEN = 1;
 constexpr int16_t PW_SHOW_NOT_THIS_FORMAT = 2;  // PCX: also a picture with no pixels
-constexpr int16_t PW_SHOW_UNSUPPORTED = 3;      // BMP: not uncompressed 1, 4 or 8 bits of positive size
+constexpr int16_t PW_SHOW_UNSUPPORTED = 3;      // BMP: pixel data it does not draw, or no pixels
 // Writers (pwMakeBmp, pwMakePcx): any failure.
 constexpr int16_t PW_MAKE_FAILED = 1;
 // Buffers: pwBufferCreate gives a handle (0 up) or one of these; pwBufferOpen 0 or these.
@@ -147,8 +147,18 @@ int16_t pwBmpHeader(const char* path, uint8_t* header);
 int16_t pwBmpSize(const uint8_t* header, int16_t* width, int16_t* height);
 // The colour table as triples (at most 256): the count, or the failures of pwBmpHeader.
 int16_t pwBmpPalette(const char* path, ColorTriple* colors);
+// The colours that a true-colour file's pixels tell apart (16, 24 or 32 bits a pixel),
+// as Info counts them: 2 to the power of its colour bits, alpha left out and each channel
+// counted to the 8 bits the display keeps (32768 for 5-5-5, 65536 for 5-6-5, 16777216
+// for 8 bits a channel); 0 for an indexed file or masks the display refuses; or the
+// failures of pwBmpHeader.
+int32_t pwBmpTrueColors(const char* path);
 // Decodes into the active buffer: PW_OK; PW_SHOW_CANNOT_OPEN; PW_SHOW_NOT_THIS_FORMAT (not
-// "BM"); PW_SHOW_UNSUPPORTED (not an uncompressed 1, 4 or 8-bit picture of positive size).
+// "BM"); PW_SHOW_UNSUPPORTED (none of: 1, 4 or 8 bits uncompressed or run-length (RLE8 at
+// 8 bits, RLE4 at 4), 16, 24 or 32 bits with their default layout or bitfield masks that
+// each name one run of bits inside the pixel, apart from the others; or not of positive
+// size). Rows lie bottom row first, or top row first with a negative height. True colour
+// is fitted into the palette as 256-colour pictures are (with PW_DITHER, dithered).
 int16_t pwShowBmp(const char* path, uint16_t flags);
 // Writes a region of the active buffer with 256, 16 or 2 colours: PW_OK or PW_MAKE_FAILED.
 int16_t pwMakeBmp(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, int16_t colorCount,
@@ -185,8 +195,12 @@ int16_t pwMoveTo(int16_t x, int16_t y);
 // The file's colours: 256 from a marked palette block, else the 16 of the header; or the
 // failures of pwPcxHeader.
 int16_t pwPcxPalette(const char* name, ColorTriple* colors);
+// The colours a true-colour PCX header's pixels can hold, as Info counts them: 16777216
+// for three planes of 8 bits; 0 for any other header.
+int32_t pwPcxTrueColors(const PcxHeader* header);
 // Decodes into the active buffer: PW_OK, PW_SHOW_CANNOT_OPEN, PW_SHOW_NOT_THIS_FORMAT (not a
-// PCX file, or no pixels).
+// PCX file, or no pixels). Three planes of 8 bits are true colour, fitted into the palette
+// as 256-colour pictures are (with PW_DITHER, dithered).
 int16_t pwShowPcx(const char* name, uint16_t flags);
 // Writes a rectangle of the active buffer as an 8-bit PCX file: PW_OK or PW_MAKE_FAILED.
 int16_t pwMakePcx(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const char* name);

@@ -4,6 +4,7 @@
 #include "kit/core/byte_source.h"
 #include "kit/core/opened_file.h"
 #include "pcx_colors.h"
+#include "pcx_true_color.h"
 
 namespace {
 constexpr uint8_t kManufacturer = 10;
@@ -25,6 +26,10 @@ int16_t pwPcxExtents(const PcxHeader* header, int16_t* minx, int16_t* maxx, int1
     *miny = valid ? header->yMin : -1;
     *maxy = valid ? header->yMax : -1;
     return PW_OK;
+}
+
+int32_t pwPcxTrueColors(const PcxHeader* header) {
+    return header && header->manufacturer == kManufacturer && isPcxTrueColor(*header) ? 16777216 : 0;
 }
 
 int16_t pwPcxPalette(const char* name, ColorTriple* colors) {

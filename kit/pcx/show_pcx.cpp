@@ -5,6 +5,7 @@
 #include "kit/core/start_state.h"
 #include "pcx_colors.h"
 #include "pcx_lines.h"
+#include "pcx_true_color.h"
 #include "pcx_unpack.h"
 
 namespace {
@@ -60,6 +61,16 @@ void loadPalette(ByteSource& in, uint16_t flags) {
     pwSetColors(10, 16, colors);
 }
 
+// Three planes of 8 bits are decoded at full colour, then fitted into the palette.
+int16_t showTrueColor(ByteSource& in, const Placement& p, uint16_t flags) {
+    FullColorPicture full;
+    if (!full.allocate(static_cast<uint32_t>(p.columns()), static_cast<uint32_t>(p.rows())))
+        return PW_SHOW_NOT_THIS_FORMAT;
+    readPcxFullColor(in, shown, p, full);
+    fitFullColor(full, p, flags);
+    return PW_OK;
+}
+
 int16_t showFrom(ByteSource& in, uint16_t flags) {
     if (in.readUnbuffered(&shown, sizeof shown) != sizeof shown || shown.manufacturer != 10) return PW_SHOW_NOT_THIS_FORMAT;
     // A window whose right or bottom lies before its left or top holds no pixels.
@@ -69,6 +80,7 @@ int16_t showFrom(ByteSource& in, uint16_t flags) {
                                             shown.xMin, shown.yMin);
     // Wholly outside the buffer: nothing to draw, and the palette stays as it is.
     if (p.empty()) return PW_OK;
+    if (isPcxTrueColor(shown)) return showTrueColor(in, p, flags);
     drawRows(in, p);
     if ((flags & PW_KEEP_PALETTE) == 0) loadPalette(in, flags);
     return PW_OK;

@@ -112,14 +112,14 @@ TEST_F(BmpCommands, OpenSetsTheMenuWhateverItWas) {
 // A picture the display refuses: the size is taken, nothing drawn, the user told, and
 // a Make afterwards writes nothing and says so.
 TEST_F(BmpCommands, AnUnsupportedFileIsReportedAndCannotBeMade) {
-    BmpFixture rgb = picture(5, 3, 24, 0);
+    BmpFixture rgb = picture(5, 3, 2, 0);  // the handheld systems' depth
     rgb.pixels.clear();
     std::vector<uint8_t> bytes = rgb.bytes();
     bytes.resize(bytes.size() + 3 * 16, 0x40);
     open(saveBytes(bytes, "RGB.BMP"));
     ASSERT_EQ(boxes(), 1u);
     EXPECT_EQ(program.lastMessage().text,
-              "RGB.BMP cannot be shown: only uncompressed BMP files of 1, 4 or 8 bits per pixel are supported.");
+              "RGB.BMP cannot be shown: this kind of BMP file is not supported.");
     EXPECT_EQ(program.lastMessage().caption, "BMP");
     EXPECT_EQ(program.lastMessage().type, MB_OK | MB_ICONSTOP);
     EXPECT_FALSE(program.grayed(kCmdBmpMake));
@@ -136,10 +136,10 @@ TEST_F(BmpCommands, AnUnsupportedFileIsReportedAndCannotBeMade) {
     EXPECT_FALSE(std::filesystem::exists(program.env.folder.file("cwd/NEW.BMP")));
 
     BmpFixture rle = picture(4, 2, 8, 16);
-    rle.compression = 1;
+    rle.compression = 2;  // RLE4 of an 8-bit picture
     open(save(rle, "RLE.BMP"));
     EXPECT_EQ(program.lastMessage().text,
-              "RLE.BMP cannot be shown: only uncompressed BMP files of 1, 4 or 8 bits per pixel are supported.");
+              "RLE.BMP cannot be shown: this kind of BMP file is not supported.");
 }
 
 // Make writes the smallest depth that holds the picture's colour count.
@@ -177,6 +177,55 @@ TEST_F(BmpCommands, MakeWritesTheDepthThatHoldsTheColours) {
             }
     }
     EXPECT_EQ(boxes(), 0u);
+}
+
+// Info tells a true-colour file by the colours its pixels hold (a table it carries, or
+// its masks, are not its colours); Make writes the fitted picture with the whole palette.
+TEST_F(BmpCommands, TrueColourInfoCountsItsColourBitsAndMakeWritesTheFittedPicture) {
+    struct Case {
+        const char* name;
+        uint16_t bits;
+        uint32_t compression;
+        int tableColors;  // a colour table it carries besides
+        std::vector<uint8_t> pixels;  // 3 pixels, one row, padded
+        const char* info;
+    } cases[] = {
+        {"5-5-5", 16, 0, 0, {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0, 0}, "32768 colors"},
+        {"5-6-5 bitfields", 16, 3, 0, {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0, 0}, "65536 colors"},
+        {"24 bits with a table", 24, 0, 16, {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0}, "16777216 colors"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BmpFixture f;
+        f.width = 3;
+        f.height = 1;
+        f.bitsPerPixel = c.bits;
+        f.compression = c.compression;
+        f.colors = pwtest::distinctColors(c.tableColors);
+        f.gap = c.compression == 3 ? 12 : 0;
+        f.stored = c.pixels;
+        std::vector<uint8_t> bytes = f.bytes();
+        const uint32_t masks[] = {0xF800, 0x07E0, 0x1F};
+        if (c.compression == 3)
+            for (uint32_t k = 0; k < 3; ++k)
+                for (int b = 0; b < 4; ++b) bytes[54 + 4 * k + uint32_t(b)] = uint8_t(masks[k] >> (8 * b));
+        const size_t before = boxes();
+        const std::string path = saveBytes(bytes, "RGB.BMP");
+        open(path);
+        EXPECT_EQ(boxes(), before) << "shown without a message";
+        EXPECT_EQ(pwBmpPalette(path.c_str(), nullptr), c.tableColors) << "masks are no colours";
+        EXPECT_EQ(info(), std::string("RGB.BMP\n3x1 pixels\n") + c.info);
+        program.screen().answerOverwrite(true);
+        make("OUT");
+        std::vector<uint8_t> written = pwtest::readBytes(program.env.folder.file("cwd/OUT.BMP"));
+        ASSERT_GE(written.size(), 1078u + 4);
+        EXPECT_EQ(pwtest::le16At(written, 28), 8);
+        const uint32_t want[] = {0xFF0000, 0x00FF00, 0x0000FF};
+        for (int x = 0; x < 3; ++x) {
+            const uint8_t* entry = written.data() + 54 + written[1078 + size_t(x)] * 4;
+            EXPECT_EQ((uint32_t{entry[2]} << 16) | (uint32_t{entry[1]} << 8) | entry[0], want[x]) << x;
+        }
+    }
 }
 
 class BmpWindow : public ::testing::TestWithParam<int> {};

@@ -35,7 +35,7 @@ void PrintTo(const Telling& t, std::ostream* os) { *os << t.name; }
 constexpr UINT kStop = MB_OK | MB_ICONSTOP;
 constexpr UINT kInformation = MB_OK | MB_ICONINFORMATION;
 const std::string kUnsupported =
-    "RGB.BMP cannot be shown: only uncompressed BMP files of 1, 4 or 8 bits per pixel are supported.";
+    "RGB.BMP cannot be shown: this kind of BMP file is not supported.";
 
 const Telling kTellings[] = {
     {"BmpOpenShowsThePicture", {{kCmdBmpOpen, "GOOD.BMP"}}, CommandStatus::Done, "", "", MB_OK},
@@ -51,7 +51,7 @@ const Telling kTellings[] = {
      "BMP", kStop},
     {"AHugeBmpIsNotTaken", {{kCmdBmpOpen, "HUGE.BMP"}}, CommandStatus::NotTaken, "HUGE.BMP is too large to show.",
      "BMP", kStop},
-    {"ATrueColourBmpIsNotShown", {{kCmdBmpOpen, "RGB.BMP"}}, CommandStatus::NotShown, kUnsupported, "BMP", kStop},
+    {"ATwoBitBmpIsNotShown", {{kCmdBmpOpen, "RGB.BMP"}}, CommandStatus::NotShown, kUnsupported, "BMP", kStop},
     {"BmpMakeOfNoColoursIsNotWritten", {{kCmdBmpOpen, "RGB.BMP"}, {kCmdBmpMake, "OUT.BMP"}},
      CommandStatus::NotWritten, "Cannot write OUT.BMP.", "BMP", kStop},
     {"NotAPcxIsNotTaken", {{kCmdPcxOpen, "fake.pcx"}}, CommandStatus::NotTaken, "fake.pcx is not a PCX file.", "PCX",
@@ -84,7 +84,7 @@ void writeFiles(const pwtest::TempFolder& folder) {
     pwtest::BmpFixture rgb;
     rgb.width = 5;
     rgb.height = 3;
-    rgb.bitsPerPixel = 24;
+    rgb.bitsPerPixel = 2;  // the handheld systems' depth
     std::vector<uint8_t> rgbBytes = rgb.bytes();
     rgbBytes.resize(rgbBytes.size() + 3 * 16, 0x40);
     pwtest::writeBytes(folder.file("RGB.BMP"), rgbBytes);

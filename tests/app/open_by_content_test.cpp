@@ -83,7 +83,7 @@ TEST_F(OpenByContentTest, OpensEachFormatAsItsMenusOpenDoes) {
     };
     const Case cases[] = {
         {"a BMP", kCmdBmpOpen, bmpFile(files.file("picture.pcx")), CommandStatus::Done},
-        {"a BMP it cannot show", kCmdBmpOpen, bmpFile(files.file("packed.fli"), 1), CommandStatus::NotShown},
+        {"a BMP it cannot show", kCmdBmpOpen, bmpFile(files.file("packed.fli"), 2), CommandStatus::NotShown},
         {"a PCX", kCmdPcxOpen, pcxFile(files.file("scan.txt")), CommandStatus::Done},
         {"a flic", kCmdFlicOpen, flicFile(files.file("anim.bmp")), CommandStatus::Done},
     };

@@ -49,6 +49,29 @@ void expectMenuAfterOpen(const pwtest::Program& program) {
         EXPECT_TRUE(program.grayed(id)) << id;
 }
 
+// Three planes of 8 bits: the picture in its own colours, Info's count of true colour,
+// and a Make that writes the fitted picture in 8 bits.
+TEST(PcxOpen, ATrueColourFileShowsItsColoursAndInfoCountsTrueColour) {
+    pwtest::Program program(24, false, 64, 48);
+    PcxFixture f(2, 1, 8, 3);
+    f.lines({0xFF, 0x10, /* green */ 0x80, 0x20, /* blue */ 0x00, 0x30});
+    const std::string path = f.save(program.env.folder.file("rgb.pcx"));
+    program.screen().answerDialog(path);
+    program.command(kCmdPcxOpen);
+    EXPECT_TRUE(program.screen().messageBoxes.empty());
+    EXPECT_EQ(program.shown(0, 0), 0xFF8000u);
+    EXPECT_EQ(program.shown(63, 47), 0x102030u);
+    program.command(kCmdPcxInfo);
+    EXPECT_EQ(program.lastMessage().text, "rgb.pcx\n2x1 pixels\n16777216 colors");
+    program.screen().answerDialog("OUT");
+    program.screen().answerOverwrite(true);
+    program.command(kCmdPcxMake);
+    const std::optional<pwtest::RgbPicture> made = pwtest::pillowReadPcx(program.env.folder.file("cwd/OUT.PCX"));
+    if (!pwtest::pillowMissing().empty()) return;
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->pixels, (std::vector<uint32_t>{0xFF8000, 0x102030}));
+}
+
 TEST(PcxOpen, AWindowedHeaderOpensAtTheBuffersCorner) {
     pwtest::Program program(24, false, 320, 200);
     const std::string path = windowedPicture().save(program.env.folder.file("window.pcx"));

@@ -104,7 +104,8 @@ TEST_F(BmpShow, TheFirstStoredRowIsTheBottomOne) {
     EXPECT_EQ(pwState.bits[0], 99) << "buffer storage is bottom-up too";
 }
 
-// Placement at the cursor, and clipping at every edge; the buffer is 12 x 10.
+// Placement at the cursor, and clipping at every edge, of bottom-up and top-down rows;
+// the buffer is 12 x 10.
 TEST_F(BmpShow, PlacesAtTheCursorAndClipsAtTheEdges) {
     struct Case {
         const char* name;
@@ -121,8 +122,9 @@ TEST_F(BmpShow, PlacesAtTheCursorAndClipsAtTheEdges) {
         {"wholly outside", PW_AT_CURSOR, 12, 0, 3, 3},
     };
     for (const auto& c : cases) {
-        for (uint16_t bits : {8, 4, 1}) {
+        for (uint16_t bits : {8, 4, 1}) for (bool topDown : {false, true}) {
             BmpFixture f = picture(c.width, c.height, bits, 1 << bits);
+            if (topDown) f.height = -c.height;
             openBuffer(12, 10, 0xEE);
             pwState.cursorX = c.cursorX;
             pwState.cursorY = c.cursorY;
@@ -133,7 +135,8 @@ TEST_F(BmpShow, PlacesAtTheCursorAndClipsAtTheEdges) {
                     int ix = x - x0, iy = y - y0;
                     bool inside = ix >= 0 && iy >= 0 && ix < c.width && iy < c.height;
                     int want = inside ? f.pixels[size_t(iy * c.width + ix)] + (bits == 8 ? 0 : 10) : 0xEE;
-                    ASSERT_EQ(bufferPixel(x, y), want) << c.name << ", " << bits << " bits, at " << x << "," << y;
+                    ASSERT_EQ(bufferPixel(x, y), want) << c.name << ", " << bits << " bits" << (topDown ? ", top-down" : "")
+                                                        << ", at " << x << "," << y;
                 }
             pwBufferClose();
             pwBufferFree(0);
@@ -142,17 +145,18 @@ TEST_F(BmpShow, PlacesAtTheCursorAndClipsAtTheEdges) {
 }
 
 TEST_F(BmpShow, RefusesWhatItCannotShowAndDrawsNothing) {
+    // Bitfields belong to 16 and 32 bits a pixel; 24-bit pixels have one layout only.
     BmpFixture rgb = picture(4, 2, 8, 0);
     rgb.bitsPerPixel = 24;
+    rgb.compression = 3;
     rgb.pixels.clear();
+    rgb.stored.assign(24 + 12, 0x55);
     std::vector<uint8_t> rgbBytes = rgb.bytes();
-    rgbBytes.resize(rgbBytes.size() + 24, 0x55);
-    BmpFixture rle = picture(4, 2, 8, 16);
+    // Each run-length form belongs to one depth.
+    BmpFixture rle = picture(4, 2, 4, 16);
     rle.compression = 1;
-    BmpFixture rle4 = picture(4, 2, 4, 16);
+    BmpFixture rle4 = picture(4, 2, 8, 16);
     rle4.compression = 2;
-    BmpFixture topDown = picture(4, 2, 8, 16);
-    topDown.height = -2;
     BmpFixture noWidth = picture(4, 2, 8, 16);
     noWidth.width = 0;
     BmpFixture negativeWidth = picture(4, 2, 8, 16);
@@ -170,8 +174,8 @@ TEST_F(BmpShow, RefusesWhatItCannotShowAndDrawsNothing) {
         std::vector<uint8_t> bytes;
         int16_t want;
     } cases[] = {
-        {"24 bits", rgbBytes, 3},        {"RLE8", rle.bytes(), 3},        {"RLE4", rle4.bytes(), 3},
-        {"top-down", topDown.bytes(), 3}, {"zero width", noWidth.bytes(), 3},
+        {"24 bits with bitfields", rgbBytes, 3}, {"RLE8 of 4 bits", rle.bytes(), 3},
+        {"RLE4 of 8 bits", rle4.bytes(), 3},     {"zero width", noWidth.bytes(), 3},
         {"negative width", negativeWidth.bytes(), 3}, {"2 bits", twoBit.bytes(), 3},
         {"not BM", notBmp, 2},            {"empty file", {}, 2},           {"just BM", {'B', 'M'}, 2},
         {"low 8 bits of the depth", bitsLow8, 0},

@@ -108,8 +108,9 @@ TEST_P(PcxUnpacking, StoresEachKindOfLine) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PcxUnpacking,
     ::testing::Values(
-        Unpacking{"eightBitsShowTheFirstPlaneOfThree", 8, 3, 4, {1, 2, 3, 4, 50, 50, 50, 50, 60, 60, 60, 60},
-                  {1, 2, 3, 4}},
+        // Three planes of 8 bits are true colour (pcx_true_color_test); four show the first.
+        Unpacking{"eightBitsShowTheFirstPlaneOfFour", 8, 4, 4,
+                  {1, 2, 3, 4, 50, 50, 50, 50, 60, 60, 60, 60, 70, 70, 70, 70}, {1, 2, 3, 4}},
         Unpacking{"fourBitsHighNibbleFirst", 4, 1, 4, {0x1F, 0x80}, {11, 25, 18, 10}},
         Unpacking{"twoBitsHighestPairFirst", 2, 1, 8, {0x1B, 0xE4}, {10, 11, 12, 13, 13, 12, 11, 10}},
         Unpacking{"oneBitMostSignificantFirst", 1, 1, 8, {0xA5, 0}, {11, 10, 11, 10, 10, 11, 10, 11}},

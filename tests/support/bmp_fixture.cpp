@@ -35,8 +35,9 @@ uint32_t BmpFixture::paddedRow() const {
 std::vector<uint8_t> BmpFixture::bytes() const {
     uint32_t w = static_cast<uint32_t>(std::abs(width)), h = static_cast<uint32_t>(std::abs(height));
     uint32_t padded = paddedRow();
+    const uint32_t dataBytes = stored.empty() ? padded * h : static_cast<uint32_t>(stored.size());
     std::vector<uint8_t> out{'B', 'M'};
-    put32(out, dataOffset() + padded * h);
+    put32(out, dataOffset() + dataBytes);
     put32(out, 0);
     put32(out, dataOffset());
     put32(out, headerSize);
@@ -51,7 +52,7 @@ std::vector<uint8_t> BmpFixture::bytes() const {
         put16(out, 1);
         put16(out, bitsPerPixel);
         put32(out, compression);
-        put32(out, padded * h);
+        put32(out, dataBytes);
         put32(out, 2835);
         put32(out, 2835);
         put32(out, colorsUsed);
@@ -80,6 +81,7 @@ std::vector<uint8_t> BmpFixture::bytes() const {
         }
         out.insert(out.end(), row.begin(), row.end());
     }
+    out.insert(out.end(), stored.begin(), stored.end());
     return out;
 }
 

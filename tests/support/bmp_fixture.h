@@ -21,6 +21,8 @@ struct BmpFixture {
     uint32_t gap = 0;                  // bytes of 0 between the colour table and the pixels
     // Indices, top row first, width per row; packed bottom-up with 0 padding.
     std::vector<uint8_t> pixels;
+    // Pixel data stored as it is (run-length data, true-colour rows), in place of pixels.
+    std::vector<uint8_t> stored;
 
     uint32_t dataOffset() const;
     uint32_t paddedRow() const;

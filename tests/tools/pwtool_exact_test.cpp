@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -32,6 +33,25 @@ std::string colorsLine(const std::string& file, const fs::path& scratch) {
     return cut == std::string::npos ? out : out.substr(cut + 1);
 }
 
+// Whether the file's info counts more colours than a palette holds: a true-colour file.
+bool trueColour(const std::string& file, const fs::path& scratch) {
+    const std::string line = colorsLine(file, scratch);
+    return line.size() > 11;  // "16777216 colors\n", "32768 colors\n" against "256 colors\n"
+}
+
+double psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+    return sum == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 * double(a.size()) / sum);
+}
+
+size_t distinctColours(const pwtest::PillowPicture& p) {
+    std::set<uint32_t> seen;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) seen.insert(p.at(x, y));
+    return seen.size();
+}
+
 class PwtoolExact : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PwtoolExact, EveryPictureConvertedReadsAsPillowReadsTheInput) {
@@ -48,11 +68,13 @@ TEST_P(PwtoolExact, EveryPictureConvertedReadsAsPillowReadsTheInput) {
         if (in.filename() == "p_4_planes.pcx" || in.extension() == ".md") continue;
         const std::string stem = tmp.file(std::to_string(inputs.size()) + ".");
         bool opened = true;
+        const bool fitted = trueColour(in.string(), tmp.path());
         for (const char* format : kOutputs) {
             ToolRun r = pwtool({"convert", in.string(), stem + format}, tmp.path());
             if (format == kOutputs[0] && r.status != 0) opened = false;  // the kit refuses it
             if (!opened) break;
             ASSERT_EQ(r.status, 0) << in << " to " << format << ": " << r.err;
+            EXPECT_EQ(r.err, fitted ? "pwtool: " + in.string() + ": true colour fitted into 256 colours.\n" : "");
         }
         if (!opened) continue;
         inputs.push_back(in.string());
@@ -65,17 +87,31 @@ TEST_P(PwtoolExact, EveryPictureConvertedReadsAsPillowReadsTheInput) {
     for (size_t i = 0; i < inputs.size(); ++i) {
         const size_t at = i * (1 + std::size(kOutputs));
         if (!read[at].ok) continue;  // Pillow cannot read the input
+        // A true-colour input of more than 256 colours is fitted once, the same in every
+        // format, and close to the input (28 dB: see the BMP corpus test).
+        const bool fitted = trueColour(inputs[i], tmp.path()) && distinctColours(read[at]) > 256;
+        // Pillow (9.x) misreads these run-length files (the BMP corpus test holds them to
+        // their uncompressed siblings); here the formats must agree with each other.
+        const bool misread = inputs[i].find("pal4rle") != std::string::npos ||
+                             inputs[i].find("pal8rletrns") != std::string::npos;
         for (size_t k = 1; k <= std::size(kOutputs); ++k) {
             const pwtest::PillowPicture& out = read[at + k];
             ASSERT_TRUE(out.ok) << paths[at + k] << " from " << inputs[i];
             EXPECT_EQ(out.width, read[at].width) << paths[at + k];
             EXPECT_EQ(out.height, read[at].height) << paths[at + k];
-            EXPECT_TRUE(out.rgb == read[at].rgb) << paths[at + k] << " differs from " << inputs[i];
+            if (!fitted && !misread) {
+                EXPECT_TRUE(out.rgb == read[at].rgb) << paths[at + k] << " differs from " << inputs[i];
+                continue;
+            }
+            EXPECT_TRUE(out.rgb == read[at + 1].rgb) << paths[at + k] << " differs from the BMP written";
+            if (fitted && out.rgb.size() == read[at].rgb.size()) {
+                EXPECT_GE(psnr(out.rgb, read[at].rgb), 28.0) << paths[at + k];
+            }
         }
         // The BMP holds the input's own table: info counts its colours as the input's. (A
         // PCX's header may count more colours than its planes can show; the PNG keeps the
         // entries up to the highest value used.)
-        if (inputs[i].find("/bmp/") != std::string::npos) {
+        if (inputs[i].find("/bmp/") != std::string::npos && !trueColour(inputs[i], tmp.path())) {
             EXPECT_EQ(colorsLine(paths[at + 1], tmp.path()), colorsLine(inputs[i], tmp.path())) << inputs[i];
         }
     }
@@ -87,6 +123,62 @@ INSTANTIATE_TEST_SUITE_P(CorpusFolders, PwtoolExact, ::testing::Values("bmp/g", 
                              std::replace(name.begin(), name.end(), '/', '_');
                              return name;
                          });
+
+// The largest error of a channel's mean over 8 x 8 blocks: what the eye sees of a
+// fitted picture from a little way off, which dithering keeps closer to the original.
+double worstBlockError(const pwtest::PillowPicture& a, const pwtest::PillowPicture& b) {
+    double worst = 0;
+    for (int by = 0; by + 8 <= a.height; by += 8)
+        for (int bx = 0; bx + 8 <= a.width; bx += 8)
+            for (int c = 0; c < 3; ++c) {
+                double sum = 0;
+                for (int y = by; y < by + 8; ++y)
+                    for (int x = bx; x < bx + 8; ++x) {
+                        const size_t i = (size_t(y) * size_t(a.width) + size_t(x)) * 3 + size_t(c);
+                        sum += double(a.rgb[i]) - double(b.rgb[i]);
+                    }
+                worst = std::max(worst, std::abs(sum) / 64);
+            }
+    return worst;
+}
+
+// A true-colour input: --fit writes the window's 236 colours, --dither spreads the
+// error so that block averages stay closer to the picture, and standard error says
+// which (not with -q). An indexed input is written exactly, --dither or not.
+TEST(PwtoolTrueColour, FitAndDitherAreToldAndDoWhatTheySay) {
+    PW_NEED_CORPUS();
+    PW_NEED_PILLOW();
+    pwtest::TempFolder tmp;
+    const std::string photo = corpus("bmp/misc/hopper.bmp"), pal8 = corpus("bmp/g/pal8.bmp");
+    struct Run {
+        std::vector<std::string> args;
+        std::string note;
+    } runs[] = {
+        {{photo, tmp.file("plain.bmp")}, "true colour fitted into 256 colours."},
+        {{photo, tmp.file("fit.bmp"), "--fit"}, "true colour fitted into 236 colours."},
+        {{photo, tmp.file("dither.bmp"), "--dither"}, "true colour fitted into 256 colours, dithered."},
+        {{photo, tmp.file("quiet.bmp"), "--dither", "-q"}, ""},
+        {{pal8, tmp.file("pal8.bmp"), "--dither"}, ""},
+    };
+    for (const Run& run : runs) {
+        std::vector<std::string> args{"convert"};
+        args.insert(args.end(), run.args.begin(), run.args.end());
+        ToolRun r = pwtool(args, tmp.path());
+        EXPECT_EQ(r.status, 0) << run.args[1];
+        EXPECT_EQ(r.err, run.note.empty() ? "" : "pwtool: " + run.args[0] + ": " + run.note + "\n") << run.args[1];
+    }
+    const std::vector<pwtest::PillowPicture> read = pwtest::pillowDecode(
+        {photo, tmp.file("plain.bmp"), tmp.file("fit.bmp"), tmp.file("dither.bmp"), tmp.file("quiet.bmp"), pal8,
+         tmp.file("pal8.bmp")});
+    for (const auto& p : read) ASSERT_TRUE(p.ok);
+    EXPECT_LE(distinctColours(read[1]), 256u);
+    EXPECT_LE(distinctColours(read[2]), 236u);
+    EXPECT_GE(psnr(read[2].rgb, read[0].rgb), 28.0);
+    EXPECT_FALSE(read[3].rgb == read[1].rgb) << "dithering changed nothing";
+    EXPECT_TRUE(read[4].rgb == read[3].rgb) << "-q changed the picture";
+    EXPECT_LT(worstBlockError(read[3], read[0]), worstBlockError(read[1], read[0]));
+    EXPECT_TRUE(read[6].rgb == read[5].rgb) << "an indexed picture is written exactly";
+}
 
 // Indexed PNGs of 1, 2, 4 and 8 bits as Pillow writes them, a true-colour one and a cut one.
 constexpr const char* kMakePngs = R"(

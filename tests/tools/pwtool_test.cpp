@@ -152,10 +152,10 @@ TEST(Pwtool, ConvertRefusalsNameTheFileOnceInASentenceAndLeaveTheOutputAlone) {
         std::string before = "";  // shell commands before pwtool
     };
     const Refusal cases[] = {
-        {{corpus("bmp/g/rgb24.bmp"), out}, corpus("bmp/g/rgb24.bmp"),
-         "cannot be shown: only uncompressed BMP files of 1, 4 or 8 bits per pixel are supported"},
+        {{corpus("bmp/q/pal2.bmp"), out}, corpus("bmp/q/pal2.bmp"),
+         "cannot be shown: this kind of BMP file is not supported"},
         {{corpus("bmp/b/badbitcount.bmp"), out}, corpus("bmp/b/badbitcount.bmp"),
-         "cannot be shown: only uncompressed BMP files of 1, 4 or 8 bits per pixel are supported"},
+         "cannot be shown: this kind of BMP file is not supported"},
         {{tmp.file("text.bmp"), out}, tmp.file("text.bmp"), "not a BMP file"},
         {{tmp.file("missing.pcx"), out}, tmp.file("missing.pcx"), "No such file or directory"},
         {{pal8, tmp.file("out.tga")}, tmp.file("out.tga"),
