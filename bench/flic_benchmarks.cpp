@@ -97,9 +97,44 @@ void flicToGif(benchmark::State& state, std::string path, std::string target) {
     state.counters["bytes"] = static_cast<double>(written.st_size);
 }
 
+// A 320x200 flic whose every frame changes every colour and no pixel, written by the
+// kit's flic writer: each frame is a palette step and a translation of the whole
+// rectangle again, the dearest frame a file without a picture change can hold.
+std::string writePaletteChangeFlic(const std::string& path) {
+    constexpr uint16_t kW = 320, kH = 200;
+    constexpr int kFrames = 32;
+    const int16_t handle = pwBufferCreate(kW, kH);
+    if (handle < 0 || pwBufferOpen(handle) != PW_OK) return {};
+    for (int y = 0; y < kH; ++y) {
+        uint8_t* row = pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride;
+        for (int x = 0; x < kW; ++x) row[x] = static_cast<uint8_t>(x + 3 * y);
+    }
+    PwFlicWriter* flic = nullptr;
+    bool written = pwFlicBegin(path.c_str(), kW, kH, PW_FLIC_FLC, 70, &flic) == PW_OK;
+    for (int k = 0; written && k < kFrames; ++k) {
+        PwColorTable table{0, 256, {}};
+        for (int i = 0; i < 256; ++i) {
+            const uint8_t v = static_cast<uint8_t>(i + 8 * k);
+            table.colors[i] = {v, static_cast<uint8_t>(255 - v), static_cast<uint8_t>(v * 7)};
+        }
+        written = pwFlicAddFrame(flic, &table) == PW_OK;
+    }
+    written = flic && pwFlicEnd(flic, written) == PW_OK && written;
+    pwBufferClose();
+    pwBufferFree(handle);
+    return written ? path : std::string();
+}
+
 }  // namespace
 
 void registerFlicBenchmarks(const Workloads& w) {
+    {
+        ProgramScreen program(24, 64, 48);
+        const std::string recolour = writePaletteChangeFlic(w.scratch + "/palette-change.flc");
+        if (!recolour.empty())
+            benchmark::RegisterBenchmark("flic/palette-change/decode", playFlic, recolour, false, 24)
+                ->Unit(benchmark::kMicrosecond);
+    }
     benchmark::RegisterBenchmark("reduce/flic-palette", reduceFlicColors)->Unit(benchmark::kMicrosecond);
     struct File {
         const char* name;

@@ -41,6 +41,9 @@ for _flic in ("a.fli", "2422.flc"):
     ROWS.append(("flic/%s/decode" % _flic, FRAME_BYTES, [("peer", 0.5)]))
     for _depth in (24, 8):
         ROWS.append(("flic/%s/decode+paste/depth%d" % (_flic, _depth), FRAME_BYTES, []))
+# Every frame a palette step and the whole rectangle translated again: what a frame that
+# changes the colours costs.
+ROWS.append(("flic/palette-change/decode", FRAME_BYTES, []))
 # The flic writer: a.fli's frames back as FLI and FLC, beside pwtool frames' exact PCX of
 # each frame. No peer writes flics; the files' sizes are set against the original's.
 ORIGINAL_FLIC_BYTES = {"a.fli": 102180}
