@@ -28,14 +28,14 @@ CommandResult BmpOpenChosen() {
         return StopNamingFile(CommandStatus::NotTaken, kCaption, "%s is not a BMP file.");
     pwBmpSize(app.header, &app.imageWidth, &app.imageHeight);
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
-    int16_t shown = pwShowBmp(app.filePath, 0);
+    if (pwShowBmp(app.filePath, 0) != PW_OK)
+        return GiveBackPicture(StopNamingFile(CommandStatus::NotShown, kCaption,
+                                              "%s cannot be shown: only uncompressed BMP files of 1, 4 or 8 "
+                                              "bits per pixel are supported."));
     PasteImage();
+    KeepOpenedPicture();
     app.colorCount = pwBmpPalette(app.filePath, app.imagePalette);
     EnablePictureMenu(kCmdBmpMake, kCmdBmpInfo, kCmdPcxMake, kCmdPcxInfo);
-    if (shown != PW_OK)
-        return StopNamingFile(CommandStatus::NotShown, kCaption,
-                              "%s cannot be shown: only uncompressed BMP files of 1, 4 or 8 bits per "
-                              "pixel are supported.");
     return {};
 }
 

@@ -58,8 +58,8 @@ bool infoOf(const std::string& file, const Options& o, std::string& shown, std::
     if (kind == FileKind::Unknown || kind == FileKind::Unreadable) return false;
     // Info tells the file as the window's Info box does.
     ToolProgram program(o.depth, true);
-    if (program.open(path, kind, why) == ToolProgram::Opened::Refused) return false;
-    // A picture the window cannot show still has its Info, as in the window.
+    // A picture the window cannot show leaves the window as it was, with no Info of its own.
+    if (program.open(path, kind, why) != ToolProgram::Opened::Shown) return false;
     shown = o.json ? jsonFacts(file, kind, program.facts(kind)) : program.info(kind);
     // The Info's first line is the file's title; standard input's is "-", as it was
     // named, and a FIFO's its own, not that of the copy that was opened.

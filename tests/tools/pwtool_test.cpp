@@ -111,6 +111,24 @@ TEST(Pwtool, AFifoOrAPipeIsReadOnceAndGivesWhatTheFileGives) {
     }
 }
 
+// The window's Open refuses such a picture and keeps the one before; info has none to tell.
+TEST(Pwtool, InfoRefusesAPictureTheWindowCannotShow) {
+    pwtest::TempFolder tmp;
+    pwtest::BmpFixture masks;  // 16 bits a pixel, with colour masks that are all 0
+    masks.width = 5;
+    masks.height = 3;
+    masks.bitsPerPixel = 16;
+    masks.compression = 3;
+    masks.gap = 12;
+    std::vector<uint8_t> bytes = masks.bytes();
+    bytes.resize(bytes.size() + 36, 0x40);
+    pwtest::writeBytes(tmp.file("masks.bmp"), bytes);
+    const ToolRun r = pwtool({"info", tmp.file("masks.bmp")}, tmp.path());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("pwtool: " + tmp.file("masks.bmp") + ": cannot be shown", 0), 0u) << r.err;
+}
+
 struct Conversion {
     const char* source;
     UINT open;
