@@ -46,11 +46,16 @@ PendingSave* freePending() {
 }
 
 // On a signal that ends the process, no temporary file stays behind; then the signal
-// takes its default course (SA_RESETHAND put it back), once the handler returns.
+// takes its default course once the handler returns. The default is put back here too,
+// not left to SA_RESETHAND alone, which some runtimes' wrappers of the handler lose.
 void removeTemporaryFiles(int signal) {
     const int saved = errno;
     for (PendingSave& p : pendingSaves)
         if (p.named) unlinkat(p.folder, p.temp, 0);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
     raise(signal);
     errno = saved;
 }

@@ -245,6 +245,7 @@ TEST_P(StoppedSaves, ASignalLeavesTheFolderAsItWas) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            alarm(60);  // a save that never ends fails the test rather than stopping the suite
             static uint8_t block[200000];
             FileWriter out(target.c_str());
             if (signal == SIGXFSZ) {
