@@ -30,16 +30,16 @@ CommandResult BmpOpenChosen() {
     // A top-down file gives its height negated; the picture is as tall either way.
     if (app.imageHeight < 0 && app.imageHeight != INT16_MIN) app.imageHeight = static_cast<int16_t>(-app.imageHeight);
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
-    int16_t shown = pwShowBmp(app.filePath, 0);
+    if (pwShowBmp(app.filePath, 0) != PW_OK)
+        return GiveBackPicture(StopNamingFile(CommandStatus::NotShown, kCaption,
+                                              "%s cannot be shown: this kind of BMP file is not supported."));
     PasteImage();
+    KeepOpenedPicture();
     app.colorCount = pwBmpPalette(app.filePath, app.imagePalette);
     // Info tells a true-colour file by the colours its pixels can hold, as paint programs
     // do ("16777216 colors"), not by a colour table it may carry besides.
     if (const int32_t trueColors = pwBmpTrueColors(app.filePath); trueColors > 0) app.colorCount = trueColors;
     EnablePictureMenu(kCmdBmpMake, kCmdBmpInfo, kCmdPcxMake, kCmdPcxInfo);
-    if (shown != PW_OK)
-        return StopNamingFile(CommandStatus::NotShown, kCaption,
-                              "%s cannot be shown: this kind of BMP file is not supported.");
     return {};
 }
 

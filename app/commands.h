@@ -33,9 +33,19 @@ CommandResult StopNamingFile(CommandStatus status, LPCSTR caption, LPCSTR format
 CommandResult Information(LPCSTR caption);
 // A picture's Info: its title, size and colour count in an information box.
 CommandResult PictureInfo(LPCSTR caption);
-// ResizeBuffer for the image: Done, or, when no buffer could be made, the stop message
-// with the command's caption that says the picture is too large to show.
+// An Open's picture goes into a new buffer beside the one shown, so that a picture that
+// cannot be shown leaves the program as it was before the Open's dialog chose the file
+// (its picture, title, size, colours, menus). The dialog remembers that state; then:
+// BufferForImage makes and opens a buffer of the image's size: Done, or, when none
+// can be made, the stop message with the command's caption that says the picture is too
+// large to show, with the earlier picture given back.
 CommandResult BufferForImage(LPCSTR caption);
+void RememberPictureBeforeOpen();
+// The new picture was shown: the earlier buffer goes.
+void KeepOpenedPicture();
+// The new picture cannot be shown: its buffer goes and the earlier picture is the
+// program's again. Gives refusal back, for the Open to return.
+CommandResult GiveBackPicture(CommandResult refusal);
 
 // The program's keys, from WM_KEYDOWN and WM_CHAR: true when the key did something.
 bool UseKey(HWND window, UINT virtualKey);

@@ -28,6 +28,7 @@ OPENFILENAME dialogRecord() {
 // The file that the Open dialog chose (in app.dialogFile and app.dialogTitle) becomes
 // the program's file.
 int keepChosenFile() {
+    RememberPictureBeforeOpen();
     lstrcpy(app.filePath, app.dialogFile);
     lstrcpy(app.fileTitle, app.dialogTitle);
     return 1;

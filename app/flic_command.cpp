@@ -67,6 +67,7 @@ CommandResult FlicOpenChosen() {
     replaceOpenFlic();
     pwFlicPlayFrames(&app.flic, 1, 0);
     PasteImage();
+    KeepOpenedPicture();
     app.colorCount = 256;
     app.frameCount = headerWord(6);
     enableFlicMenu();

@@ -41,7 +41,10 @@ void HeadlessProgram::pick(UINT id) {
 
 CommandResult HeadlessProgram::run(UINT id) {
     CommandHandler handler = FindCommand(id);
-    if (!handler) return {};
+    return handler ? run(handler) : CommandResult{};
+}
+
+CommandResult HeadlessProgram::run(CommandHandler handler) {
     const size_t boxes = screen_->messageBoxes.size();
     CommandResult result = handler();
     pump();

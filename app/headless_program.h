@@ -29,6 +29,9 @@ public:
     // result without showing it. A file dialog that refused a name said why in a box of
     // its own; that box joins the NoFile result here, so that the caller can tell it too.
     CommandResult run(UINT id);
+    // The same for a handler that no menu item names (an Open's work on a file already
+    // chosen, say).
+    CommandResult run(CommandHandler handler);
     // Serves the queued messages (repaints) as the message loop would; false once
     // WM_QUIT came.
     bool pump();

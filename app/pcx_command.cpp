@@ -26,13 +26,14 @@ CommandResult PcxOpenChosen() {
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
     // The picture goes to the buffer's corner, whatever corner its header names.
     pwMoveTo(0, 0);
-    const int16_t shown = pwShowPcx(app.filePath, PW_AT_CURSOR);
+    if (pwShowPcx(app.filePath, PW_AT_CURSOR) != PW_OK)
+        return GiveBackPicture(StopNamingFile(CommandStatus::NotShown, kCaption, "%s cannot be shown."));
     PasteImage();
+    KeepOpenedPicture();
     app.colorCount = pwPcxPalette(app.filePath, app.imagePalette);
     // As for BMP: a true-colour file is told by the colours its pixels can hold.
     if (const int32_t trueColors = pwPcxTrueColors(&header); trueColors > 0) app.colorCount = trueColors;
     EnablePictureMenu(kCmdPcxMake, kCmdPcxInfo, kCmdBmpMake, kCmdBmpInfo);
-    if (shown != PW_OK) return StopNamingFile(CommandStatus::NotShown, kCaption, "%s cannot be shown.");
     return {};
 }
 

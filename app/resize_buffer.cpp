@@ -1,5 +1,27 @@
-// Replaces the program's buffer by one of the image's size.
+// The program's buffer: replaced by one of the image's size, or, for an Open, made
+// beside the one shown, which goes only once the new picture is shown.
+#include <cstring>
+
 #include "commands.h"
+
+namespace {
+
+// What an Open changes before it knows that its picture can be shown, as it stood
+// before the Open's dialog chose the file.
+struct PictureBeforeOpen {
+    char filePath[sizeof AppState::filePath];
+    char fileTitle[sizeof AppState::fileTitle];
+    uint8_t header[sizeof AppState::header];
+    ColorTriple imagePalette[256];
+    decltype(AppState::colorCount) colorCount;
+    decltype(AppState::imageWidth) imageWidth;
+    decltype(AppState::imageHeight) imageHeight;
+    decltype(AppState::buffer) buffer = -1;
+};
+
+PictureBeforeOpen before;
+
+}  // namespace
 
 void ResizeBuffer() {
     pwBufferClose();
@@ -10,9 +32,47 @@ void ResizeBuffer() {
     pwBufferColors();
 }
 
+void RememberPictureBeforeOpen() {
+    std::memcpy(before.filePath, app.filePath, sizeof before.filePath);
+    std::memcpy(before.fileTitle, app.fileTitle, sizeof before.fileTitle);
+    std::memcpy(before.header, app.header, sizeof before.header);
+    std::memcpy(before.imagePalette, app.imagePalette, sizeof before.imagePalette);
+    before.colorCount = app.colorCount;
+    before.imageWidth = app.imageWidth;
+    before.imageHeight = app.imageHeight;
+    before.buffer = app.buffer;
+}
+
 CommandResult BufferForImage(LPCSTR caption) {
-    ResizeBuffer();
+    const int16_t fresh =
+        pwBufferCreate(static_cast<uint16_t>(app.imageWidth), static_cast<uint16_t>(app.imageHeight));
     // A handle is 0 up; the failures of pwBufferCreate are below 0.
-    if (app.buffer >= 0) return {};
-    return StopNamingFile(CommandStatus::NotTaken, caption, "%s is too large to show.");
+    if (fresh < 0) return GiveBackPicture(StopNamingFile(CommandStatus::NotTaken, caption, "%s is too large to show."));
+    pwBufferClose();
+    pwBufferOpen(fresh);
+    pwBufferColors();
+    app.buffer = fresh;
+    return {};
+}
+
+void KeepOpenedPicture() {
+    if (before.buffer != app.buffer) pwBufferFree(before.buffer);
+    before.buffer = app.buffer;
+}
+
+CommandResult GiveBackPicture(CommandResult refusal) {
+    if (before.buffer != app.buffer) {
+        pwBufferClose();
+        pwBufferFree(app.buffer);
+        app.buffer = before.buffer;
+        pwBufferOpen(app.buffer);
+    }
+    std::memcpy(app.filePath, before.filePath, sizeof app.filePath);
+    std::memcpy(app.fileTitle, before.fileTitle, sizeof app.fileTitle);
+    std::memcpy(app.header, before.header, sizeof app.header);
+    std::memcpy(app.imagePalette, before.imagePalette, sizeof app.imagePalette);
+    app.colorCount = before.colorCount;
+    app.imageWidth = before.imageWidth;
+    app.imageHeight = before.imageHeight;
+    return refusal;
 }

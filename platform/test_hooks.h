@@ -31,4 +31,7 @@ int fileOpenCalls();
 // 0 when none failed since the last clearFileError().
 int lastFileError();
 void clearFileError();
+// Makes safe saves write under a temporary name, as on a file system that has no
+// unnamed files; false gives the unnamed files back.
+void useNamedTemporaryFiles(bool named);
 }  // namespace platform

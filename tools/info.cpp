@@ -58,14 +58,15 @@ bool infoOf(const std::string& file, const Options& o, std::string& shown, std::
     if (kind == FileKind::Unknown || kind == FileKind::Unreadable) return false;
     // Info tells the file as the window's Info box does.
     ToolProgram program(o.depth, true);
-    if (program.open(path, kind, why) == ToolProgram::Opened::Refused) return false;
-    // A picture the window cannot show still has its Info, as in the window.
+    // A picture the window cannot show leaves the window as it was, with no Info of its own.
+    if (program.open(path, kind, why) != ToolProgram::Opened::Shown) return false;
     shown = o.json ? jsonFacts(file, kind, program.facts(kind)) : program.info(kind);
-    // The Info's first line is the file's title; standard input's is "-", as it was named.
-    if (file == "-" && !o.json) {
+    // The Info's first line is the file's title; standard input's is "-", as it was
+    // named, and a FIFO's its own, not that of the copy that was opened.
+    if (path != file && !o.json) {
         // Built anew rather than by replace(), which GCC 12 at -O3 warns of falsely (-Wrestrict).
         const size_t end = std::min(shown.find('\n'), shown.size());
-        std::string titled(1, '-');
+        std::string titled = file.substr(file.rfind('/') + 1);
         titled.append(shown, end, std::string::npos);
         shown = titled;
     }

@@ -28,7 +28,10 @@ ToolProgram::Opened ToolProgram::openPng(std::string& why) {
     }
     const int16_t shown = pwShowPng(app.filePath, fit_ ? 0 : PW_NO_REDUCTION);
     app.colorCount = pwPngPalette(app.filePath, app.imagePalette);
-    if (shown == PW_OK) return Opened::Shown;
+    if (shown == PW_OK) {
+        KeepOpenedPicture();
+        return Opened::Shown;
+    }
     why = pngReason("cannot be shown");
     return Opened::NotShown;
 }

@@ -1,9 +1,12 @@
 #include "std_streams.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,16 +27,38 @@ bool writeAll(int fd, const char* bytes, size_t count) {
     return true;
 }
 
-// Copies from one descriptor to the other; which side failed goes to readFailed.
-bool copy(int from, int to, bool& readFailed) {
+// The most read from an input that can be read only once: as much as the file calls,
+// whose positions are 31 bits, can reach in a file.
+constexpr size_t kLargestStream = 0x7FFFFFFF;
+
+enum class CopyFault { None, Read, Write, TooLarge };
+
+// Copies from one descriptor to the other, at most limit bytes.
+CopyFault copy(int from, int to, size_t limit = SIZE_MAX) {
     char block[65536];
+    size_t copied = 0;
     for (;;) {
         ssize_t n = read(from, block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
-        readFailed = n < 0;
-        if (n <= 0) return n == 0;
-        if (!writeAll(to, block, static_cast<size_t>(n))) return false;
+        if (n < 0) return CopyFault::Read;
+        if (n == 0) return CopyFault::None;
+        copied += static_cast<size_t>(n);
+        if (copied > limit) return CopyFault::TooLarge;
+        if (!writeAll(to, block, static_cast<size_t>(n))) return CopyFault::Write;
     }
+}
+
+// A FIFO, a terminal or a socket gives its bytes once: the kit, which opens a file by
+// its name and reads it more than once, would wait for ever at the second open.
+bool readableOnce(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
+// A name under which a descriptor opens again; empty where /proc is not there.
+std::string nameOfDescriptor(int fd) {
+    std::string name = "/proc/self/fd/" + std::to_string(fd);
+    return access(name.c_str(), R_OK) == 0 ? name : std::string();
 }
 
 }  // namespace
@@ -42,6 +67,7 @@ std::string inputName(const std::string& in) { return in == "-" ? "standard inpu
 std::string outputName(const std::string& out) { return out == "-" ? "standard output" : out; }
 
 StreamFiles::~StreamFiles() {
+    if (inMemory_ >= 0) close(inMemory_);
     std::error_code ignored;
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
@@ -59,21 +85,45 @@ bool StreamFiles::makeFolder(std::string& why) {
 }
 
 std::string StreamFiles::input(const std::string& in, std::string& why) {
-    if (in != "-") return in;
-    if (isatty(STDIN_FILENO)) {
+    if (in != "-" && !readableOnce(in)) return in;
+    if (in == "-" && isatty(STDIN_FILENO)) {
         why = "is a terminal; pipe a file in or name one";
         return {};
     }
-    if (!makeFolder(why)) return {};
-    // With a dot in its name: Open's dialog adds its extension to a name without one.
-    const std::string path = folder_ + "/stdin.data";
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    bool readFailed = false;
-    bool copied = fd >= 0 && copy(STDIN_FILENO, fd, readFailed);
-    if (fd >= 0 && close(fd) != 0) copied = false;
-    if (copied) return path;
-    why =
-        (readFailed ? "cannot be read: " : "cannot be kept in a temporary file: ") + systemReason();
+    const int from = in == "-" ? STDIN_FILENO : open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) {
+        why = systemReason();
+        return {};
+    }
+    std::string path = keep(from, why);
+    if (from != STDIN_FILENO) close(from);
+    return path;
+}
+
+// The bytes go to memory, into a file without a name in any folder; where the system
+// cannot name it again, to a file in the private folder.
+std::string StreamFiles::keep(int from, std::string& why) {
+    std::string path;
+    int fd = memfd_create("pwtool-input", MFD_CLOEXEC);
+    if (fd >= 0 && (path = nameOfDescriptor(fd)).empty()) {
+        close(fd);
+        fd = -1;
+    }
+    if (fd >= 0) {
+        inMemory_ = fd;
+    } else {
+        if (!makeFolder(why)) return {};
+        path = folder_ + "/stdin.data";
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    }
+    CopyFault fault = fd >= 0 ? copy(from, fd, kLargestStream) : CopyFault::Write;
+    if (fd >= 0 && fd != inMemory_ && close(fd) != 0) fault = CopyFault::Write;
+    if (fault == CopyFault::None) return path;
+    if (fault == CopyFault::TooLarge)
+        why = "is too large: more than 2 GiB, the most read from a stream";
+    else
+        why = (fault == CopyFault::Read ? "cannot be read: " : "cannot be kept in a temporary file: ") +
+              systemReason();
     return {};
 }
 
@@ -88,11 +138,10 @@ bool StreamFiles::finishOutput(std::string& why) {
     if (toStandardOutput_.empty()) return true;
     if (!flushStandardOutput(why)) return false;
     int fd = open(toStandardOutput_.c_str(), O_RDONLY | O_CLOEXEC);
-    bool readFailed = fd < 0;
-    bool copied = fd >= 0 && copy(fd, STDOUT_FILENO, readFailed);
+    const CopyFault fault = fd >= 0 ? copy(fd, STDOUT_FILENO) : CopyFault::Read;
     if (fd >= 0) close(fd);
-    if (copied) return true;
-    why = (readFailed ? "the written file cannot be read back: " : "cannot be written: ") +
+    if (fault == CopyFault::None) return true;
+    why = (fault == CopyFault::Read ? "the written file cannot be read back: " : "cannot be written: ") +
           systemReason();
     return false;
 }

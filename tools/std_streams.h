@@ -1,6 +1,7 @@
 // "-" on the command line: standard input as IN, standard output as OUT. The kit opens
-// and writes files by path, so each stream goes through a file in a private folder,
-// which goes away with this object.
+// and writes files by path, so standard input, like any input that can be read only once
+// (a FIFO), is read once into memory and opened there, and standard output goes through a
+// file in a private folder; both go away with this object.
 #pragma once
 
 #include <string>
@@ -18,8 +19,8 @@ public:
     StreamFiles(const StreamFiles&) = delete;
     StreamFiles& operator=(const StreamFiles&) = delete;
 
-    // The file to open for IN: IN itself, or standard input copied into a file. Empty,
-    // with why, when that fails.
+    // The file to open for IN: IN itself, or for standard input or a FIFO, a file that
+    // holds what it gave. Empty, with why, when that fails.
     std::string input(const std::string& in, std::string& why);
     // The file to write for OUT: OUT itself, or one that finishOutput copies to
     // standard output. Empty, with why, when no such file can be made.
@@ -29,7 +30,9 @@ public:
 
 private:
     bool makeFolder(std::string& why);
+    std::string keep(int from, std::string& why);
     std::string folder_;
+    int inMemory_ = -1;
     std::string toStandardOutput_;
 };
 

@@ -9,15 +9,18 @@
 
 namespace {
 
-// The menu items of a format; a flic has no Make of its own.
+// The commands of a format; a flic has no Make of its own. The tool opens with the
+// Open's own work on the file as named: the Open dialog would add its default extension
+// to a name without a dot.
 struct FormatCommands {
-    UINT open, info, make;
+    CommandHandler open;
+    UINT info, make;
 };
 
 FormatCommands commandsOf(FileKind kind) {
-    if (kind == FileKind::Bmp) return {kCmdBmpOpen, kCmdBmpInfo, kCmdBmpMake};
-    if (kind == FileKind::Pcx) return {kCmdPcxOpen, kCmdPcxInfo, kCmdPcxMake};
-    return {kCmdFlicOpen, kCmdFlicInfo, 0};
+    if (kind == FileKind::Bmp) return {BmpOpenChosen, kCmdBmpInfo, kCmdBmpMake};
+    if (kind == FileKind::Pcx) return {PcxOpenChosen, kCmdPcxInfo, kCmdPcxMake};
+    return {FlicOpenChosen, kCmdFlicInfo, 0};
 }
 
 // The program's messages begin with the file's title ("x.bmp is not a BMP file.",
@@ -76,14 +79,14 @@ ToolProgram::ToolProgram(int depth, bool fit, bool dither) : program_(depth, 640
 
 ToolProgram::Opened ToolProgram::open(const std::string& path, FileKind kind, std::string& why) {
     kind_ = kind;
-    if (kind == FileKind::Png) {
-        if (TakeChosenFile(path.c_str()) != 1) {
-            why = "the name is too long";
-            return Opened::Refused;
-        }
-        return openPng(why);
+    const size_t boxes = program_.screen().messageBoxes.size();
+    if (TakeChosenFile(path.c_str()) != 1) {
+        // The dialog's own box said why, as the Open dialog's does.
+        const auto& told = program_.screen().messageBoxes;
+        why = told.size() > boxes ? told.back().text : "the name is too long";
+        return Opened::Refused;
     }
-    program_.screen().answerDialog(path);
+    if (kind == FileKind::Png) return openPng(why);
     const CommandResult opened = program_.run(commandsOf(kind).open);
     switch (opened.status) {
         case CommandStatus::Done:

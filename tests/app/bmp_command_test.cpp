@@ -109,9 +109,9 @@ TEST_F(BmpCommands, OpenSetsTheMenuWhateverItWas) {
         EXPECT_TRUE(program.grayed(id)) << id;
 }
 
-// A picture the display refuses: the size is taken, nothing drawn, the user told, and
-// a Make afterwards writes nothing and says so.
-TEST_F(BmpCommands, AnUnsupportedFileIsReportedAndCannotBeMade) {
+// A picture the display refuses: the user told, and the program as before the Open, here
+// with no picture and so nothing to make or tell.
+TEST_F(BmpCommands, AnUnsupportedFileIsReportedAndLeavesNothingToMake) {
     BmpFixture rgb = picture(5, 3, 2, 0);  // the handheld systems' depth
     rgb.pixels.clear();
     std::vector<uint8_t> bytes = rgb.bytes();
@@ -122,18 +122,9 @@ TEST_F(BmpCommands, AnUnsupportedFileIsReportedAndCannotBeMade) {
               "RGB.BMP cannot be shown: this kind of BMP file is not supported.");
     EXPECT_EQ(program.lastMessage().caption, "BMP");
     EXPECT_EQ(program.lastMessage().type, MB_OK | MB_ICONSTOP);
-    EXPECT_FALSE(program.grayed(kCmdBmpMake));
-    EXPECT_EQ(info(), "RGB.BMP\n5x3 pixels\n0 colors");
-
-    std::string earlier = program.env.folder.file("cwd/OUT.BMP");
-    pwtest::writeBytes(earlier, {'k', 'e', 'e', 'p'});
-    program.screen().answerOverwrite(true);
-    make("OUT");
-    EXPECT_EQ(program.lastMessage().text, "Cannot write OUT.BMP.");
-    EXPECT_EQ(program.lastMessage().type, MB_OK | MB_ICONSTOP);
-    EXPECT_EQ(pwtest::readBytes(earlier), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
-    make("NEW");
-    EXPECT_FALSE(std::filesystem::exists(program.env.folder.file("cwd/NEW.BMP")));
+    for (UINT id : {kCmdBmpMake, kCmdBmpInfo, kCmdPcxMake}) EXPECT_TRUE(program.grayed(id)) << id;
+    EXPECT_TRUE(program.allShown(0xFFFFFF));
+    EXPECT_STREQ(app.fileTitle, "");
 
     BmpFixture rle = picture(4, 2, 8, 16);
     rle.compression = 2;  // RLE4 of an 8-bit picture

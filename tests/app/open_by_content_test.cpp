@@ -97,7 +97,8 @@ TEST_F(OpenByContentTest, OpensEachFormatAsItsMenusOpenDoes) {
         EXPECT_EQ(named.result.type, menu.result.type);
         EXPECT_EQ(named.menu, menu.menu) << "the menu as after the Open";
         EXPECT_TRUE(named.pixels == menu.pixels) << "the window shows what the Open shows";
-        EXPECT_EQ(named.filePath, c.path);
+        // A picture that cannot be shown leaves the earlier file the program's.
+        EXPECT_EQ(named.filePath, c.status == CommandStatus::Done ? c.path : "");
         EXPECT_EQ(named.filePath, menu.filePath);
         EXPECT_EQ(named.fileTitle, menu.fileTitle);
         EXPECT_EQ(named.dialogTitle, menu.dialogTitle) << "what Make proposes next";

@@ -111,7 +111,7 @@ TEST(PcxOpen, AFileThatIsNotPcxIsNamedInAStopMessage) {
     EXPECT_TRUE(program.grayed(kCmdPcxInfo));
 }
 
-TEST(PcxOpen, APictureThatCannotBeShownIsReportedAndOpenGoesOn) {
+TEST(PcxOpen, APictureThatCannotBeShownIsReportedAndChangesNothing) {
     pwtest::Program program;
     // A window whose bottom lies above its top holds no pixels.
     PcxFixture f(4, 4);
@@ -123,8 +123,9 @@ TEST(PcxOpen, APictureThatCannotBeShownIsReportedAndOpenGoesOn) {
     EXPECT_EQ(box.caption, "PCX");
     EXPECT_EQ(box.text, "empty.pcx cannot be shown.");
     EXPECT_EQ(box.type, MB_OK | MB_ICONSTOP);
-    EXPECT_EQ(app.colorCount, 16);
-    expectMenuAfterOpen(program);
+    EXPECT_EQ(app.colorCount, 0);
+    for (UINT id : {kCmdPcxMake, kCmdPcxInfo, kCmdBmpMake}) EXPECT_TRUE(program.grayed(id)) << id;
+    EXPECT_TRUE(program.allShown(0xFFFFFF));
 }
 
 TEST(PcxOpen, CancellingDoesNothing) {

@@ -1,6 +1,8 @@
 // pwtool as users run it: what it prints, what it writes, and how it refuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using pwtest::corpus;
 using pwtest::pwtool;
+using pwtest::shellQuoted;
 using pwtest::ToolRun;
 
 // Every clock reading lies the longest delay after the last, so frames do not wait.
@@ -65,6 +68,65 @@ TEST(Pwtool, InfoPrintsTheInfoBoxAndNamesWhatItCannotRead) {
     r = pwtool({"info", tmp.file("looks.bmp")}, tmp.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "looks.bmp\n371x150 pixels\n256 colors\n");
+}
+
+TEST(Pwtool, InputsAreTakenExactlyAsNamedWithoutTheOpenDialogsExtension) {
+    PW_NEED_CORPUS();
+    pwtest::TempFolder tmp;
+    // A name without a dot, beside the name that the Open dialog would make of it.
+    fs::copy_file(corpus("pcx/odd_stride.pcx"), tmp.file("picture"));
+    fs::copy_file(corpus("pcx/odd_stride.pcx"), tmp.file("shot"));
+    fs::copy_file(corpus("bmp/g/pal8.bmp"), tmp.file("shot.PCX"));
+    ASSERT_EQ(pwtool({"convert", corpus("pcx/odd_stride.pcx"), tmp.file("expected.bmp")}, tmp.path()).status, 0);
+    for (const char* name : {"picture", "shot"}) {
+        ToolRun r = pwtool({"info", tmp.file(name)}, tmp.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, std::string(name) + "\n371x150 pixels\n256 colors\n");
+        r = pwtool({"convert", tmp.file(name), tmp.file("out.bmp")}, tmp.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(pwtest::readBytes(tmp.file("out.bmp")), pwtest::readBytes(tmp.file("expected.bmp"))) << name;
+    }
+}
+
+// Inputs that give their bytes once: a FIFO and a pipe behind /dev/stdin. Before each
+// was read once to tell its format and again to decode it, which waited for ever.
+TEST(Pwtool, AFifoOrAPipeIsReadOnceAndGivesWhatTheFileGives) {
+    PW_NEED_CORPUS();
+    pwtest::TempFolder tmp;
+    ASSERT_EQ(mkfifo(tmp.file("fifo").c_str(), 0600), 0);
+    // timeout only keeps a fault from stopping the suite.
+    const std::string fifo = tmp.file("fifo");
+    for (const char* source : {"pcx/odd_stride.pcx", "flic/2422.flc", "bmp/g/pal4.bmp"}) {
+        const std::string file = shellQuoted(corpus(source));
+        ToolRun direct = pwtool({"info", corpus(source)}, tmp.path());
+        ASSERT_EQ(direct.status, 0) << direct.err;
+        const std::string body = direct.out.substr(direct.out.find('\n'));
+        ToolRun r = pwtool({"info", fifo}, tmp.path(), "", "cat " + file + " > " + shellQuoted(fifo) + " & timeout 60");
+        EXPECT_EQ(r.status, 0) << source << ": " << r.err;
+        EXPECT_EQ(r.out, "fifo" + body) << source;
+        ASSERT_EQ(pwtool({"convert", corpus(source), tmp.file("named.png")}, tmp.path()).status, 0);
+        r = pwtool({"convert", "/dev/stdin", tmp.file("piped.png")}, tmp.path(), "", "cat " + file + " | timeout 60");
+        EXPECT_EQ(r.status, 0) << source << ": " << r.err;
+        EXPECT_EQ(pwtest::readBytes(tmp.file("piped.png")), pwtest::readBytes(tmp.file("named.png"))) << source;
+    }
+}
+
+// The window's Open refuses such a picture and keeps the one before; info has none to tell.
+TEST(Pwtool, InfoRefusesAPictureTheWindowCannotShow) {
+    pwtest::TempFolder tmp;
+    pwtest::BmpFixture masks;  // 16 bits a pixel, with colour masks that are all 0
+    masks.width = 5;
+    masks.height = 3;
+    masks.bitsPerPixel = 16;
+    masks.compression = 3;
+    masks.gap = 12;
+    std::vector<uint8_t> bytes = masks.bytes();
+    bytes.resize(bytes.size() + 36, 0x40);
+    pwtest::writeBytes(tmp.file("masks.bmp"), bytes);
+    const ToolRun r = pwtool({"info", tmp.file("masks.bmp")}, tmp.path());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("pwtool: " + tmp.file("masks.bmp") + ": cannot be shown", 0), 0u) << r.err;
 }
 
 struct Conversion {
