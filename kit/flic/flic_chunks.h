@@ -82,7 +82,10 @@ enum FlicChunkType : uint16_t {
     kFlicLiteral = 16,
 };
 
-void decodeColorChunk(FlicReader& in, const FlicCanvas& canvas, bool sixBit);
+// Reads a palette chunk's colours into flicPalette; applyFlicColors then reduces them,
+// remakes flicRemap and loads entries 10 to 245.
+void decodeColorChunk(FlicReader& in, bool sixBit);
+void applyFlicColors(uint16_t flags);
 void decodeWordDelta(FlicReader& in, const FlicCanvas& canvas);
 void decodeByteDelta(FlicReader& in, const FlicCanvas& canvas);
 void decodeBlack(FlicReader& in, const FlicCanvas& canvas);
