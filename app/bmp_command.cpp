@@ -26,7 +26,7 @@ CommandResult BmpOpen() {
 CommandResult BmpOpenChosen() {
     if (pwBmpHeader(app.filePath, app.header) != PW_OK)
         return StopNamingFile(CommandStatus::NotTaken, kCaption, "%s is not a BMP file.");
-    pwBmpSize(app.header, &app.imageWidth, &app.imageHeight);
+    if (pwBmpSize(app.header, &app.imageWidth, &app.imageHeight) == PW_TOO_LARGE) return TooLargeToShow(kCaption);
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
     int16_t shown = pwShowBmp(app.filePath, 0);
     PasteImage();
@@ -40,6 +40,7 @@ CommandResult BmpOpenChosen() {
 }
 
 CommandResult BmpMake() {
+    if (!PictureWithinWritersReach()) return TooLargeToWrite(kCaption);
     if (ChooseSaveFile("BMP") != 1) return NoFileChosen();
     if (pwMakeBmp(0, static_cast<int16_t>(app.imageWidth - 1), 0, static_cast<int16_t>(app.imageHeight - 1),
                   colorsToWrite(app.colorCount), app.filePath) != PW_OK)

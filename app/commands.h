@@ -36,6 +36,13 @@ CommandResult PictureInfo(LPCSTR caption);
 // ResizeBuffer for the image: Done, or, when no buffer could be made, the stop message
 // with the command's caption that says the picture is too large to show.
 CommandResult BufferForImage(LPCSTR caption);
+// The stop message with the command's caption that says the picture is too large to show.
+CommandResult TooLargeToShow(LPCSTR caption);
+// Whether the writers' coordinates reach every pixel of the picture; when they do not,
+// Make stops before asking for a name, with the message TooLargeToWrite gives: "TITLE is
+// too large for BMP." for the caption "BMP".
+bool PictureWithinWritersReach();
+CommandResult TooLargeToWrite(LPCSTR caption);
 
 // The program's keys, from WM_KEYDOWN and WM_CHAR: true when the key did something.
 bool UseKey(HWND window, UINT virtualKey);

@@ -10,9 +10,13 @@ void ResizeBuffer() {
     pwBufferColors();
 }
 
+CommandResult TooLargeToShow(LPCSTR caption) {
+    return StopNamingFile(CommandStatus::NotTaken, caption, "%s is too large to show.");
+}
+
 CommandResult BufferForImage(LPCSTR caption) {
     ResizeBuffer();
     // A handle is 0 up; the failures of pwBufferCreate are below 0.
     if (app.buffer >= 0) return {};
-    return StopNamingFile(CommandStatus::NotTaken, caption, "%s is too large to show.");
+    return TooLargeToShow(caption);
 }

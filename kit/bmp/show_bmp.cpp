@@ -185,7 +185,7 @@ int16_t showFrom(ByteSource& in, uint16_t flags) {
     BmpLayout layout = readBmpLayout(in.current(), in.available());
     if (!layout.signature || !layout.complete) return PW_SHOW_NOT_THIS_FORMAT;
     // A top-down file (negative height) or an empty picture has nothing this codec shows.
-    if (layout.width <= 0 || layout.height <= 0) return PW_SHOW_UNSUPPORTED;
+    if (layout.width <= 0 || layout.height <= 0 || layout.oversized()) return PW_SHOW_UNSUPPORTED;
     const Placement visible = placeInActiveBuffer(layout.width, layout.height, flags);
     if (visible.empty()) return PW_OK;
     Unpacker unpack = unpackerFor(layout.bitsPerPixel);
