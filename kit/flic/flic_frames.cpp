@@ -12,30 +12,23 @@ constexpr int32_t kSubChunkHeaderSize = 6;
 
 enum class FrameResult { Decoded, Prefix, NoFrame, Failed };
 
-// What the frames of one call have learned, so that whole-picture work runs once however
-// many chunks ask for it. Another drawer may change the buffer between calls, so nothing
-// is carried from one call to the next.
+// What a frame has read but not yet done, so that the palette step runs once however many
+// palette chunks ask for it.
 struct FrameWork {
-    bool black = false;        // the rectangle is all value 0 and nothing drew since
-    bool colorsRead = false;   // the frame read palette chunks not yet applied
+    bool colorsRead = false;  // the frame read palette chunks not yet applied
 };
 
 void decodeSubChunk(FlicReader& in, const FlicCanvas& canvas, uint16_t type, FrameWork& work) {
     switch (type) {
-        case kFlicColor256: decodeColorChunk(in, false); work.colorsRead = true; return;
-        case kFlicColor64: decodeColorChunk(in, true); work.colorsRead = true; return;
-        case kFlicBlack:
-            // A black over a black rectangle would write the same bytes again.
-            if (!work.black) decodeBlack(in, canvas);
-            work.black = true;
-            return;
+        case kFlicColor256: decodeColorChunk(in, false); work.colorsRead = true; break;
+        case kFlicColor64: decodeColorChunk(in, true); work.colorsRead = true; break;
+        case kFlicBlack: decodeBlack(in, canvas); break;
         case kFlicDeltaWord: decodeWordDelta(in, canvas); break;
         case kFlicDeltaByte: decodeByteDelta(in, canvas); break;
         case kFlicByteRun: decodeByteRun(in, canvas); break;
         case kFlicLiteral: decodeLiteral(in, canvas); break;
-        default: return;  // skipped whole by its size
+        default: break;  // skipped whole by its size
     }
-    work.black = false;
 }
 
 // The sub-chunks of a frame, each inside its own bounds; false when one read past its end.

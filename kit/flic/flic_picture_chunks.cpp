@@ -3,19 +3,13 @@
 #include <cstring>
 
 #include "flic_chunks.h"
-#include "flic_work.h"
 
 // A byte-run row may overshoot the flic's width by one packet (up to 127 bytes), and a
 // run's last 8-byte store by 7 more; the row buffer holds two such rows of the widest flic.
 constexpr uint32_t kRowRoom = 65535u + 136u;
 static_assert(kPwLineBufferSize >= 2 * kRowRoom);
 
-void decodeBlack(FlicReader&, const FlicCanvas& canvas) {
-    // Only the rows inside the buffer can change; the others need no work.
-    const Placement& area = canvas.area;
-    ++flicWork.clears;
-    for (int32_t y = area.top(); y < area.y + area.endRow; ++y) canvas.fill(canvas.row(y), area.x, 0, area.width);
-}
+void decodeBlack(FlicReader&, const FlicCanvas& canvas) { canvas.clearToBlack(); }
 
 namespace {
 

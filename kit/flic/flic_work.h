@@ -7,7 +7,8 @@
 
 struct FlicWork {
     uint64_t reductions;  // palette reductions run
-    uint64_t clears;      // black chunks that cleared the flic's rectangle
+    uint64_t clears;      // black chunks that cleared the whole of the flic's rectangle
+    uint64_t blackPixels; // pixels that black chunks wrote
 };
 // Counted where the work is done.
 extern FlicWork flicWork;

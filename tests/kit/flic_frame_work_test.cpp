@@ -1,5 +1,5 @@
 // A frame's work follows its bytes: however many palette chunks it holds, the reduction
-// runs once, and a black chunk over a rectangle already black costs nothing; the picture
+// runs once, and a black chunk writes only where something was drawn since the last; the picture
 // and the palette at the end of the frame are those that each chunk taken in turn gives.
 #include <gtest/gtest.h>
 
@@ -62,7 +62,9 @@ FrameEnd play(const std::vector<Bytes>& frames, uint16_t flags, int played) {
     const FlicWork before = flicWorkDone();
     EXPECT_EQ(pwFlicPlayFrames(&ctx, static_cast<uint16_t>(frames.size()), flags | PW_NO_DELAY), played);
     FrameEnd end{};
-    end.work = {flicWorkDone().reductions - before.reductions, flicWorkDone().clears - before.clears};
+    const FlicWork after = flicWorkDone();
+    end.work = {after.reductions - before.reductions, after.clears - before.clears,
+                after.blackPixels - before.blackPixels};
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) end.pixels.push_back(kit.pixel(x, y));
     std::copy(std::begin(flicRemap), std::end(flicRemap), end.remap.begin());
@@ -141,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutReduction, FlicFrameWork, ::testing::Valu
 struct BlackCase {
     const char* what;
     std::vector<std::vector<Bytes>> frames;  // played in one call
-    uint64_t clears;                          // clears of the whole rectangle wanted
+    uint64_t blackPixels;                     // pixels the blacks may write
     bool pictureStays;                        // else every pixel shows value 0
 };
 
@@ -149,7 +151,7 @@ void PrintTo(const BlackCase& c, std::ostream* os) { *os << c.what; }
 
 class FlicBlackWork : public ::testing::TestWithParam<BlackCase> {};
 
-TEST_P(FlicBlackWork, BlackOverABlackRectangleIsFree) {
+TEST_P(FlicBlackWork, BlackWritesOnlyWhatWasDrawnSinceTheLastBlack) {
     const BlackCase& c = GetParam();
     std::vector<Bytes> frames;
     for (const auto& subChunks : c.frames) frames.push_back(frame(subChunks));
@@ -157,7 +159,9 @@ TEST_P(FlicBlackWork, BlackOverABlackRectangleIsFree) {
     const FrameEnd picture = play({frame({wholePalette(greyPalette()), literalPicture()})}, 0, 1);
     for (size_t p = 0; p < got.pixels.size(); ++p)
         EXPECT_EQ(got.pixels[p], c.pictureStays ? picture.pixels[p] : got.remap[0]) << "pixel " << p;
-    EXPECT_EQ(got.work.clears, c.clears);
+    // One whole clear, the call's first black; every later one clears what was drawn.
+    EXPECT_EQ(got.work.clears, 1u);
+    EXPECT_EQ(got.work.blackPixels, c.blackPixels);
 }
 
 std::vector<Bytes> blacks(int n) { return std::vector<Bytes>(static_cast<size_t>(n), chunk(kBlack, {})); }
@@ -166,20 +170,33 @@ std::vector<Bytes> operator+(std::vector<Bytes> a, const std::vector<Bytes>& b) 
     return a;
 }
 
+// n times four pixels on some row, each followed by a black.
+std::vector<Bytes> deltasBetweenBlacks(int n) {
+    std::vector<Bytes> chunks = blacks(1);
+    for (int k = 0; k < n; ++k) chunks = chunks + std::vector<Bytes>{fourPixels(static_cast<uint16_t>(k % kHeight), 9)} + blacks(1);
+    return chunks;
+}
+
+constexpr uint64_t kWhole = uint64_t{kWidth} * kHeight;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, FlicBlackWork,
     ::testing::Values(
-        BlackCase{"many blacks", {std::vector<Bytes>{wholePalette(greyPalette())} + blacks(2000)}, 1, false},
-        BlackCase{"blacks over the frames of one call", {blacks(3), blacks(5), {}, blacks(1)}, 1, false},
+        BlackCase{"many blacks", {std::vector<Bytes>{wholePalette(greyPalette())} + blacks(2000)}, kWhole, false},
+        BlackCase{"blacks over the frames of one call", {blacks(3), blacks(5), {}, blacks(1)}, kWhole, false},
         BlackCase{"a picture between blacks is cleared",
                   {std::vector<Bytes>{wholePalette(greyPalette())} + blacks(4) + std::vector<Bytes>{literalPicture()} +
                    blacks(4)},
-                  2, false},
+                  2 * kWhole, false},
         BlackCase{"a delta drawn between blacks is cleared",
-                  {blacks(2) + std::vector<Bytes>{fourPixels(1, 9)} + blacks(2)}, 2, false},
+                  {blacks(2) + std::vector<Bytes>{fourPixels(1, 9)} + blacks(2)}, kWhole + 4, false},
+        BlackCase{"many deltas between blacks are cleared", {deltasBetweenBlacks(500)}, kWhole + 500 * 4, false},
+        BlackCase{"deltas in the frames between blacks are cleared",
+                  {blacks(1), {fourPixels(2, 9)}, blacks(1), {fourPixels(5, 9), fourPixels(5, 7)}, blacks(1)},
+                  kWhole + 2 * 4, false},
         BlackCase{"a picture after the blacks stays",
                   {std::vector<Bytes>{wholePalette(greyPalette())} + blacks(50) + std::vector<Bytes>{literalPicture()}},
-                  1, true}),
+                  kWhole, true}),
     [](const ::testing::TestParamInfo<BlackCase>& param) {
         std::string name = param.param.what;
         for (char& ch : name) ch = ch == ' ' ? '_' : ch;
