@@ -128,6 +128,16 @@ void FlicCanvas::fillClipped(FlicRow row, int32_t x, uint8_t value, int32_t n) c
     std::memset(row.shown + x, flicRemap[value], static_cast<size_t>(n));
 }
 
+void FlicCanvas::putLast(FlicRow row, uint8_t value) const {
+    int32_t x = area.x + area.width - 1, c, n = 1, skipped;
+    if (clipOwn(row, x, n, c, skipped)) {
+        drawn->noteLast(row.r, c);
+        row.own[c] = value;
+    }
+    n = 1;
+    if (row.shown && clipRun(area.bufferWidth, x, n, skipped)) row.shown[x] = flicRemap[value];
+}
+
 void FlicCanvas::place(FlicRow row, int32_t x, const uint8_t* values, const uint8_t* shown, int32_t n) const {
     int32_t c, m = n, skipped;
     if (clipOwn(row, x, m, c, skipped)) {
@@ -158,9 +168,16 @@ void FlicCanvas::clearToBlack() const {
     }
     drawn->takeListed([&](int32_t r, FlicDrawn::Span s) {
         const FlicRow at = row(area.top() + r);
-        const auto n = static_cast<size_t>(s.end - s.first);
-        std::memset(at.own + s.first, 0, n);
-        std::memset(at.shown + area.left() + s.first, shownBlack, n);
-        flicWork.blackPixels += n;
+        if (s.first < s.end) {
+            const auto n = static_cast<size_t>(s.end - s.first);
+            std::memset(at.own + s.first, 0, n);
+            std::memset(at.shown + area.left() + s.first, shownBlack, n);
+            flicWork.blackPixels += n;
+        }
+        if (s.last >= 0) {
+            at.own[s.last] = 0;
+            at.shown[area.left() + s.last] = shownBlack;
+            ++flicWork.blackPixels;
+        }
     });
 }

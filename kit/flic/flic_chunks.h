@@ -59,6 +59,8 @@ struct FlicCanvas {
         std::memset(row.own + (x - area.left()), value, static_cast<size_t>(n));
         std::memset(row.shown + x, flicRemap[value], static_cast<size_t>(n));
     }
+    // Writes a flic pixel value in the flic's last column.
+    void putLast(FlicRow row, uint8_t value) const;
     // Writes n flic pixel values at column x of the buffer, given also translated.
     void place(FlicRow row, int32_t x, const uint8_t* values, const uint8_t* shown, int32_t n) const;
     // Shows a row of own values, translated, in its row of the buffer.

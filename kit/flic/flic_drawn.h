@@ -1,7 +1,10 @@
 // Where the flic's own values may differ from 0 since the last black chunk of this call,
 // one span of columns per row, so that the next black clears only that: a frame of many
 // blacks among small deltas then costs what its bytes draw, not a clear of the whole
-// rectangle per black. Before the first black of a call nothing is known (another drawer
+// rectangle per black. Every line of a delta starts at the flic's first column and reaches
+// a column only by the bytes of its skips and runs, so a span is no wider than its bytes
+// carried it; the one pixel a line reaches for free, the last column of a type 7 delta,
+// is kept apart from the span. Before the first black of a call nothing is known (another drawer
 // may have drawn into the buffer since the last call), and that black clears everything.
 #pragma once
 
@@ -13,7 +16,9 @@
 class FlicDrawn {
 public:
     struct Span {
-        int32_t first, end;  // own columns; empty when first >= end
+        int32_t first, end;  // own columns; none when first >= end
+        int32_t last;        // the last-column pixel's own column, or -1
+        bool empty() const { return first >= end && last < 0; }
     };
 
     // Room for `rows` rows, none drawn; false when it cannot be had.
@@ -21,7 +26,7 @@ public:
         spans_.reset(new (std::nothrow) Span[static_cast<size_t>(rows)]);
         listed_.reset(new (std::nothrow) int32_t[static_cast<size_t>(rows)]);
         if (!spans_ || !listed_) return false;
-        std::fill_n(spans_.get(), rows, Span{0, 0});
+        std::fill_n(spans_.get(), rows, Span{0, 0, -1});
         count_ = 0;
         known_ = false;
         return true;
@@ -41,13 +46,21 @@ public:
     void note(int32_t r, int32_t c, int32_t n) {
         if (!known_) return;
         Span& s = spans_[r];
+        if (s.empty()) listed_[count_++] = r;
         if (s.first >= s.end) {
-            listed_[count_++] = r;
-            s = {c, c + n};
+            s.first = c;
+            s.end = c + n;
             return;
         }
         s.first = std::min(s.first, c);
         s.end = std::max(s.end, c + n);
+    }
+    // The last-column pixel, at own column c, of own row r was written.
+    void noteLast(int32_t r, int32_t c) {
+        if (!known_) return;
+        Span& s = spans_[r];
+        if (s.empty()) listed_[count_++] = r;
+        s.last = c;
     }
     // Hands each drawn row and its span to clear(row, span), and forgets them.
     template <typename Clear>
@@ -55,7 +68,7 @@ public:
         for (int32_t k = 0; k < count_; ++k) {
             const int32_t r = listed_[k];
             clear(r, spans_[r]);
-            spans_[r] = {0, 0};
+            spans_[r] = {0, 0, -1};
         }
         count_ = 0;
     }

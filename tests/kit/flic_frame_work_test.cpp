@@ -14,7 +14,7 @@ namespace {
 using namespace pwtest::flic;
 
 constexpr uint16_t kWidth = 16, kHeight = 8;
-constexpr uint16_t kBlack = 13, kColor256 = 4, kColor64 = 11, kByteDelta = 12, kLiteral = 16;
+constexpr uint16_t kBlack = 13, kColor256 = 4, kColor64 = 11, kWordDelta = 7, kByteDelta = 12, kLiteral = 16;
 
 using Rgb = std::array<uint8_t, 3>;
 using Palette = std::array<Rgb, 256>;
@@ -45,6 +45,18 @@ Bytes fourPixels(uint16_t y, uint8_t value) {
     put16(data, 1);                // one line
     data += {1, 3, 4, value, value, value, value};  // one packet: skip 3, copy 4
     return chunk(kByteDelta, data);
+}
+
+// A type 7 delta that writes, in every row, the last column's pixel and the first pair.
+Bytes firstPairAndLastPixel(uint8_t value) {
+    Bytes data;
+    put16(data, kHeight);  // lines
+    for (int y = 0; y < kHeight; ++y) {
+        put16(data, 0x8000 | value);  // the last column's pixel
+        put16(data, 1);               // one packet: skip 0, one pair
+        data += {0, 1, value, value};
+    }
+    return chunk(kWordDelta, data);
 }
 
 // What one played frame leaves: the buffer, the translation and entries 10 to 245.
@@ -191,6 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
         BlackCase{"a delta drawn between blacks is cleared",
                   {blacks(2) + std::vector<Bytes>{fourPixels(1, 9)} + blacks(2)}, kWhole + 4, false},
         BlackCase{"many deltas between blacks are cleared", {deltasBetweenBlacks(500)}, kWhole + 500 * 4, false},
+        // The last column is reached without the bytes of a skip: cleared on its own.
+        BlackCase{"pixels of the last column between blacks are cleared",
+                  {blacks(1) + std::vector<Bytes>{firstPairAndLastPixel(9)} + blacks(1)}, kWhole + kHeight * 3, false},
         BlackCase{"deltas in the frames between blacks are cleared",
                   {blacks(1), {fourPixels(2, 9)}, blacks(1), {fourPixels(5, 9), fourPixels(5, 7)}, blacks(1)},
                   kWhole + 2 * 4, false},
