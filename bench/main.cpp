@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     pwbench::registerPictureBenchmarks(workloads);
     pwbench::registerCoreBenchmarks(workloads);
     pwbench::registerFlicBenchmarks(workloads);
+    pwbench::registerHostileFlicBenchmarks(workloads);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!keep) {

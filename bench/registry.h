@@ -9,5 +9,6 @@ void registerFloorBenchmarks();
 void registerPictureBenchmarks(const Workloads& workloads);
 void registerCoreBenchmarks(const Workloads& workloads);
 void registerFlicBenchmarks(const Workloads& workloads);
+void registerHostileFlicBenchmarks(const Workloads& workloads);
 
 }  // namespace pwbench
