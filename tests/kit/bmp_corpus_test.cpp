@@ -46,8 +46,8 @@ const std::map<std::string, int16_t> kExpected = {
     {"b/rletopdown.bmp", kUnsupported}, {"b/shortfile.bmp", kShown},
     {"misc/hopper.bmp", kUnsupported}, {"misc/hopper_emboss.bmp", kUnsupported},
     {"misc/hopper_rle8.bmp", kUnsupported}, {"misc/hopper_rle8_row_overflow.bmp", kUnsupported},
-    // Its pixel data offset lies 65328 bytes in, far past the end of the 57-byte file.
-    {"misc/l2rgb_read.bmp", kShown},
+    // Its width of 3158064 is past any 16-bit size: refused, not shown 12336 wide.
+    {"misc/l2rgb_read.bmp", kUnsupported},
 };
 
 struct Shown {
