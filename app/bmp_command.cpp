@@ -26,7 +26,8 @@ CommandResult BmpOpen() {
 CommandResult BmpOpenChosen() {
     if (pwBmpHeader(app.filePath, app.header) != PW_OK)
         return StopNamingFile(CommandStatus::NotTaken, kCaption, "%s is not a BMP file.");
-    pwBmpSize(app.header, &app.imageWidth, &app.imageHeight);
+    if (pwBmpSize(app.header, &app.imageWidth, &app.imageHeight) == PW_TOO_LARGE)
+        return GiveBackPicture(TooLargeToShow(kCaption));
     // A top-down file gives its height negated; the picture is as tall either way.
     if (app.imageHeight < 0 && app.imageHeight != INT16_MIN) app.imageHeight = static_cast<int16_t>(-app.imageHeight);
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
@@ -44,6 +45,7 @@ CommandResult BmpOpenChosen() {
 }
 
 CommandResult BmpMake() {
+    if (!PictureWithinWritersReach()) return TooLargeToWrite(kCaption);
     if (ChooseSaveFile("BMP") != 1) return NoFileChosen();
     if (pwMakeBmp(0, static_cast<int16_t>(app.imageWidth - 1), 0, static_cast<int16_t>(app.imageHeight - 1),
                   colorsToWrite(app.colorCount), app.filePath) != PW_OK)

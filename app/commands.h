@@ -46,6 +46,13 @@ void KeepOpenedPicture();
 // The new picture cannot be shown: its buffer goes and the earlier picture is the
 // program's again. Gives refusal back, for the Open to return.
 CommandResult GiveBackPicture(CommandResult refusal);
+// The stop message with the command's caption that says the picture is too large to show.
+CommandResult TooLargeToShow(LPCSTR caption);
+// Whether the writers' coordinates reach every pixel of the picture; when they do not,
+// Make stops before asking for a name, with the message TooLargeToWrite gives: "TITLE is
+// too large for BMP." for the caption "BMP".
+bool PictureWithinWritersReach();
+CommandResult TooLargeToWrite(LPCSTR caption);
 
 // The program's keys, from WM_KEYDOWN and WM_CHAR: true when the key did something.
 bool UseKey(HWND window, UINT virtualKey);

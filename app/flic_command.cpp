@@ -111,7 +111,8 @@ CommandResult FlicReset() {
 }
 
 CommandResult FlicInfo() {
-    wsprintf(app.message, "%s\n%dx%d pixels\n%d frames", app.fileTitle, app.imageWidth,
-             app.imageHeight, static_cast<int16_t>(app.frameCount));
+    // The header's sizes and frame count are 16 bits unsigned.
+    wsprintf(app.message, "%s\n%ux%u pixels\n%u frames", app.fileTitle, static_cast<unsigned>(static_cast<uint16_t>(app.imageWidth)),
+             static_cast<unsigned>(static_cast<uint16_t>(app.imageHeight)), static_cast<unsigned>(static_cast<uint16_t>(app.frameCount)));
     return Information("FLI/FLC");
 }

@@ -38,6 +38,7 @@ CommandResult PcxOpenChosen() {
 }
 
 CommandResult PcxMake() {
+    if (!PictureWithinWritersReach()) return TooLargeToWrite(kCaption);
     if (ChooseSaveFile("PCX") != 1) return NoFileChosen();
     // Always 256 colours: the kit's whole palette goes with the picture.
     if (pwMakePcx(0, static_cast<int16_t>(app.imageWidth - 1), 0, static_cast<int16_t>(app.imageHeight - 1),

@@ -56,8 +56,9 @@ void EnablePictureMenu(UINT make, UINT info, UINT otherMake, UINT otherInfo) {
 }
 
 CommandResult PictureInfo(LPCSTR caption) {
-    wsprintf(app.message, "%s\n%dx%d pixels\n%d colors", app.fileTitle, app.imageWidth, app.imageHeight,
-             app.colorCount);
+    // Sizes are 16 bits unsigned: 40000 is not -25536.
+    wsprintf(app.message, "%s\n%ux%u pixels\n%d colors", app.fileTitle, static_cast<unsigned>(static_cast<uint16_t>(app.imageWidth)),
+             static_cast<unsigned>(static_cast<uint16_t>(app.imageHeight)), app.colorCount);
     return Information(caption);
 }
 

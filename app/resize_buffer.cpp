@@ -32,6 +32,10 @@ void ResizeBuffer() {
     pwBufferColors();
 }
 
+CommandResult TooLargeToShow(LPCSTR caption) {
+    return StopNamingFile(CommandStatus::NotTaken, caption, "%s is too large to show.");
+}
+
 void RememberPictureBeforeOpen() {
     std::memcpy(before.filePath, app.filePath, sizeof before.filePath);
     std::memcpy(before.fileTitle, app.fileTitle, sizeof before.fileTitle);
@@ -47,7 +51,7 @@ CommandResult BufferForImage(LPCSTR caption) {
     const int16_t fresh =
         pwBufferCreate(static_cast<uint16_t>(app.imageWidth), static_cast<uint16_t>(app.imageHeight));
     // A handle is 0 up; the failures of pwBufferCreate are below 0.
-    if (fresh < 0) return GiveBackPicture(StopNamingFile(CommandStatus::NotTaken, caption, "%s is too large to show."));
+    if (fresh < 0) return GiveBackPicture(TooLargeToShow(caption));
     pwBufferClose();
     pwBufferOpen(fresh);
     pwBufferColors();

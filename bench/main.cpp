@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     pwbench::registerFlicBenchmarks(workloads);
     pwbench::registerFlicWriterBenchmarks(workloads);
     pwbench::registerQuantizeBenchmarks(workloads);
+    pwbench::registerHostileFlicBenchmarks(workloads);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!keep) {

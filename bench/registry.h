@@ -11,5 +11,6 @@ void registerCoreBenchmarks(const Workloads& workloads);
 void registerFlicBenchmarks(const Workloads& workloads);
 void registerFlicWriterBenchmarks(const Workloads& workloads);
 void registerQuantizeBenchmarks(const Workloads& workloads);
+void registerHostileFlicBenchmarks(const Workloads& workloads);
 
 }  // namespace pwbench

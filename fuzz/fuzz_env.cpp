@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -13,8 +14,22 @@ namespace fuzz {
 
 namespace {
 
+// In the temporary folder ($TMPDIR, else /tmp), where scripts/fuzz gives each run a
+// folder of its own and removes it however the run ended.
 std::string scratch(const char* what) {
-    return "/tmp/pwfuzz-" + std::to_string(getpid()) + "-" + what;
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = folder && *folder ? folder : "/tmp";
+    path += "/pwfuzz-";
+    path += std::to_string(getpid());
+    path += '-';
+    path += what;
+    return path;
+}
+
+// A run that ends normally (a replay, a fuzzer's -runs) takes its scratch files with it.
+void removeScratch() {
+    std::remove(scratch("in").c_str());
+    std::remove(scratch("out").c_str());
 }
 
 LRESULT plainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); }
@@ -25,6 +40,7 @@ void bindOnce() {
     static bool bound = false;
     if (bound) return;
     bound = true;
+    std::atexit(removeScratch);
     static platform::Session session;
     session.useHeadless(24, 64, 48);
     WNDCLASS cls{};

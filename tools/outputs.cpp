@@ -107,8 +107,21 @@ const char* nameOf(OutputFormat format) {
     return "";
 }
 
+namespace {
+
+// The kit's BMP, PCX and PNG writers take 16-bit signed coordinates; GIF's are unsigned.
+bool withinReach(OutputFormat format, std::string& why) {
+    if (format == OutputFormat::Gif || PictureWithinWritersReach()) return true;
+    why = "the picture is too large for ";
+    for (const char* c = nameOf(format); *c; ++c) why += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    return false;
+}
+
+}  // namespace
+
 bool writeOutput(ToolProgram& program, OutputFormat format, const std::string& path, const WriteChoices& how,
                  std::string& why) {
+    if (!withinReach(format, why)) return false;
     switch (format) {
         case OutputFormat::Bmp: return writeBmp(program, path, how.colors, why);
         case OutputFormat::Pcx: return writePcx(program, path, why);

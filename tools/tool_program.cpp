@@ -116,7 +116,8 @@ std::string ToolProgram::info(FileKind kind) {
 
 ToolProgram::Facts ToolProgram::facts(FileKind kind) const {
     const char* format = kind == FileKind::Bmp ? "bmp" : kind == FileKind::Png ? "png" : "pcx";
-    Facts f{format, app.imageWidth, app.imageHeight, 0, 0, 0};
+    // The sizes are 16 bits unsigned.
+    Facts f{format, static_cast<uint16_t>(app.imageWidth), static_cast<uint16_t>(app.imageHeight), 0, 0, 0};
     if (kind != FileKind::Flic) {
         f.colors = app.colorCount;
         return f;

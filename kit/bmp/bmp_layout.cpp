@@ -10,13 +10,13 @@ BmpLayout readBmpLayout(const uint8_t* bytes, size_t count) {
     layout.headerSize = static_cast<uint16_t>(in.le32());
     layout.shortForm = layout.headerSize == 12;
     if (layout.shortForm) {
-        layout.width = static_cast<int16_t>(in.le16());
-        layout.height = static_cast<int16_t>(in.le16());
+        layout.width = in.le16();
+        layout.height = in.le16();
         in.skip(2);  // planes
         layout.bitsPerPixel = static_cast<uint8_t>(in.le16());
     } else {
-        layout.width = static_cast<int16_t>(in.le32());
-        layout.height = static_cast<int16_t>(in.le32());
+        layout.width = static_cast<int32_t>(in.le32());
+        layout.height = static_cast<int32_t>(in.le32());
         in.skip(2);  // planes
         layout.bitsPerPixel = static_cast<uint8_t>(in.le16());
         // The 16-byte form of the long header ends before the compression field.

@@ -13,8 +13,10 @@ struct BmpLayout {
     bool shortForm = false;  // the 12-byte information header
     uint16_t dataOffset = 0;  // low 16 bits of the pixel data offset
     uint16_t headerSize = 0;  // low 16 bits of the information header's size
-    int16_t width = 0;
-    int16_t height = 0;  // negative in a top-down file
+    // As the file gives them: 16 bits unsigned in the short form, 32 bits signed in the
+    // long one, where a negative height means a top-down file.
+    int32_t width = 0;
+    int32_t height = 0;
     uint8_t bitsPerPixel = 0;
     uint32_t compression = 0;  // 0 where the header has no such field
 
@@ -29,6 +31,8 @@ struct BmpLayout {
         if (headerSize >= 52 || shortForm) return 0;
         return compression == 3 ? 12 : compression == 6 ? 16 : 0;
     }
+    // A side that no 16-bit size can hold: refused rather than taken modulo 65536.
+    bool oversized() const { return width > 65535 || height > 65535 || height < -65535; }
 };
 
 // Reads the layout from the first count bytes of a file.

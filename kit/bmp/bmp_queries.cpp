@@ -33,11 +33,13 @@ int16_t pwBmpHeader(const char* path, uint8_t* header) {
 int16_t pwBmpSize(const uint8_t* header, int16_t* width, int16_t* height) {
     BmpLayout layout;
     if (header) layout = readBmpLayout(header, kPwBmpHeaderSize);
-    int16_t w = layout.signature ? layout.width : -1;
-    int16_t h = layout.signature ? layout.height : -1;
+    const bool tooLarge = layout.signature && layout.oversized();
+    // The low 16 bits: a caller reads a width or a bottom-up height as uint16_t.
+    int16_t w = tooLarge ? 0 : layout.signature ? static_cast<int16_t>(layout.width) : -1;
+    int16_t h = tooLarge ? 0 : layout.signature ? static_cast<int16_t>(layout.height) : -1;
     if (width) *width = w;
     if (height) *height = h;
-    return PW_OK;
+    return tooLarge ? PW_TOO_LARGE : PW_OK;
 }
 
 int16_t pwBmpPalette(const char* path, ColorTriple* colors) {

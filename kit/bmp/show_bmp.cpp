@@ -213,7 +213,7 @@ int16_t showFrom(ByteSource& in, uint16_t flags) {
     const bool rle = isBmpRle(layout), trueColor = isBmpTrueColor(layout);
     const bool topDown = layout.height < 0;
     const int32_t height = topDown ? -int32_t{layout.height} : layout.height;
-    if (layout.width <= 0 || height <= 0) return PW_SHOW_UNSUPPORTED;
+    if (layout.width <= 0 || height <= 0 || layout.oversized()) return PW_SHOW_UNSUPPORTED;
     const Placement visible = placeInActiveBuffer(layout.width, height, flags);
     if (visible.empty()) return PW_OK;
     BmpChannels channels;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "flic_chunks.h"
+#include "flic_work.h"
 #include "kit/core/buffer_release.h"
 #include "kit/core/start_state.h"
 
@@ -21,6 +22,7 @@ struct OwnValues {
     size_t capacity = 0;
     const uint8_t* bits = nullptr;
     Placement area{};
+    FlicDrawn drawn;
 };
 OwnValues ownValues;
 
@@ -43,6 +45,19 @@ bool clearedValues(size_t size) {
         o.capacity = size;
     }
     std::memset(o.pixels.get(), 0, size);
+    return true;
+}
+
+// Own values and their drawn spans for a new placement; false when they cannot be had.
+bool ownValuesFor(const Placement& area) {
+    OwnValues& o = ownValues;
+    const size_t size = area.empty() ? 0 : static_cast<size_t>(area.columns()) * static_cast<size_t>(area.rows());
+    if (!clearedValues(std::max<size_t>(size, 1)) || !o.drawn.reserve(std::max(area.rows(), 1))) {
+        o = OwnValues{};
+        return false;
+    }
+    o.bits = pwState.bits;
+    o.area = area;
     return true;
 }
 
@@ -76,15 +91,13 @@ void releaseFlicCanvasOf(const uint8_t* bits) {
 }
 
 FlicCanvas FlicCanvas::bind(const Placement& area, uint16_t flags) {
-    FlicCanvas canvas{area, flags, nullptr};
+    FlicCanvas canvas{area, flags, nullptr, nullptr};
     // No larger than the buffer, which is within the limit of a buffer.
-    const size_t size = area.empty() ? 0 : static_cast<size_t>(area.columns()) * static_cast<size_t>(area.rows());
-    if (!samePlacement(area)) {
-        if (!clearedValues(std::max<size_t>(size, 1))) return canvas;
-        ownValues.bits = pwState.bits;
-        ownValues.area = area;
-    }
+    if (!samePlacement(area) && !ownValuesFor(area)) return canvas;
     canvas.own = ownValues.pixels.get();
+    canvas.drawn = &ownValues.drawn;
+    // Another drawer may have drawn into the buffer since the last call.
+    canvas.drawn->forget();
     return canvas;
 }
 
@@ -97,21 +110,40 @@ bool FlicCanvas::clipOwn(FlicRow row, int32_t x, int32_t& n, int32_t& c, int32_t
 
 void FlicCanvas::putClipped(FlicRow row, int32_t x, const uint8_t* src, int32_t n) const {
     int32_t c, m = n, skipped;
-    if (clipOwn(row, x, m, c, skipped)) std::memcpy(row.own + c, src + skipped, static_cast<size_t>(m));
+    if (clipOwn(row, x, m, c, skipped)) {
+        drawn->note(row.r, c, m);
+        std::memcpy(row.own + c, src + skipped, static_cast<size_t>(m));
+    }
     if (!row.shown || !clipRun(area.bufferWidth, x, n, skipped)) return;
     translate(row.shown + x, src + skipped, n);
 }
 
 void FlicCanvas::fillClipped(FlicRow row, int32_t x, uint8_t value, int32_t n) const {
     int32_t c, m = n, skipped;
-    if (clipOwn(row, x, m, c, skipped)) std::memset(row.own + c, value, static_cast<size_t>(m));
+    if (clipOwn(row, x, m, c, skipped)) {
+        drawn->note(row.r, c, m);
+        std::memset(row.own + c, value, static_cast<size_t>(m));
+    }
     if (!row.shown || !clipRun(area.bufferWidth, x, n, skipped)) return;
     std::memset(row.shown + x, flicRemap[value], static_cast<size_t>(n));
 }
 
+void FlicCanvas::putLast(FlicRow row, uint8_t value) const {
+    int32_t x = area.x + area.width - 1, c, n = 1, skipped;
+    if (clipOwn(row, x, n, c, skipped)) {
+        drawn->noteLast(row.r, c);
+        row.own[c] = value;
+    }
+    n = 1;
+    if (row.shown && clipRun(area.bufferWidth, x, n, skipped)) row.shown[x] = flicRemap[value];
+}
+
 void FlicCanvas::place(FlicRow row, int32_t x, const uint8_t* values, const uint8_t* shown, int32_t n) const {
     int32_t c, m = n, skipped;
-    if (clipOwn(row, x, m, c, skipped)) std::memcpy(row.own + c, values + skipped, static_cast<size_t>(m));
+    if (clipOwn(row, x, m, c, skipped)) {
+        drawn->note(row.r, c, m);
+        std::memcpy(row.own + c, values + skipped, static_cast<size_t>(m));
+    }
     if (!row.shown || !clipRun(area.bufferWidth, x, n, skipped)) return;
     std::memcpy(row.shown + x, shown + skipped, static_cast<size_t>(n));
 }
@@ -122,4 +154,30 @@ void FlicCanvas::showOwn(FlicRow row) const {
 
 void FlicCanvas::showAll() const {
     for (int32_t y = area.top(); y < area.y + area.endRow; ++y) showOwn(row(y));
+}
+
+void FlicCanvas::clearToBlack() const {
+    const uint8_t shownBlack = flicRemap[0];
+    if (!drawn->known()) {
+        // Only the rows inside the buffer can change; the others need no work.
+        for (int32_t y = area.top(); y < area.y + area.endRow; ++y) fill(row(y), area.x, 0, area.width);
+        drawn->clearedAll();
+        ++flicWork.clears;
+        flicWork.blackPixels += static_cast<uint64_t>(area.columns()) * static_cast<uint64_t>(area.rows());
+        return;
+    }
+    drawn->takeListed([&](int32_t r, FlicDrawn::Span s) {
+        const FlicRow at = row(area.top() + r);
+        if (s.first < s.end) {
+            const auto n = static_cast<size_t>(s.end - s.first);
+            std::memset(at.own + s.first, 0, n);
+            std::memset(at.shown + area.left() + s.first, shownBlack, n);
+            flicWork.blackPixels += n;
+        }
+        if (s.last >= 0) {
+            at.own[s.last] = 0;
+            at.shown[area.left() + s.last] = shownBlack;
+            ++flicWork.blackPixels;
+        }
+    });
 }

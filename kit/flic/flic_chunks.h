@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "flic_drawn.h"
 #include "flic_reader.h"
 #include "kit/core/placement.h"
 
@@ -13,6 +14,7 @@
 struct FlicRow {
     uint8_t* shown;
     uint8_t* own;
+    int32_t r;  // own's row, when own is not nullptr
 };
 
 // The one clip point of every flic pixel: each goes through flicRemap and lands only
@@ -26,21 +28,23 @@ struct FlicCanvas {
     Placement area;  // the flic's rectangle in the active buffer
     uint16_t flags;  // of the current call, for the palette step
     uint8_t* own;    // area.columns() x area.rows(): buffer column area.left(), row area.top() first
+    FlicDrawn* drawn;  // where own may differ from 0 since the call's last black
 
     // The canvas of this placement; own is nullptr when its values cannot be had.
     static FlicCanvas bind(const Placement& area, uint16_t flags);
 
     // Row y of the active buffer, which is the flic's row y - area.y.
     FlicRow row(int32_t y) const {
-        if (y < 0 || y >= area.bufferHeight) return {nullptr, nullptr};
+        if (y < 0 || y >= area.bufferHeight) return {nullptr, nullptr, 0};
         uint8_t* shown = pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride;
         const int32_t r = y - area.top();
-        if (r < 0 || r >= area.rows() || area.columns() <= 0) return {shown, nullptr};
-        return {shown, own + static_cast<size_t>(r) * static_cast<size_t>(area.columns())};
+        if (r < 0 || r >= area.rows() || area.columns() <= 0) return {shown, nullptr, 0};
+        return {shown, own + static_cast<size_t>(r) * static_cast<size_t>(area.columns()), r};
     }
     // Writes n flic pixel values at column x of the buffer.
     void put(FlicRow row, int32_t x, const uint8_t* src, int32_t n) const {
         if (!liesInside(row, x, n)) return putClipped(row, x, src, n);
+        drawn->note(row.r, x - area.left(), n);
         uint8_t* mine = row.own + (x - area.left());
         uint8_t* shown = row.shown + x;
         for (int32_t j = 0; j < n; ++j) {
@@ -51,15 +55,20 @@ struct FlicCanvas {
     // Writes the flic pixel value n times at column x of the buffer.
     void fill(FlicRow row, int32_t x, uint8_t value, int32_t n) const {
         if (!liesInside(row, x, n)) return fillClipped(row, x, value, n);
+        drawn->note(row.r, x - area.left(), n);
         std::memset(row.own + (x - area.left()), value, static_cast<size_t>(n));
         std::memset(row.shown + x, flicRemap[value], static_cast<size_t>(n));
     }
+    // Writes a flic pixel value in the flic's last column.
+    void putLast(FlicRow row, uint8_t value) const;
     // Writes n flic pixel values at column x of the buffer, given also translated.
     void place(FlicRow row, int32_t x, const uint8_t* values, const uint8_t* shown, int32_t n) const;
     // Shows a row of own values, translated, in its row of the buffer.
     void showOwn(FlicRow row) const;
     // Translates the whole part in the buffer again from the own values.
     void showAll() const;
+    // Sets the flic's rectangle to value 0, writing only where it may differ from 0.
+    void clearToBlack() const;
 
 private:
     // The common case, which needs no clipping: a run wholly inside the flic's columns that
@@ -82,7 +91,10 @@ enum FlicChunkType : uint16_t {
     kFlicLiteral = 16,
 };
 
-void decodeColorChunk(FlicReader& in, const FlicCanvas& canvas, bool sixBit);
+// Reads a palette chunk's colours into flicPalette; applyFlicColors then reduces them,
+// remakes flicRemap and loads entries 10 to 245.
+void decodeColorChunk(FlicReader& in, bool sixBit);
+void applyFlicColors(uint16_t flags);
 void decodeWordDelta(FlicReader& in, const FlicCanvas& canvas);
 void decodeByteDelta(FlicReader& in, const FlicCanvas& canvas);
 void decodeBlack(FlicReader& in, const FlicCanvas& canvas);

@@ -65,8 +65,7 @@ void decodeWordDelta(FlicReader& in, const FlicCanvas& canvas) {
             y = std::min(y + (65536 - w), kFarRow);
         } else if (w & 0x8000) {
             // The low byte is the pixel in the flic's last column of this row.
-            uint8_t last = static_cast<uint8_t>(w & 0xFF);
-            canvas.put(canvas.row(y), canvas.area.x + canvas.area.width - 1, &last, 1);
+            canvas.putLast(canvas.row(y), static_cast<uint8_t>(w & 0xFF));
         } else {
             FlicRow row = canvas.row(y);
             int32_t x = canvas.area.x;

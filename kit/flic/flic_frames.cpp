@@ -12,13 +12,19 @@ constexpr int32_t kSubChunkHeaderSize = 6;
 
 enum class FrameResult { Decoded, Prefix, NoFrame, Failed };
 
-void decodeSubChunk(FlicReader& in, const FlicCanvas& canvas, uint16_t type) {
+// What a frame has read but not yet done, so that the palette step runs once however many
+// palette chunks ask for it.
+struct FrameWork {
+    bool colorsRead = false;  // the frame read palette chunks not yet applied
+};
+
+void decodeSubChunk(FlicReader& in, const FlicCanvas& canvas, uint16_t type, FrameWork& work) {
     switch (type) {
-        case kFlicColor256: decodeColorChunk(in, canvas, false); break;
-        case kFlicColor64: decodeColorChunk(in, canvas, true); break;
+        case kFlicColor256: decodeColorChunk(in, false); work.colorsRead = true; break;
+        case kFlicColor64: decodeColorChunk(in, true); work.colorsRead = true; break;
+        case kFlicBlack: decodeBlack(in, canvas); break;
         case kFlicDeltaWord: decodeWordDelta(in, canvas); break;
         case kFlicDeltaByte: decodeByteDelta(in, canvas); break;
-        case kFlicBlack: decodeBlack(in, canvas); break;
         case kFlicByteRun: decodeByteRun(in, canvas); break;
         case kFlicLiteral: decodeLiteral(in, canvas); break;
         default: break;  // skipped whole by its size
@@ -26,7 +32,8 @@ void decodeSubChunk(FlicReader& in, const FlicCanvas& canvas, uint16_t type) {
 }
 
 // The sub-chunks of a frame, each inside its own bounds; false when one read past its end.
-bool decodeSubChunks(FlicReader& in, const FlicCanvas& canvas, uint16_t subChunks, int64_t& frameRest) {
+bool decodeSubChunks(FlicReader& in, const FlicCanvas& canvas, uint16_t subChunks, int64_t& frameRest,
+                     FrameWork& work) {
     for (uint16_t s = 0; s < subChunks && !in.ended(); ++s) {
         uint32_t subSize = in.le32();
         uint16_t subType = in.le16();
@@ -36,7 +43,7 @@ bool decodeSubChunks(FlicReader& in, const FlicCanvas& canvas, uint16_t subChunk
         // number, leaves the counter negative: the frame fails.
         const auto signedSize = static_cast<int32_t>(subSize);
         in.beginChunk(signedSize < kSubChunkHeaderSize ? -1 : signedSize - kSubChunkHeaderSize);
-        decodeSubChunk(in, canvas, subType);
+        decodeSubChunk(in, canvas, subType, work);
         int32_t left = in.endChunk();
         if (left < 0) return false;
         in.skip(static_cast<uint32_t>(left));
@@ -44,9 +51,20 @@ bool decodeSubChunks(FlicReader& in, const FlicCanvas& canvas, uint16_t subChunk
     return true;
 }
 
+// The palette step once for all the frame's palette chunks; then pixels kept from before,
+// and those drawn ahead of or among them, show through the translation it made.
+void applyFrameColors(const FlicCanvas& canvas, FrameWork& work) {
+    if (!work.colorsRead) return;
+    work.colorsRead = false;
+    uint8_t remapBefore[256];
+    std::memcpy(remapBefore, flicRemap, sizeof remapBefore);
+    applyFlicColors(canvas.flags);
+    if (std::memcmp(remapBefore, flicRemap, sizeof remapBefore) != 0) canvas.showAll();
+}
+
 // Decodes one frame-level chunk. A frame whose data ends early counts as decoded: it drew
 // what there was, and the next frame finds the end.
-FrameResult decodeFrame(FlicReader& in, const FlicCanvas& canvas) {
+FrameResult decodeFrame(FlicReader& in, const FlicCanvas& canvas, FrameWork& work) {
     uint32_t size = in.le32();
     if (in.ended()) return FrameResult::NoFrame;
     uint16_t type = in.le16();
@@ -59,14 +77,11 @@ FrameResult decodeFrame(FlicReader& in, const FlicCanvas& canvas) {
     uint16_t subChunks = in.le16();
     in.skip(8);
     if (in.ended()) return FrameResult::NoFrame;
-    uint8_t remapBefore[256];
-    std::memcpy(remapBefore, flicRemap, sizeof remapBefore);
     // Wide enough that no run of sub-chunk sizes can overflow it.
     int64_t frameRest = size - kFrameHeaderSize;
-    const bool whole = decodeSubChunks(in, canvas, subChunks, frameRest);
-    // Pixels kept from before, and those drawn ahead of a palette chunk, show through the
-    // translation in force when the frame ends, however many palette chunks it held.
-    if (std::memcmp(remapBefore, flicRemap, sizeof remapBefore) != 0) canvas.showAll();
+    const bool whole = decodeSubChunks(in, canvas, subChunks, frameRest, work);
+    // A frame that fails keeps the colours it read, as it keeps what it drew.
+    applyFrameColors(canvas, work);
     if (!whole) return FrameResult::Failed;  // read past a sub-chunk's end
     if (frameRest > 0) in.skip(static_cast<uint32_t>(frameRest));  // at most size - 16
     return FrameResult::Decoded;
@@ -97,9 +112,10 @@ int16_t pwFlicPlayFrames(FlicContext* ctx, uint16_t count, uint16_t flags) {
     if (fromMemory && offset >= pwState.ioSize) return 0;
     FlicReader in = fromMemory ? FlicReader::overMemory(offset) : FlicReader::overFile(ctx->handle);
 
+    FrameWork work;
     uint16_t decoded = 0;
     while (decoded < count) {
-        FrameResult result = decodeFrame(in, canvas);
+        FrameResult result = decodeFrame(in, canvas, work);
         if (result == FrameResult::NoFrame) return static_cast<int16_t>(decoded);
         if (result == FrameResult::Failed) return static_cast<int16_t>(decoded > 0 ? decoded - 1 : 0);
         if (!(flags & PW_NO_DELAY)) waitFlicDelay(ctx->delay);

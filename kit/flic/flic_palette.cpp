@@ -9,9 +9,11 @@
 
 #include "kit/core/pixelwren.h"
 #include "kit/core/start_state.h"
+#include "flic_work.h"
 
 ColorTriple flicPalette[256];
 uint8_t flicRemap[256];
+FlicWork flicWork{};
 
 namespace {
 
@@ -208,6 +210,7 @@ void resetFlicTables() {
 }
 
 const ColorTriple* reduceFlicPalette(uint16_t flags) {
+    ++flicWork.reductions;
     std::memcpy(working, flicPalette, sizeof working);
     std::memset(inUse, 1, sizeof inUse);
     for (int v = 0; v < 256; ++v) flicRemap[v] = static_cast<uint8_t>(v);

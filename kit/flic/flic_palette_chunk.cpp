@@ -1,5 +1,5 @@
-// Palette chunks (types 4 and 11): packets of colours into flicPalette, then the flic
-// palette step and the load of entries 10 to 245.
+// Palette chunks (types 4 and 11): packets of colours into flicPalette; and the flic
+// palette step and the load of entries 10 to 245, which the frame runs once after them.
 #include "flic_chunks.h"
 
 namespace {
@@ -15,7 +15,7 @@ void readColor(FlicReader& in, bool sixBit, ColorTriple& out) {
 
 }  // namespace
 
-void decodeColorChunk(FlicReader& in, const FlicCanvas& canvas, bool sixBit) {
+void decodeColorChunk(FlicReader& in, bool sixBit) {
     uint16_t packets = in.le16();
     unsigned index = 0;
     for (uint16_t p = 0; p < packets && !in.stopped(); ++p) {
@@ -30,5 +30,6 @@ void decodeColorChunk(FlicReader& in, const FlicCanvas& canvas, bool sixBit) {
         }
         index = (index + count) & 0xFF;
     }
-    pwSetColors(10, 236, reduceFlicPalette(canvas.flags));
 }
+
+void applyFlicColors(uint16_t flags) { pwSetColors(10, 236, reduceFlicPalette(flags)); }

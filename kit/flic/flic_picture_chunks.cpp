@@ -9,11 +9,7 @@
 constexpr uint32_t kRowRoom = 65535u + 136u;
 static_assert(kPwLineBufferSize >= 2 * kRowRoom);
 
-void decodeBlack(FlicReader&, const FlicCanvas& canvas) {
-    // Only the rows inside the buffer can change; the others need no work.
-    const Placement& area = canvas.area;
-    for (int32_t y = area.top(); y < area.y + area.endRow; ++y) canvas.fill(canvas.row(y), area.x, 0, area.width);
-}
+void decodeBlack(FlicReader&, const FlicCanvas& canvas) { canvas.clearToBlack(); }
 
 namespace {
 

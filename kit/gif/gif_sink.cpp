@@ -1,5 +1,6 @@
 #include "gif_sink.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -39,13 +40,16 @@ void GifSink::put(const uint8_t* bytes, size_t count) {
         capture_->size += count;
         return;
     }
-    if (count > kBufferSize - used_) flush();
-    if (count >= kBufferSize) {
-        if (ok_ && _lwrite(file_, bytes, static_cast<UINT>(count)) != static_cast<int32_t>(count)) ok_ = false;
-        return;
+    // Every byte goes through the buffer: _lwrite counts in 16 bits, so no write may be
+    // larger than the buffer, which stays below 64 KiB.
+    while (count > 0) {
+        if (used_ == kBufferSize) flush();
+        const size_t n = std::min(count, kBufferSize - used_);
+        std::memcpy(buffer_ + used_, bytes, n);
+        used_ += n;
+        bytes += n;
+        count -= n;
     }
-    std::memcpy(buffer_ + used_, bytes, count);
-    used_ += count;
 }
 
 void GifSink::captureInto(GifBytes* bytes) {

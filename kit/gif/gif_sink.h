@@ -41,7 +41,8 @@ public:
 private:
     void flush();
 
-    static constexpr size_t kBufferSize = 64 * 1024;
+    // What one _lwrite can take: its count is 16 bits.
+    static constexpr size_t kBufferSize = 32 * 1024;
     const char* target_ = nullptr;
     HFILE file_ = HFILE_ERROR;
     char tempPath_[4352] = {};

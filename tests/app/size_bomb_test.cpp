@@ -87,7 +87,8 @@ TEST_P(SizeClaims, TooLargeIsToldAndSmallerStillOpens) {
 
 INSTANTIATE_TEST_SUITE_P(Claims, SizeClaims,
                          ::testing::Values(Claim{"BMP", 32767, 32767, true}, Claim{"BMP", 20000, 14000, true},
-                                           Claim{"BMP", 8000, 8000, false}, Claim{"PCX", 32767, 32767, true},
+                                           Claim{"BMP", 8000, 8000, false}, Claim{"BMP", 65537, 1, true},
+                                           Claim{"BMP", 1, 65537, true}, Claim{"PCX", 32767, 32767, true},
                                            Claim{"PCX", 4000, 4000, false},
                                            Claim{"flic", 65535, 65535, true}, Claim{"flic", 3000, 2000, false}),
                          [](const auto& p) {
@@ -95,5 +96,26 @@ INSTANTIATE_TEST_SUITE_P(Claims, SizeClaims,
                              return pwtest::wordsAsName(c.format) + std::to_string(c.width) + "By" +
                                     std::to_string(c.height) + (c.tooLarge ? "IsTooLarge" : "Opens");
                          });
+
+// Sides from 32768 up are 16-bit unsigned sizes: Info tells them as they are, and Make,
+// whose writers take signed coordinates, says the picture is too large for its format.
+TEST(SidesPast32767, InfoTellsThemUnsignedAndMakeRefusesThemByName) {
+    pwtest::Program program(24);
+    const std::string path = writeClaim(Claim{"flic", 40000, 3, false}, program.env);
+    program.screen().answerDialog(path);
+    program.command(kCmdFlicOpen);
+    ASSERT_TRUE(program.screen().messageBoxes.empty()) << program.screen().messageBoxes[0].text;
+    program.command(kCmdFlicInfo);
+    ASSERT_EQ(program.screen().messageBoxes.size(), 1u);
+    EXPECT_EQ(program.screen().messageBoxes[0].text, "claim.flc\n40000x3 pixels\n0 frames");
+    for (auto [command, format] : {std::pair{kCmdBmpMake, "BMP"}, std::pair{kCmdPcxMake, "PCX"}}) {
+        program.screen().messageBoxes.clear();
+        program.command(command);
+        ASSERT_EQ(program.screen().messageBoxes.size(), 1u) << format;
+        EXPECT_EQ(program.screen().messageBoxes[0].caption, format);
+        EXPECT_EQ(program.screen().messageBoxes[0].text, std::string("claim.flc is too large for ") + format + ".");
+        EXPECT_EQ(program.screen().messageBoxes[0].type & 0xF0, MB_ICONSTOP);
+    }
+}
 
 }  // namespace

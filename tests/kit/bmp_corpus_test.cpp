@@ -53,8 +53,8 @@ const std::map<std::string, int16_t> kExpected = {
     {"b/rletopdown.bmp", kShown}, {"b/shortfile.bmp", kShown},
     {"misc/hopper.bmp", kShown}, {"misc/hopper_emboss.bmp", kShown},
     {"misc/hopper_rle8.bmp", kShown}, {"misc/hopper_rle8_row_overflow.bmp", kShown},
-    // Its pixel data offset lies 65328 bytes in, far past the end of the 57-byte file.
-    {"misc/l2rgb_read.bmp", kShown},
+    // Its width of 3158064 is past any 16-bit size: refused, not shown 12336 wide.
+    {"misc/l2rgb_read.bmp", kUnsupported},
 };
 
 struct Shown {

@@ -65,16 +65,24 @@ TEST_F(BmpQueries, HeaderPassesOnlyTheSignatureAndTheLength) {
 }
 
 TEST_F(BmpQueries, SizeComesFromTheFieldsOfEachForm) {
+    // Sizes as a caller reads them: a width or a bottom-up height as uint16_t.
     struct Case {
         uint16_t headerSize;
         int32_t width, height;
-        int16_t wantWidth, wantHeight;
+        int32_t wantWidth, wantHeight;
+        int16_t result = PW_OK;
     } cases[] = {
         {40, 640, 480, 640, 480},
         {12, 300, 17, 300, 17},
         {124, 5, 6, 5, 6},
-        {40, 127, -64, 127, -64},              // top-down
-        {40, 0x10005, 0x20007, 5, 7},          // only the low 16 bits count
+        {40, 127, -64, 127, -64},  // top-down
+        {40, 40000, 65535, 40000, 65535},
+        {12, 40000, 65535, 40000, 65535},  // the short form's fields are unsigned
+        // Past 16 bits: refused, not taken modulo 65536.
+        {40, 0x10001, 1, 0, 0, PW_TOO_LARGE},
+        {40, 1, 0x10001, 0, 0, PW_TOO_LARGE},
+        {40, 0x10005, 0x20007, 0, 0, PW_TOO_LARGE},
+        {40, 5, -0x10000, 0, 0, PW_TOO_LARGE},
     };
     for (const Case& c : cases) {
         BmpFixture f;
@@ -86,9 +94,9 @@ TEST_F(BmpQueries, SizeComesFromTheFieldsOfEachForm) {
         std::vector<uint8_t> bytes = f.bytes();
         std::copy(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), kPwBmpHeaderSize), header);
         int16_t w = 0, h = 0;
-        EXPECT_EQ(pwBmpSize(header, &w, &h), 0);
-        EXPECT_EQ(w, c.wantWidth) << "header " << c.headerSize;
-        EXPECT_EQ(h, c.wantHeight) << "header " << c.headerSize;
+        EXPECT_EQ(pwBmpSize(header, &w, &h), c.result) << c.width << " x " << c.height;
+        EXPECT_EQ(static_cast<uint16_t>(w), c.wantWidth) << "header " << c.headerSize << ", " << c.width;
+        EXPECT_EQ(c.wantHeight < 0 ? h : static_cast<uint16_t>(h), c.wantHeight) << "header " << c.headerSize;
     }
     uint8_t notBmp[kPwBmpHeaderSize] = {'B', 'A'};
     int16_t w = 0, h = 0;

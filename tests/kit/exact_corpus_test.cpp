@@ -29,7 +29,7 @@ const CorpusPicture kPictures[] = {
     {"bmp/g/pal8v5.bmp", 0, 252},       {"bmp/g/pal8w124.bmp", 0, 252},     {"bmp/g/pal8w125.bmp", 0, 252},
     {"bmp/g/pal8w126.bmp", 0, 252},     {"bmp/q/pal1p1.bmp", 10, 1},        {"bmp/q/pal8offs.bmp", 0, 256},
     {"bmp/q/pal8os2sp.bmp", 0, 252},    {"bmp/q/pal8os2v2-16.bmp", 0, 256}, {"bmp/q/pal8os2v2.bmp", 0, 252},
-    {"bmp/q/pal8oversizepal.bmp", 0, 256}, {"bmp/misc/l2rgb_read.bmp", 10, 16},
+    {"bmp/q/pal8oversizepal.bmp", 0, 256},
     {"pcx/01r_00.pcx", 0, 256},         {"pcx/odd_stride.pcx", 0, 256},     {"pcx/ossfuzz-4836216264589312.pcx", 10, 4},
     // Its planes lie 2 bytes apart; Pillow (9.x) spaces them by the width, one byte, and
     // reads another colour than the file holds.

@@ -321,6 +321,36 @@ TEST(PictureToGif, OneFrameInThePicturesOwnColours) {
     EXPECT_EQ(pillow.frames[0], expected);
 }
 
+// A frame of noise in 256 colours encodes to several times 64 KiB, more than one write of
+// the platform's 16-bit count can take.
+TEST(PictureToGif, AFrameOfMoreThan64KiBIsWrittenWhole) {
+    PW_NEED_PILLOW();
+    constexpr int kBigW = 512, kBigH = 384;
+    pwtest::FlicKit kit(kBigW, kBigH);
+    PwColorTable table{0, 256, {}};
+    for (int i = 0; i < 256; ++i) table.colors[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)};
+    Rgb expected;
+    uint32_t seed = 12345;
+    for (int y = 0; y < kBigH; ++y)
+        for (int x = 0; x < kBigW; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const auto value = static_cast<uint8_t>(seed >> 16);
+            kit.pixel(x, y) = value;
+            const ColorTriple& c = table.colors[value];
+            expected.insert(expected.end(), {c.red, c.green, c.blue});
+        }
+    const std::string gif = kit.env.folder.file("big.gif");
+    PwGifWriter* writer = nullptr;
+    ASSERT_EQ(pwGifBegin(gif.c_str(), kBigW, kBigH, &writer), PW_OK);
+    ASSERT_EQ(pwGifFrame(writer, &table, 0), PW_OK);
+    ASSERT_EQ(pwGifEnd(writer, true), PW_OK);
+    EXPECT_GT(std::filesystem::file_size(gif), 2u * 65536u);
+    const pwtest::PillowGif pillow = pwtest::pillowGif(gif);
+    ASSERT_TRUE(pillow.ok);
+    ASSERT_EQ(pillow.frames.size(), 1u);
+    EXPECT_TRUE(pillow.frames[0] == expected) << "the GIF's picture is not the buffer's";
+}
+
 // --- what fails leaves what was there --------------------------------------------------
 
 std::string contents(const std::string& path) {

@@ -20,7 +20,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Under the address sanitizer freed blocks wait in its quarantine, and RSS grows until
+// that is full however long the warm-up ran (the rounds are fast enough now that two do
+// not fill it); emptying it before each reading leaves what is live. Without the
+// sanitizer the function is not there.
+extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
+
 long residentKiB() {
+    if (__sanitizer_purge_allocator) __sanitizer_purge_allocator();
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
