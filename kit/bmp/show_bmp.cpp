@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "bmp_direct_read.h"
 #include "bmp_layout.h"
 #include "kit/core/opened_file.h"
 #include "kit/core/placement.h"
@@ -199,7 +200,7 @@ int16_t showFrom(ByteSource& in, uint16_t flags) {
     if (loadPalette) readBmpColors(in, layout.entrySize(), entries, bmpColors);
     // An offset beyond the first block is reached by reading on.
     in.skipTo(layout.dataOffset);
-    drawRows(in, layout, visible, unpack);
+    if (!drawRowsDirect(in, layout, visible)) drawRows(in, layout, visible, unpack);
     if (loadPalette) loadColors(layout, entries, flags);
     return PW_OK;
 }
