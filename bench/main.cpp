@@ -24,6 +24,7 @@ std::string scratchFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--scale-child") return pwbench::scaleChild(argc, argv);
     const char* given = std::getenv("PW_BENCH_DIR");
     const bool keep = given && *given;
     const std::string folder = keep ? std::string(given) : scratchFolder();
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     pwbench::registerPictureBenchmarks(workloads);
     pwbench::registerCoreBenchmarks(workloads);
     pwbench::registerFlicBenchmarks(workloads);
+    pwbench::registerToolBenchmarks(workloads);
+    pwbench::registerScaleBenchmarks(workloads, argv[0]);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!keep) {
