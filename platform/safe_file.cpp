@@ -54,12 +54,8 @@ HFILE CreateTempBeside(LPCSTR target, char* tempPath, size_t room) {
 BOOL CommitTempFile(HFILE file, LPCSTR tempPath, LPCSTR target) {
     bool ok = file >= 0 && FlushHandle(file);
     if (file >= 0 && _lclose(file) != 0) ok = false;
-    struct stat st;
-    // A folder of that name is not replaced.
-    if (ok && stat(target, &st) == 0 && S_ISDIR(st.st_mode)) {
-        NoteFileError(EISDIR);
-        ok = false;
-    }
+    // A folder of that name is not replaced: rename itself refuses it (EISDIR), so no
+    // second stat is needed; saving many small files spends its time in such calls.
     if (ok && rename(tempPath, target) != 0) {
         NoteFileError(errno);
         ok = false;
