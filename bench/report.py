@@ -18,18 +18,20 @@ PASTE_BYTES = 640 * 480
 #   ("below", us): ours under that many microseconds
 #   ("memcpy", r): ours at most r times memcpy of the floor bytes
 #   ("size", r): our file at most r times the smallest peer's file
+#   ("os", r): ours at most r times what the system alone takes (floor/read, floor/save)
+# A peer target and an os target are alternatives: a row meets them when it meets either.
 ROWS = []
 for _name in ("bmp8-photo", "bmp8-flat", "bmp4-photo", "bmp1-photo", "pcx-photo", "pcx-flat"):
     _photo8 = _name in ("bmp8-photo", "pcx-photo")
     for _depth in (24, 8):
         ROWS.append(("open/%s/depth%d" % (_name, _depth), PICTURE_BYTES, [("peer", 1.0)] if _photo8 else []))
 for _name in ("bmp8-photo", "bmp8-flat", "bmp4-photo", "bmp1-photo", "pcx-photo", "pcx-flat"):
-    _targets = [("peer", 0.5)]
+    _targets = [("peer", 0.5), ("os", 1.2)]
     if _name.startswith("bmp"):
         _targets.append(("memcpy", 5.0))
     ROWS.append(("display/" + _name, PICTURE_BYTES, _targets))
 for _name in ("bmp256-photo", "bmp256-flat", "bmp16-photo", "bmp2-photo", "pcx-photo", "pcx-flat"):
-    ROWS.append(("make/" + _name, PICTURE_BYTES, [("peer", 0.5)]))
+    ROWS.append(("make/" + _name, PICTURE_BYTES, [("peer", 0.5), ("os", 1.2)]))
 for _name in ("png/photo", "png/flat"):
     ROWS.append(("make/" + _name, PICTURE_BYTES, [("peer", 0.5), ("size", 1.0)]))
 for _flic in ("a.fli", "2422.flc"):
@@ -47,6 +49,8 @@ ROWS += [
 for _flic in ("a.fli", "2422.flc"):
     ROWS.append(("gif/" + _flic, 0, [("peer", 0.5)]))
 SIZE_ROWS = [("gif/a.fli", 1.0), ("gif/2422.flc", 1.0)]
+# pwtool frames whole, start to exit, against ffmpeg writing the same BMP files.
+ROWS.append(("process/frames/a.fli", 0, [("peer", 0.5), ("os", 1.2)]))
 
 
 def our_gif_sizes(paths):
@@ -83,16 +87,61 @@ def size_table(ours, theirs):
     return "\n".join(out)
 # --- end of the GIF rows -------------------------------------------------------------------
 
+# --- how the cost grows: the scale rows -----------------------------------------------------
+def scale_rows(paths):
+    """name -> (best time in ms, peak bytes, work bytes) of the scale rows."""
+    rows = {}
+    for path in paths:
+        with open(path) as f:
+            for b in json.load(f)["benchmarks"]:
+                if not b["run_name"].startswith("scale/") or b.get("run_type") == "aggregate" or \
+                        b.get("error_occurred"):
+                    continue
+                name = b["run_name"].replace("/iterations:1", "").replace("/manual_time", "")
+                ms = b["real_time"] * UNIT[b["time_unit"]] / 1000
+                if name not in rows or ms < rows[name][0]:
+                    rows[name] = (ms, b.get("peak_bytes", 0), b.get("work_bytes", 0))
+    return rows
+
+
+def scale_table(rows):
+    """The scale rows, with the time per unit of work (flat down a group when the cost
+    grows linearly) and an Open's peak against its picture's bytes (at most 1.3 x)."""
+    header = ["scale row", "time (ms)", "ms per Mpx or 1000 frames", "peak above base (MB)", "peak/work",
+              "target", "verdict"]
+    lines = []
+    for name, (ms, peak, work) in rows.items():
+        frames = name.startswith(("scale/frames/", "scale/gif/"))
+        units = int(name.rsplit("/", 1)[1]) / 1000 if frames else work / (1 << 20)
+        target, verdict = "", ""
+        if name.startswith("scale/open/"):
+            target = "peak <= 1.3 x picture"
+            verdict = "met" if peak <= 1.3 * work else "MISSED"
+        lines.append([name, "%.1f" % ms, "%.2f" % (ms / units), "%.1f" % (peak / 1e6),
+                      ratio(peak / work if work else None), target, verdict])
+    if not lines:
+        return ""
+    widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
+    out = ["| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |",
+           "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
+    out += ["| " + " | ".join(c.ljust(w) for c, w in zip(row, widths)) + " |" for row in lines]
+    out.append("scale rows: one process each (an Open or Make in a child pwbench, pwtool whole), best of"
+               " the repetitions; peak above base: above the process's size just before the work, for"
+               " pwtool above the peak of `pwtool --version`")
+    return "\n".join(out)
+# --- end of the scale rows -----------------------------------------------------------------
+
 FLOORS = [("floor/memcpy/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, FRAME_BYTES)] + \
          [("floor/memset/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, FRAME_BYTES)] + \
          [(r[0].replace("display/", "floor/read/"), 0, []) for r in ROWS if r[0].startswith("display/")] + \
-         [(r[0].replace("make/", "floor/save/"), 0, []) for r in ROWS if r[0].startswith("make/")]
+         [(r[0].replace("make/", "floor/save/"), 0, []) for r in ROWS if r[0].startswith("make/")] + \
+         [("floor/" + r[0], 0, []) for r in ROWS if r[0].startswith("process/")]
 
 
 def os_floor(name):
     """The benchmark of what the system alone takes for a workload's file: reading it
     whole for a display, saving the same bytes plainly for a writer."""
-    for ours, floor in (("display/", "floor/read/"), ("make/", "floor/save/")):
+    for ours, floor in (("display/", "floor/read/"), ("make/", "floor/save/"), ("process/", "floor/process/")):
         if name.startswith(ours):
             return floor + name[len(ours):]
     return None
@@ -148,21 +197,38 @@ def ratio(r):
     return "-" if r is None else "%.2f" % r
 
 
-def judge(targets, ours, best, floor_ratio, size_ratio=None):
-    words, met = [], []
+def judge(targets, ours, best, floor_ratio, size_ratio=None, os_ratio=None):
+    """The targets in words and the verdict. A row with both a peer and an os target
+    meets that pair when it meets either; every other target must be met."""
+    alternatives = {"peer", "os"} <= {kind for kind, _ in targets}
+    words, met, either = [], [], []
     for kind, value in targets:
         if kind == "peer":
-            words.append("<= %.1f x peer" % value if value != 1.0 else "< peer")
-            met.append(None if best is None else (ours <= value * best if value != 1.0 else ours < best))
+            word = "<= %.1f x peer" % value if value != 1.0 else "< peer"
+            ok = None if best is None else (ours <= value * best if value != 1.0 else ours < best)
+        elif kind == "os":
+            word = "<= %.1f x OS" % value
+            ok = None if os_ratio is None else os_ratio <= value
         elif kind == "below":
-            words.append("< %.1f ms" % (value / 1000))
-            met.append(ours < value)
+            word = "< %.1f ms" % (value / 1000)
+            ok = ours < value
         elif kind == "memcpy":
-            words.append("<= %.0f x memcpy" % value)
-            met.append(None if floor_ratio is None else floor_ratio <= value)
+            word = "<= %.0f x memcpy" % value
+            ok = None if floor_ratio is None else floor_ratio <= value
         elif kind == "size":
-            words.append("file <= peer's" if value == 1.0 else "file <= %.1f x peer's" % value)
-            met.append(None if size_ratio is None else size_ratio <= value)
+            word = "file <= peer's" if value == 1.0 else "file <= %.1f x peer's" % value
+            ok = None if size_ratio is None else size_ratio <= value
+        else:
+            continue
+        if alternatives and kind in ("peer", "os"):
+            either.append((word, ok))
+        else:
+            words.append(word)
+            met.append(ok)
+    if either:
+        known = [ok for _, ok in either if ok is not None]
+        words.insert(0, " or ".join(word for word, _ in either))
+        met.insert(0, True if any(known) else (False if known else None))
     if not words:
         return "", ""
     if any(m is False for m in met):
@@ -197,7 +263,7 @@ def table(ours, theirs, our_files=None):
         system = ours.get(os_floor(name) or "")
         smallest = smallest_peer_file(theirs, name)
         size_ratio = our_files[name] / smallest if smallest and name in our_files else None
-        wanted, verdict = judge(targets, us, best, floor_ratio, size_ratio)
+        wanted, verdict = judge(targets, us, best, floor_ratio, size_ratio, us / system if system else None)
         note = " *" if name in NOTES and peer_names else ""
         lines.append([name + note, figure(us)] + [figure(f) for f in peer_figures] +
                      ([ratio(us / best if best else None)] if peer_names else []) +
@@ -242,6 +308,10 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     print(table(our_times(args), theirs, our_sizes(args)))
+    scale = scale_table(scale_rows(args))
+    if scale:
+        print()
+        print(scale)
     sizes = size_table(our_gif_sizes(args), theirs.get("sizes", {}))
     if sizes:
         print()
