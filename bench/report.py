@@ -6,6 +6,7 @@ report the size of their file (file_bytes) have it set against the peers' files.
 """
 
 import json
+import re
 import sys
 
 
@@ -87,6 +88,11 @@ def size_table(ours, theirs):
     return "\n".join(out)
 # --- end of the GIF rows -------------------------------------------------------------------
 
+def workload_name(benchmark):
+    """A benchmark's workload name, without the run's settings (manual time, iterations)."""
+    return re.sub(r"/(manual_time|iterations:\d+)", "", benchmark["run_name"])
+
+
 # --- how the cost grows: the scale rows -----------------------------------------------------
 def scale_rows(paths):
     """name -> (best time in ms, peak bytes, work bytes) of the scale rows."""
@@ -97,7 +103,7 @@ def scale_rows(paths):
                 if not b["run_name"].startswith("scale/") or b.get("run_type") == "aggregate" or \
                         b.get("error_occurred"):
                     continue
-                name = b["run_name"].replace("/iterations:1", "").replace("/manual_time", "")
+                name = workload_name(b)
                 ms = b["real_time"] * UNIT[b["time_unit"]] / 1000
                 if name not in rows or ms < rows[name][0]:
                     rows[name] = (ms, b.get("peak_bytes", 0), b.get("work_bytes", 0))
@@ -163,7 +169,7 @@ def our_times(paths):
         for b in data["benchmarks"]:
             if b.get("run_type") == "aggregate" or b.get("error_occurred"):
                 continue
-            name = b["run_name"].replace("/manual_time", "")
+            name = workload_name(b)
             us = b["real_time"] * UNIT[b["time_unit"]]
             if b.get("frames"):
                 us /= b["frames"]
@@ -179,7 +185,7 @@ def our_sizes(paths):
             data = json.load(f)
         for b in data["benchmarks"]:
             if b.get("file_bytes") and not b.get("error_occurred"):
-                sizes[b["run_name"].replace("/manual_time", "")] = int(b["file_bytes"])
+                sizes[workload_name(b)] = int(b["file_bytes"])
     return sizes
 
 
@@ -287,6 +293,9 @@ def table(ours, theirs, our_files=None):
         out.append("flic figures are per frame; ours/memcpy of a frame is against memcpy of 64,000 bytes")
     if any(n.startswith("gif/") for n in ours):
         out.append("gif figures are one whole flic to a GIF file, written beside the target and renamed over it")
+    if any(n.startswith("process/") for n in ours):
+        out.append("process figures are pwtool run whole, from its start to its exit; their ours/OS is against"
+                   " saving the same files plainly (floor/process)")
     if any(n.startswith(("floor/read/", "floor/save/")) for n in ours):
         out.append("ours/OS: against what the system alone takes to read the same file whole (floor/read)"
                    " or to save the same bytes beside the target and rename them over it (floor/save)")
