@@ -40,6 +40,7 @@ public:
 
 private:
     void flush();
+    void write(const uint8_t* bytes, size_t count);
 
     static constexpr size_t kBufferSize = 64 * 1024;
     const char* target_ = nullptr;

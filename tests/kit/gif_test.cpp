@@ -321,6 +321,36 @@ TEST(PictureToGif, OneFrameInThePicturesOwnColours) {
     EXPECT_EQ(pillow.frames[0], expected);
 }
 
+// A picture of noise in 256 colours: its one frame encodes to far more than the 64 KiB
+// that one 16-bit write can count.
+TEST(PictureToGif, AFrameOfMoreThan64KiBIsWrittenWhole) {
+    PW_NEED_PILLOW();
+    constexpr int kWide = 400, kHigh = 300;
+    pwtest::FlicKit kit(kWide, kHigh);
+    PwColorTable table{0, 256, {}};
+    for (int i = 0; i < 256; ++i) table.colors[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)};
+    Rgb expected;
+    uint32_t seed = 2026;
+    for (int y = 0; y < kHigh; ++y)
+        for (int x = 0; x < kWide; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const auto value = static_cast<uint8_t>(seed >> 24);
+            kit.pixel(x, y) = value;
+            const ColorTriple& c = table.colors[value];
+            expected.insert(expected.end(), {c.red, c.green, c.blue});
+        }
+    const std::string gif = kit.env.folder.file("noise.gif");
+    PwGifWriter* writer = nullptr;
+    ASSERT_EQ(pwGifBegin(gif.c_str(), kWide, kHigh, &writer), PW_OK);
+    ASSERT_EQ(pwGifFrame(writer, &table, 0), PW_OK);
+    ASSERT_EQ(pwGifEnd(writer, true), PW_OK);
+    EXPECT_GT(std::filesystem::file_size(gif), 2u * 65536);
+    const pwtest::PillowGif pillow = pwtest::pillowGif(gif);
+    ASSERT_TRUE(pillow.ok);
+    ASSERT_EQ(pillow.frames.size(), 1u);
+    EXPECT_TRUE(pillow.frames[0] == expected) << "the picture read back differs";
+}
+
 // --- what fails leaves what was there --------------------------------------------------
 
 std::string contents(const std::string& path) {
