@@ -24,6 +24,7 @@ std::string scratchFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--scale-child") return pwbench::scaleChild(argc, argv);
     const char* given = std::getenv("PW_BENCH_DIR");
     const bool keep = given && *given;
     const std::string folder = keep ? std::string(given) : scratchFolder();
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
     pwbench::registerFlicWriterBenchmarks(workloads);
     pwbench::registerQuantizeBenchmarks(workloads);
     pwbench::registerHostileFlicBenchmarks(workloads);
+    pwbench::registerToolBenchmarks(workloads);
+    pwbench::registerScaleBenchmarks(workloads, argv[0]);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!keep) {

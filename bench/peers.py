@@ -306,6 +306,19 @@ def quantizer_figures(folder, scratch):
             psnr["ImageMagick"][name] = _psnr(original, fitted.convert("RGB"))
     return times, psnr
 # --- end of the quantizer figures -------------------------------------------------------------
+# --- a flic's frames as BMP files, one whole process each ---------------------------------
+def ffmpeg_process_frames(files, scratch, figures):
+    """`ffmpeg -i a.fli OUT/f%04d.bmp` in 8 bits, start to exit: the best of 10 runs, the
+    files of the run before replaced, as with `pwtool frames`."""
+    path = files["flics"].get("a.fli")
+    if not path or not shutil.which("ffmpeg"):
+        return
+    folder = os.path.join(scratch, "ffmpeg-frames")
+    os.makedirs(folder, exist_ok=True)
+    args = ["ffmpeg", "-v", "error", "-nostdin", "-y", "-i", path, "-c:v", "bmp", "-pix_fmt", "pal8",
+            os.path.join(folder, "f%04d.bmp")]
+    figures["ffmpeg"]["process/frames/a.fli"] = min(_run_seconds(args) for _ in range(10)) * 1e6
+# --- end of the frames figures -------------------------------------------------------------
 
 
 def peer_times(folder):
@@ -352,6 +365,7 @@ def peer_times(folder):
     if times.get("ImageMagick"):
         figures["ImageMagick"] = times["ImageMagick"]
     figures["psnr"] = psnr
+    ffmpeg_process_frames(files, scratch, figures)
     return figures
 
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/bmp/bmp_true_color.h"
+#include "plain_save.h"
 #include "program_screen.h"
 #include "registry.h"
 
@@ -131,20 +132,6 @@ void makePng(benchmark::State& state, PictureFile opened, std::string target) {
         }
     }
     state.counters["file_bytes"] = static_cast<double>(fileBytes(target).size());
-}
-
-bool saveBytesPlainly(const std::vector<uint8_t>& bytes, const std::string& target) {
-    std::string temp = target + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = true;
-    for (size_t at = 0; ok && at < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + at, std::min<size_t>(65536, bytes.size() - at));
-        ok = n > 0;
-        at += ok ? static_cast<size_t>(n) : 0;
-    }
-    ok = close(fd) == 0 && ok;
-    return ok && rename(temp.c_str(), target.c_str()) == 0;
 }
 
 // What the system alone takes to save the bytes that a writer gives, in the same way:

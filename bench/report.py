@@ -6,6 +6,7 @@ report the size of their file (file_bytes) have it set against the peers' files.
 """
 
 import json
+import re
 import sys
 
 
@@ -18,6 +19,8 @@ PASTE_BYTES = 640 * 480
 #   ("below", us): ours under that many microseconds
 #   ("memcpy", r): ours at most r times memcpy of the floor bytes
 #   ("size", r): our file at most r times the smallest peer's file
+#   ("os", r): ours at most r times what the system alone takes (floor/read, floor/save)
+# A peer target and an os target are alternatives: a row meets them when it meets either.
 ROWS = []
 _PICTURES = ("bmp8-photo", "bmp8-flat", "bmp4-photo", "bmp1-photo", "pcx-photo", "pcx-flat", "bmp-rle8-photo",
              "bmp24-photo")
@@ -27,6 +30,9 @@ for _name in _PICTURES:
         ROWS.append(("open/%s/depth%d" % (_name, _depth), PICTURE_BYTES, [("peer", 1.0)] if _photo8 else []))
 for _name in _PICTURES:
     _targets = [("peer", 0.5)]
+    # The system's floor is measured for the files it reads plainly.
+    if _name not in ("bmp-rle8-photo", "bmp24-photo"):
+        _targets.append(("os", 1.2))
     # An uncompressed file's pixels are copied; run-length and true-colour ones are not.
     if _name.startswith("bmp") and _name not in ("bmp-rle8-photo", "bmp24-photo"):
         _targets.append(("memcpy", 5.0))
@@ -34,7 +40,7 @@ for _name in _PICTURES:
 # The true-colour file's decode alone, before the fitting, against the peers' decode.
 ROWS.append(("decode/bmp24-photo", 3 * PICTURE_BYTES, [("peer", 0.5)]))
 for _name in ("bmp256-photo", "bmp256-flat", "bmp16-photo", "bmp2-photo", "pcx-photo", "pcx-flat"):
-    ROWS.append(("make/" + _name, PICTURE_BYTES, [("peer", 0.5)]))
+    ROWS.append(("make/" + _name, PICTURE_BYTES, [("peer", 0.5), ("os", 1.2)]))
 for _name in ("png/photo", "png/flat"):
     ROWS.append(("make/" + _name, PICTURE_BYTES, [("peer", 0.5), ("size", 1.0)]))
 for _flic in ("a.fli", "2422.flc"):
@@ -60,6 +66,8 @@ ROWS += [
 for _flic in ("a.fli", "2422.flc"):
     ROWS.append(("gif/" + _flic, 0, [("peer", 0.5)]))
 SIZE_ROWS = [("gif/a.fli", 1.0), ("gif/2422.flc", 1.0)]
+# pwtool frames whole, start to exit, against ffmpeg writing the same BMP files.
+ROWS.append(("process/frames/a.fli", 0, [("peer", 0.5), ("os", 1.2)]))
 
 
 def our_gif_sizes(paths):
@@ -149,16 +157,67 @@ def quantize_table(ours, psnr, theirs):
     return "\n".join(out)
 # --- end of the quantizer rows ---------------------------------------------------------------
 
+
+def workload_name(benchmark):
+    """A benchmark's workload name, without the run's settings (manual time, iterations)."""
+    return re.sub(r"/(manual_time|iterations:\d+)", "", benchmark["run_name"])
+
+
+# --- how the cost grows: the scale rows -----------------------------------------------------
+def scale_rows(paths):
+    """name -> (best time in ms, peak bytes, work bytes) of the scale rows."""
+    rows = {}
+    for path in paths:
+        with open(path) as f:
+            for b in json.load(f)["benchmarks"]:
+                if not b["run_name"].startswith("scale/") or b.get("run_type") == "aggregate" or \
+                        b.get("error_occurred"):
+                    continue
+                name = workload_name(b)
+                ms = b["real_time"] * UNIT[b["time_unit"]] / 1000
+                if name not in rows or ms < rows[name][0]:
+                    rows[name] = (ms, b.get("peak_bytes", 0), b.get("work_bytes", 0))
+    return rows
+
+
+def scale_table(rows):
+    """The scale rows, with the time per unit of work (flat down a group when the cost
+    grows linearly) and an Open's peak against its picture's bytes (at most 1.3 x)."""
+    header = ["scale row", "time (ms)", "ms per Mpx or 1000 frames", "peak above base (MB)", "peak/work",
+              "target", "verdict"]
+    lines = []
+    for name, (ms, peak, work) in rows.items():
+        frames = name.startswith(("scale/frames/", "scale/gif/"))
+        units = int(name.rsplit("/", 1)[1]) / 1000 if frames else work / (1 << 20)
+        target, verdict = "", ""
+        if name.startswith("scale/open/"):
+            target = "peak <= 1.3 x picture"
+            verdict = "met" if peak <= 1.3 * work else "MISSED"
+        lines.append([name, "%.1f" % ms, "%.2f" % (ms / units), "%.1f" % (peak / 1e6),
+                      ratio(peak / work if work else None), target, verdict])
+    if not lines:
+        return ""
+    widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
+    out = ["| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |",
+           "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
+    out += ["| " + " | ".join(c.ljust(w) for c, w in zip(row, widths)) + " |" for row in lines]
+    out.append("scale rows: one process each (an Open or Make in a child pwbench, pwtool whole), best of"
+               " the repetitions; peak above base: above the process's size just before the work, for"
+               " pwtool above the peak of `pwtool --version`")
+    return "\n".join(out)
+# --- end of the scale rows -----------------------------------------------------------------
+
 FLOORS = [("floor/memcpy/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, FRAME_BYTES)] + \
          [("floor/memset/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, FRAME_BYTES)] + \
          [(r[0].replace("display/", "floor/read/"), 0, []) for r in ROWS if r[0].startswith("display/")] + \
-         [(r[0].replace("make/", "floor/save/"), 0, []) for r in ROWS if r[0].startswith("make/")]
+         [(r[0].replace("make/", "floor/save/"), 0, []) for r in ROWS if r[0].startswith("make/")] + \
+         [("floor/" + r[0], 0, []) for r in ROWS if r[0].startswith("process/")]
 
 
 def os_floor(name):
     """The benchmark of what the system alone takes for a workload's file: reading it
     whole for a display, saving the same bytes plainly for a writer."""
-    for ours, floor in (("display/", "floor/read/"), ("make/", "floor/save/")):
+    for ours, floor in (("display/", "floor/read/"), ("make/", "floor/save/"), ("process/", "floor/process/")):
         if name.startswith(ours):
             return floor + name[len(ours):]
     return None
@@ -183,7 +242,7 @@ def our_times(paths):
         for b in data["benchmarks"]:
             if b.get("run_type") == "aggregate" or b.get("error_occurred"):
                 continue
-            name = b["run_name"].replace("/manual_time", "")
+            name = workload_name(b)
             us = b["real_time"] * UNIT[b["time_unit"]]
             if b.get("frames"):
                 us /= b["frames"]
@@ -199,7 +258,7 @@ def our_sizes(paths):
             data = json.load(f)
         for b in data["benchmarks"]:
             if b.get("file_bytes") and not b.get("error_occurred"):
-                sizes[b["run_name"].replace("/manual_time", "")] = int(b["file_bytes"])
+                sizes[workload_name(b)] = int(b["file_bytes"])
     return sizes
 
 
@@ -217,21 +276,38 @@ def ratio(r):
     return "-" if r is None else "%.2f" % r
 
 
-def judge(targets, ours, best, floor_ratio, size_ratio=None):
-    words, met = [], []
+def judge(targets, ours, best, floor_ratio, size_ratio=None, os_ratio=None):
+    """The targets in words and the verdict. A row with both a peer and an os target
+    meets that pair when it meets either; every other target must be met."""
+    alternatives = {"peer", "os"} <= {kind for kind, _ in targets}
+    words, met, either = [], [], []
     for kind, value in targets:
         if kind == "peer":
-            words.append("<= %.1f x peer" % value if value != 1.0 else "< peer")
-            met.append(None if best is None else (ours <= value * best if value != 1.0 else ours < best))
+            word = "<= %.1f x peer" % value if value != 1.0 else "< peer"
+            ok = None if best is None else (ours <= value * best if value != 1.0 else ours < best)
+        elif kind == "os":
+            word = "<= %.1f x OS" % value
+            ok = None if os_ratio is None else os_ratio <= value
         elif kind == "below":
-            words.append("< %.1f ms" % (value / 1000))
-            met.append(ours < value)
+            word = "< %.1f ms" % (value / 1000)
+            ok = ours < value
         elif kind == "memcpy":
-            words.append("<= %.0f x memcpy" % value)
-            met.append(None if floor_ratio is None else floor_ratio <= value)
+            word = "<= %.0f x memcpy" % value
+            ok = None if floor_ratio is None else floor_ratio <= value
         elif kind == "size":
-            words.append("file <= peer's" if value == 1.0 else "file <= %.1f x peer's" % value)
-            met.append(None if size_ratio is None else size_ratio <= value)
+            word = "file <= peer's" if value == 1.0 else "file <= %.1f x peer's" % value
+            ok = None if size_ratio is None else size_ratio <= value
+        else:
+            continue
+        if alternatives and kind in ("peer", "os"):
+            either.append((word, ok))
+        else:
+            words.append(word)
+            met.append(ok)
+    if either:
+        known = [ok for _, ok in either if ok is not None]
+        words.insert(0, " or ".join(word for word, _ in either))
+        met.insert(0, True if any(known) else (False if known else None))
     if not words:
         return "", ""
     if any(m is False for m in met):
@@ -266,7 +342,7 @@ def table(ours, theirs, our_files=None):
         system = ours.get(os_floor(name) or "")
         smallest = smallest_peer_file(theirs, name)
         size_ratio = our_files[name] / smallest if smallest and name in our_files else None
-        wanted, verdict = judge(targets, us, best, floor_ratio, size_ratio)
+        wanted, verdict = judge(targets, us, best, floor_ratio, size_ratio, us / system if system else None)
         note = " *" if name in NOTES and peer_names else ""
         lines.append([name + note, figure(us)] + [figure(f) for f in peer_figures] +
                      ([ratio(us / best if best else None)] if peer_names else []) +
@@ -296,6 +372,9 @@ def table(ours, theirs, our_files=None):
         out.append("flic figures are per frame; ours/memcpy of a frame is against memcpy of 64,000 bytes")
     if any(n.startswith("gif/") for n in ours):
         out.append("gif figures are one whole flic to a GIF file, written beside the target and renamed over it")
+    if any(n.startswith("process/") for n in ours):
+        out.append("process figures are pwtool run whole, from its start to its exit; their ours/OS is against"
+                   " saving the same files plainly (floor/process)")
     if any(n.startswith(("floor/read/", "floor/save/")) for n in ours):
         out.append("ours/OS: against what the system alone takes to read the same file whole (floor/read)"
                    " or to save the same bytes beside the target and rename them over it (floor/save)")
@@ -319,6 +398,10 @@ def main(argv):
     ours = our_times(args)
     if any(name in ours for name, _, _ in ROWS + FLOORS):
         print(table(ours, theirs, our_sizes(args)))
+    scale = scale_table(scale_rows(args))
+    if scale:
+        print()
+        print(scale)
     sizes = size_table(our_gif_sizes(args), theirs.get("sizes", {}))
     if sizes:
         print()

@@ -33,13 +33,13 @@ private:
 uint8_t clampByte(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
 // A shading value 0..255 at each pixel: a few broad waves, plus grain.
-std::vector<int> shading(Random& random) {
-    std::vector<int> field(static_cast<size_t>(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
+std::vector<int> shading(Random& random, int width, int height) {
+    std::vector<int> field(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             double v = 128 + 60 * std::sin(x * 0.011 + y * 0.004) + 45 * std::cos(y * 0.017 - x * 0.006) +
                        25 * std::sin((x + y) * 0.045);
-            field[static_cast<size_t>(y) * kWidth + x] = static_cast<int>(v) + random.below(25) - 12;
+            field[static_cast<size_t>(y) * width + x] = static_cast<int>(v) + random.below(25) - 12;
         }
     return field;
 }
@@ -71,38 +71,51 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-Picture photoPicture() {
+Picture photoPicture() { return photoPicture(kWidth, kHeight); }
+
+Picture photoPicture(int width, int height) {
     Random random(20240917);
     Picture p;
+    p.width = width;
+    p.height = height;
     // Neighbouring indices hold neighbouring colours, as an image's optimised palette
     // would; red alone keeps all 256 distinct.
     for (int i = 0; i < 256; ++i)
         p.palette[i] = {static_cast<uint8_t>(i), clampByte(i * 3 / 4 + 30 + random.below(21) - 10),
                         clampByte(220 - i * 2 / 3 + random.below(31) - 15)};
-    std::vector<int> field = shading(random);
+    std::vector<int> field = shading(random, width, height);
     p.pixels.resize(field.size());
     for (size_t i = 0; i < field.size(); ++i) p.pixels[i] = clampByte(field[i]);
     for (int i = 0; i < 256; ++i) p.pixels[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
     return p;
 }
 
-Picture flatPicture() {
+Picture flatPicture() { return flatPicture(kWidth, kHeight); }
+
+// Larger pictures get more shapes and larger ones, so that they look alike at any size.
+Picture flatPicture(int width, int height) {
     Random random(19950401);
     Picture p;
+    p.width = width;
+    p.height = height;
     for (int i = 0; i < 200; ++i)
         p.palette[i] = {static_cast<uint8_t>(random.below(256)), static_cast<uint8_t>(random.below(256)),
                         static_cast<uint8_t>(i)};
-    p.pixels.assign(static_cast<size_t>(kWidth) * kHeight, 0);
-    auto fill = [&p](int x0, int y0, int w, int h, uint8_t color) {
-        for (int y = std::max(y0, 0); y < std::min(y0 + h, kHeight); ++y)
-            for (int x = std::max(x0, 0); x < std::min(x0 + w, kWidth); ++x)
-                p.pixels[static_cast<size_t>(y) * kWidth + x] = color;
+    p.pixels.assign(static_cast<size_t>(width) * height, 0);
+    auto fill = [&p, width, height](int x0, int y0, int w, int h, uint8_t color) {
+        for (int y = std::max(y0, 0); y < std::min(y0 + h, height); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x0 + w, width); ++x)
+                p.pixels[static_cast<size_t>(y) * width + x] = color;
     };
-    for (int k = 0; k < 400; ++k)
-        fill(random.below(kWidth) - 100, random.below(kHeight) - 50, 30 + random.below(300),
-             10 + random.below(190), static_cast<uint8_t>(k % 200));
+    const double area = static_cast<double>(width) * height / (kWidth * kHeight);
+    const double scale = std::sqrt(area);
+    const int shapes = static_cast<int>(400 * area);
+    for (int k = 0; k < shapes; ++k)
+        fill(random.below(width) - static_cast<int>(100 * scale), random.below(height) - static_cast<int>(50 * scale),
+             static_cast<int>(30 * scale) + random.below(static_cast<int>(300 * scale)),
+             static_cast<int>(10 * scale) + random.below(static_cast<int>(190 * scale)), static_cast<uint8_t>(k % 200));
     // A band along the bottom with every colour, so that all 200 are in use.
-    for (int c = 0; c < 200; ++c) fill(c * 5, kHeight - 8, 5, 8, static_cast<uint8_t>(c));
+    for (int c = 0; c < 200; ++c) fill(c * 5, height - 8, 5, 8, static_cast<uint8_t>(c));
     return p;
 }
 

@@ -25,6 +25,9 @@ struct Picture {
 Picture photoPicture();
 // 200 colours in long runs: overlapping flat shapes, as cartoons are drawn.
 Picture flatPicture();
+// The same two kinds of picture at another size.
+Picture photoPicture(int width, int height);
+Picture flatPicture(int width, int height);
 // The photo-like picture in 16 and in 2 colours.
 Picture fourBitPicture();
 Picture oneBitPicture();

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "bmp_direct_read.h"
 #include "bmp_layout.h"
 #include "bmp_rle.h"
 #include "bmp_true_color.h"
@@ -231,7 +232,8 @@ int16_t showFrom(ByteSource& in, uint16_t flags) {
     in.skipTo(layout.dataOffset);
     if (rle)
         drawBmpRle(in, layout.bitsPerPixel, visible, topDown);
-    else
+    // The straight read takes rows stored bottom row first, as the buffer holds them.
+    else if (topDown || !drawRowsDirect(in, layout, visible))
         drawRows(in, layout, visible, topDown, unpackerFor(layout.bitsPerPixel));
     if (loadPalette) loadColors(layout, entries, flags);
     return PW_OK;

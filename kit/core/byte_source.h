@@ -66,6 +66,8 @@ public:
     const uint8_t* current() const { return next_; }
     size_t available() const { return static_cast<size_t>(end_ - next_); }
     void take(size_t count) { next_ += count; }
+    // The file read from; HFILE_ERROR over memory.
+    HFILE file() const { return fromFile_ ? file_ : HFILE_ERROR; }
 
 private:
     ByteSource(HFILE file, bool fromFile, const uint8_t* bytes, size_t count)

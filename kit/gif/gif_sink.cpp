@@ -23,9 +23,18 @@ bool GifSink::open(const char* target) {
     return ok_;
 }
 
+// _lwrite counts in 16 bits: 64 KiB and more go in pieces, or the count would wrap.
+void GifSink::write(const uint8_t* bytes, size_t count) {
+    constexpr size_t kMostPerCall = 0x8000;
+    for (size_t at = 0; ok_ && at < count; at += kMostPerCall) {
+        const auto n = static_cast<UINT>(count - at < kMostPerCall ? count - at : kMostPerCall);
+        if (_lwrite(file_, bytes + at, n) != static_cast<int32_t>(n)) ok_ = false;
+    }
+}
+
 void GifSink::flush() {
     if (used_ == 0) return;
-    if (ok_ && _lwrite(file_, buffer_, static_cast<UINT>(used_)) != static_cast<int32_t>(used_)) ok_ = false;
+    write(buffer_, used_);
     used_ = 0;
 }
 

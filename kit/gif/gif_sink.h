@@ -40,6 +40,7 @@ public:
 
 private:
     void flush();
+    void write(const uint8_t* bytes, size_t count);
 
     // What one _lwrite can take: its count is 16 bits.
     static constexpr size_t kBufferSize = 32 * 1024;

@@ -1,0 +1,26 @@
+#include "plain_save.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace pwbench {
+
+bool saveBytesPlainly(const std::vector<uint8_t>& bytes, const std::string& target) {
+    std::string temp = target + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (size_t at = 0; ok && at < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + at, std::min<size_t>(65536, bytes.size() - at));
+        ok = n > 0;
+        at += ok ? static_cast<size_t>(n) : 0;
+    }
+    ok = close(fd) == 0 && ok;
+    return ok && rename(temp.c_str(), target.c_str()) == 0;
+}
+
+}  // namespace pwbench

@@ -1,0 +1,84 @@
+// pwtool run whole, as users run it: every frame of a.fli written as BMP files, from the
+// program's start to its exit. One iteration is one run, into the same folder each time
+// (the files of the run before are replaced, as a user's second run replaces them).
+// Beside it, the floor: the same files' bytes saved plainly, in this process.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "child_process.h"
+#include "plain_save.h"
+#include "registry.h"
+
+namespace pwbench {
+
+namespace {
+
+std::vector<std::string> framesArgs(const std::string& flic, const std::string& folder) {
+    return {PW_TOOL_PATH, "frames", flic, folder + "/f%04d.bmp"};
+}
+
+void framesOfFlic(benchmark::State& state, std::string flic, std::string folder) {
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> argv = framesArgs(flic, folder);
+    for (auto _ : state) {
+        const ChildRun run = runChild(argv);
+        if (!run.ok) {
+            state.SkipWithError(("pwtool frames failed on " + flic).c_str());
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+    }
+}
+
+struct SavedFile {
+    std::string path;
+    std::vector<uint8_t> bytes;
+};
+
+// The files one pwtool run writes, read back, in the order it wrote them.
+std::vector<SavedFile> filesOfOneRun(const std::string& flic, const std::string& folder) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    if (!runChild(framesArgs(flic, folder)).ok) return {};
+    std::vector<SavedFile> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.push_back({entry.path().string() + ".plain",
+                         {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}});
+    }
+    std::sort(files.begin(), files.end(), [](const SavedFile& a, const SavedFile& b) { return a.path < b.path; });
+    return files;
+}
+
+void framesFloor(benchmark::State& state, std::string flic, std::string folder) {
+    const std::vector<SavedFile> files = filesOfOneRun(flic, folder);
+    if (files.empty()) {
+        state.SkipWithError(("pwtool frames failed on " + flic).c_str());
+        return;
+    }
+    for (auto _ : state)
+        for (const SavedFile& f : files)
+            if (!saveBytesPlainly(f.bytes, f.path)) {
+                state.SkipWithError(("cannot write " + f.path).c_str());
+                return;
+            }
+}
+
+}  // namespace
+
+void registerToolBenchmarks(const Workloads& w) {
+    if (w.aFli.empty()) return;
+    benchmark::RegisterBenchmark("process/frames/a.fli", framesOfFlic, w.aFli, w.scratch + "/frames-a")
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("floor/process/frames/a.fli", framesFloor, w.aFli, w.scratch + "/frames-floor")
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace pwbench
