@@ -223,7 +223,8 @@ TrueColorPicture trueColorPhoto() {
     TrueColorPicture p;
     // Three shadings, one a channel, each with its own grain: colours all over the cube's
     // inside, as a photograph has them.
-    const std::vector<int> red = shading(random), green = shading(random), blue = shading(random);
+    const std::vector<int> red = shading(random, p.width, p.height), green = shading(random, p.width, p.height),
+                           blue = shading(random, p.width, p.height);
     p.rgb.resize(red.size() * 3);
     for (size_t i = 0; i < red.size(); ++i) {
         p.rgb[3 * i] = clampByte(red[i]);
