@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_writer.h"
 #include "program_screen.h"
 #include "registry.h"
 
@@ -18,16 +19,6 @@ namespace {
 
 constexpr uint16_t kSide = 16384;
 constexpr int kSubChunks = 65535;
-using Bytes = std::vector<uint8_t>;
-
-void put16(Bytes& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(Bytes& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 void chunk(Bytes& out, uint16_t type, const Bytes& data) {
     put32(out, static_cast<uint32_t>(6 + data.size()));
     put16(out, type);

@@ -70,6 +70,14 @@ SIZE_ROWS = [("gif/a.fli", 1.0), ("gif/2422.flc", 1.0)]
 ROWS.append(("process/frames/a.fli", 0, [("peer", 0.5), ("os", 1.2)]))
 
 
+def markdown_rows(header, lines):
+    """A Markdown table's lines, each column as wide as its widest cell."""
+    widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
+    out = ["| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |",
+           "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
+    return out + ["| " + " | ".join(c.ljust(w) for c, w in zip(row, widths)) + " |" for row in lines]
+
+
 def our_gif_sizes(paths):
     """The bytes of each GIF ours wrote, from the benchmarks' "bytes" counter."""
     sizes = {}
@@ -97,10 +105,7 @@ def size_table(ours, theirs):
                      [ratio(ours[name] / smallest if smallest else None), "<= %.1f x smallest peer" % limit, verdict])
     if not lines:
         return ""
-    widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
-    out = ["| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |",
-           "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
-    out += ["| " + " | ".join(c.ljust(w) for c, w in zip(row, widths)) + " |" for row in lines]
+    out = markdown_rows(header, lines)
     return "\n".join(out)
 # --- end of the GIF rows -------------------------------------------------------------------
 
@@ -149,10 +154,7 @@ def quantize_table(ours, psnr, theirs):
                       decibels(peer_psnr.get("Pillow", {}).get(name)),
                       decibels(peer_psnr.get("ImageMagick", {}).get(name)),
                       "<= %.1f x Pillow, dB >= best peer" % QUANTIZE_TIME_RATIO, verdict])
-    widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
-    out = ["| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |",
-           "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
-    out += ["| " + " | ".join(c.ljust(w) for c, w in zip(row, widths)) + " |" for row in lines]
+    out = markdown_rows(header, lines)
     out.append("dB: PSNR of the fitted picture against the original over R, G and B (exact: no error)")
     return "\n".join(out)
 # --- end of the quantizer rows ---------------------------------------------------------------
@@ -197,10 +199,7 @@ def scale_table(rows):
                       ratio(peak / work if work else None), target, verdict])
     if not lines:
         return ""
-    widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
-    out = ["| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |",
-           "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
-    out += ["| " + " | ".join(c.ljust(w) for c, w in zip(row, widths)) + " |" for row in lines]
+    out = markdown_rows(header, lines)
     out.append("scale rows: one process each (an Open or Make in a child pwbench, pwtool whole), best of"
                " the repetitions; peak above base: above the process's size just before the work, for"
                " pwtool above the peak of `pwtool --version`")
@@ -347,11 +346,7 @@ def table(ours, theirs, our_files=None):
         lines.append([name + note, figure(us)] + [figure(f) for f in peer_figures] +
                      ([ratio(us / best if best else None)] if peer_names else []) +
                      [ratio(floor_ratio), ratio(us / system if system else None), wanted, verdict])
-    widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
-    out = ["| " + " | ".join(h.ljust(w) for h, w in zip(header, widths)) + " |",
-           "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
-    for row in lines:
-        out.append("| " + " | ".join(c.ljust(w) for c, w in zip(row, widths)) + " |")
+    out = markdown_rows(header, lines)
     if peer_names:
         for name, note in NOTES.items():
             if name in ours:

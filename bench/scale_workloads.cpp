@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "byte_writer.h"
 #include "workloads.h"
 
 namespace pwbench {
@@ -16,17 +17,6 @@ namespace {
 bool exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
-}
-
-using Bytes = std::vector<uint8_t>;
-
-void put16(Bytes& out, uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(Bytes& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
 }
 
 // A frame chunk of these sub-chunks, each given as (type, data).
