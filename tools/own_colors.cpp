@@ -19,15 +19,18 @@ std::string pngReason(const char* lead) {
 ToolProgram::Opened ToolProgram::openPng(std::string& why) {
     const int16_t sized = pwPngSize(app.filePath, &app.imageWidth, &app.imageHeight);
     if (sized != PW_OK) {
-        why = sized == PW_SHOW_UNSUPPORTED ? "not an indexed PNG" : pngReason("cannot be read as PNG");
+        why = pngReason("cannot be read as PNG");
         return Opened::Refused;
     }
     if (CommandResult buffer = BufferForImage(kPngCaption); !buffer.done()) {
         why = "too large to show";
         return Opened::Refused;
     }
-    const int16_t shown = pwShowPng(app.filePath, fit_ ? 0 : PW_NO_REDUCTION);
     app.colorCount = pwPngPalette(app.filePath, app.imagePalette);
+    if (const int32_t trueColors = pwPngTrueColors(app.filePath); trueColors > 0) app.colorCount = trueColors;
+    uint16_t flags = fit_ ? 0 : PW_NO_REDUCTION;
+    if (dither_ && trueColor()) flags |= PW_DITHER;
+    const int16_t shown = pwShowPng(app.filePath, flags);
     if (shown == PW_OK) {
         KeepOpenedPicture();
         return Opened::Shown;

@@ -274,20 +274,28 @@ int16_t pwMakePcxExact(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, c
 // --- PNG -------------------------------------------------------------------------------
 int16_t pwMakePng(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const PwColorTable* table,
                   const char* path);
-// Width and height of an indexed PNG of 1 to 8 bits: PW_OK, PW_CANNOT_OPEN, PW_NOT_THIS_FORMAT
-// (not a PNG, or one the PNG library rejects), PW_SHOW_UNSUPPORTED (a PNG that is not
-// indexed: grey or true colour; its size is still told). A PNG may be 65535 pixels each
-// way: the sizes are their low 16 bits, to be taken as unsigned; -1 when unknown.
+// Width and height of a PNG: indexed, grey, grey with alpha, RGB or RGBA, of any bit
+// depth, interlaced or not. PW_OK, PW_CANNOT_OPEN, PW_NOT_THIS_FORMAT (not a PNG, or one
+// the PNG library rejects). A PNG may be 65535 pixels each way: the sizes are their low
+// 16 bits, to be taken as unsigned; -1 when unknown.
 int16_t pwPngSize(const char* path, int16_t* width, int16_t* height);
 // The PNG's own colour table (its PLTE): the count, or the failures of pwPngSize.
 int16_t pwPngPalette(const char* path, ColorTriple* colors);
+// The colours a grey or true-colour PNG's pixels tell apart, as pwBmpTrueColors counts
+// them: 2 to the power of its colour bits, alpha left out and each channel counted to the
+// 8 bits the display keeps (256 for grey of 8 or 16 bits, 16777216 for RGB); 0 for an
+// indexed PNG; or the failures of pwPngSize.
+int32_t pwPngTrueColors(const char* path);
 // Decodes into the active buffer as the other displays do (values below 8 bits from
-// entry 10 on; 8-bit colours reduced unless PW_NO_REDUCTION; the flags of pwShowBmp):
-// PW_OK, PW_SHOW_CANNOT_OPEN, PW_SHOW_NOT_THIS_FORMAT (not a PNG, or a broken one, cut
-// short included: the rows decoded so far stay), PW_SHOW_UNSUPPORTED (not indexed).
+// entry 10 on; 8-bit colours reduced unless PW_NO_REDUCTION; the flags of pwShowBmp).
+// Grey and true-colour PNGs (alpha dropped, 16 bits cut to 8) are decoded at full colour
+// and fitted into the palette as a true-colour BMP is. PW_OK, PW_SHOW_CANNOT_OPEN,
+// PW_SHOW_NOT_THIS_FORMAT (not a PNG, or a broken one, cut short included: the rows
+// decoded so far stay; a true-colour one is fitted with black where rows are missing),
+// PW_SHOW_UNSUPPORTED (a true-colour picture too large to hold at full colour).
 int16_t pwShowPng(const char* path, uint16_t flags);
 // The reason the PNG library gave for the last refusal of a PNG call, or "" when it gave
-// none (a file that is not indexed, or one that cannot be opened, has no such reason).
+// none (a file that cannot be opened, or one too large to hold, has no such reason).
 const char* pwPngError();
 
 // --- GIF -------------------------------------------------------------------------------

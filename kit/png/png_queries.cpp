@@ -3,10 +3,11 @@
 
 #include "kit/core/opened_file.h"
 #include "png_session.h"
+#include "png_true_color.h"
 
 namespace {
 
-// The facts of the file at path: PW_OK for an indexed PNG, or the failures of pwPngSize.
+// The facts of the file at path: PW_OK, or the failures of pwPngSize.
 int16_t readFileFacts(const char* path, PngFacts& facts) {
     notePngError("");
     OpenedFile file(path);
@@ -18,8 +19,7 @@ int16_t readFileFacts(const char* path, PngFacts& facts) {
         readPngFacts(reading, facts);
         return PW_OK;
     });
-    if (read != PW_OK) return read;
-    return facts.indexed() ? PW_OK : PW_SHOW_UNSUPPORTED;
+    return read;
 }
 
 }  // namespace
@@ -27,9 +27,8 @@ int16_t readFileFacts(const char* path, PngFacts& facts) {
 int16_t pwPngSize(const char* path, int16_t* width, int16_t* height) {
     PngFacts facts;
     const int16_t result = readFileFacts(path, facts);
-    // Up to 65535 each way: the low 16 bits, for a caller to take as unsigned. A PNG that
-    // is not indexed still has its size told.
-    const bool known = result == PW_OK || result == PW_SHOW_UNSUPPORTED;
+    // Up to 65535 each way: the low 16 bits, for a caller to take as unsigned.
+    const bool known = result == PW_OK;
     if (width) *width = known ? static_cast<int16_t>(facts.width) : -1;
     if (height) *height = known ? static_cast<int16_t>(facts.height) : -1;
     return result;
@@ -41,4 +40,10 @@ int16_t pwPngPalette(const char* path, ColorTriple* colors) {
     if (result != PW_OK) return result;
     if (colors) std::memcpy(colors, facts.palette, facts.entries * sizeof(ColorTriple));
     return static_cast<int16_t>(facts.entries);
+}
+
+int32_t pwPngTrueColors(const char* path) {
+    PngFacts facts;
+    const int16_t result = readFileFacts(path, facts);
+    return result == PW_OK ? pngTrueColors(facts) : result;
 }

@@ -1,6 +1,7 @@
-// Showing an indexed PNG in the active buffer, then loading its colours, as the other
-// displays do: values below 8 bits from entry 10 on, 8-bit colours reduced to the 236
-// entries 10 to 245 unless the caller keeps them.
+// Showing a PNG in the active buffer as the other displays do: an indexed one with its
+// values below 8 bits from entry 10 on, 8-bit colours reduced to the 236 entries 10 to
+// 245 unless the caller keeps them; a grey or true-colour one decoded at full colour and
+// fitted into the palette, as a true-colour BMP is.
 #include <cstring>
 
 #include "kit/core/exact_pixels.h"
@@ -8,6 +9,7 @@
 #include "kit/core/placement.h"
 #include "kit/core/shown_colors.h"
 #include "png_session.h"
+#include "png_true_color.h"
 
 namespace {
 
@@ -64,19 +66,37 @@ void loadPalette(const PngFacts& facts, uint16_t flags) {
 // The picture lies wholly outside the buffer: nothing to draw, and the palette stays.
 constexpr int16_t kNothingToDraw = 100;
 
+// Room for the visible part at full colour, black where a broken file gives nothing.
+bool makeRoom(FullColorPicture& full, const Placement& p) {
+    if (!full.allocate(static_cast<uint32_t>(p.columns()), static_cast<uint32_t>(p.rows()))) return false;
+    std::memset(full.rowFromBottom(0), 0, size_t{full.width()} * full.height() * 3);
+    return true;
+}
+
 int16_t showFrom(ByteSource& in, uint16_t flags) {
     PngReading reading(in);
     if (!reading.ok()) return PW_SHOW_NOT_THIS_FORMAT;
+    // Held outside the guarded steps, which libpng may leave by longjmp: the rows of a
+    // broken true-colour file decoded so far are fitted all the same.
     PngFacts facts;
+    Placement p{};
+    FullColorPicture full;
     const int16_t drawn = guarded(reading.png(), PW_SHOW_NOT_THIS_FORMAT, [&]() -> int16_t {
         readPngFacts(reading, facts);
-        if (!facts.indexed()) return PW_SHOW_UNSUPPORTED;
-        const Placement p = placeInActiveBuffer(static_cast<int32_t>(facts.width), static_cast<int32_t>(facts.height),
-                                                flags);
+        p = placeInActiveBuffer(static_cast<int32_t>(facts.width), static_cast<int32_t>(facts.height), flags);
         if (p.empty()) return kNothingToDraw;
-        drawRows(reading, facts, p);
+        if (facts.indexed()) {
+            drawRows(reading, facts, p);
+            return PW_OK;
+        }
+        if (!makeRoom(full, p)) return PW_SHOW_UNSUPPORTED;
+        readPngFullColor(reading, facts, p, full);
         return PW_OK;
     });
+    if (full.width() > 0) {
+        fitFullColor(full, p, flags);
+        return drawn;
+    }
     if (drawn != PW_OK) return drawn == kNothingToDraw ? PW_OK : drawn;
     if ((flags & PW_KEEP_PALETTE) == 0) loadPalette(facts, flags);
     return PW_OK;

@@ -256,19 +256,22 @@ TEST_F(Png, RowsBelowTheBufferAreNeverRead) {
     EXPECT_EQ(pwShownColors(&table), PW_NOT_THIS_FORMAT) << "a refused picture keeps no table";
 }
 
-TEST_F(Png, GreyAndTrueColourFilesAreRefusedAsNotIndexed) {
+// Grey, one-bit grey and true colour are shown (fitted) now, their size told.
+TEST_F(Png, GreyAndTrueColourFilesAreShownFitted) {
     PW_NEED_PILLOW();
-    openBuffer(8, 8);
-    for (const char* name : {"grey.png", "bits.png", "rgb.png"}) {
+    const std::pair<const char*, uint32_t> cases[] = {{"grey.png", 0x4D4D4D}, {"bits.png", 0xFFFFFF}, {"rgb.png", 0x010203}};
+    for (const auto& [name, colour] : cases) {
         SCOPED_TRACE(name);
+        openBuffer(8, 8, 0xEE);
         const std::string path = pillowFile(name);
-        EXPECT_EQ(pwShowPng(path.c_str(), 0), PW_SHOW_UNSUPPORTED);
+        EXPECT_EQ(pwShowPng(path.c_str(), 0), PW_OK) << pwPngError();
+        EXPECT_EQ(pwtest::bufferColor(4, 3), colour);
+        EXPECT_EQ(pwtest::bufferPixel(5, 3), 0xEE) << "right of the picture";
         int16_t w = 0, h = 0;
-        EXPECT_EQ(pwPngSize(path.c_str(), &w, &h), PW_SHOW_UNSUPPORTED);
+        EXPECT_EQ(pwPngSize(path.c_str(), &w, &h), PW_OK);
         EXPECT_EQ(w, 5);
         EXPECT_EQ(h, 4);
-        EXPECT_EQ(pwPngPalette(path.c_str(), nullptr), PW_SHOW_UNSUPPORTED);
-        EXPECT_STREQ(pwPngError(), "") << "not broken, only not indexed";
+        EXPECT_EQ(pwPngPalette(path.c_str(), nullptr), 0) << "no PLTE";
     }
 }
 

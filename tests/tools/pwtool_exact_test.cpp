@@ -181,7 +181,8 @@ TEST(PwtoolTrueColour, FitAndDitherAreToldAndDoWhatTheySay) {
     EXPECT_TRUE(read[6].rgb == read[5].rgb) << "an indexed picture is written exactly";
 }
 
-// Indexed PNGs of 1, 2, 4 and 8 bits as Pillow writes them, a true-colour one and a cut one.
+// Indexed PNGs of 1, 2, 4 and 8 bits as Pillow writes them, a true-colour one of many
+// colours and a cut one.
 constexpr const char* kMakePngs = R"(
 import sys
 from PIL import Image
@@ -192,12 +193,12 @@ for bits in (1, 2, 4, 8):
     im.putpalette([(c * 53 + k * 97) % 256 for c in range(colors) for k in range(3)])
     im.putdata([(x * 7 + y * 3) % colors for y in range(21) for x in range(37)])
     im.save('%s/p%d.png' % (folder, bits), bits=bits)
-Image.new('RGB', (5, 4), (10, 200, 30)).save(folder + '/rgb.png')
+Image.frombytes('RGB', (64, 48), bytes(c for y in range(48) for x in range(64) for c in (x * 4, y * 5, (x + y) * 2))).save(folder + '/rgb.png')
 data = open(folder + '/p8.png', 'rb').read()
 open(folder + '/cut.png', 'wb').write(data[:len(data) // 2])
 )";
 
-TEST(PwtoolPng, IndexedPngGoesBackIntoBmpAndPcxExactlyAndOthersAreRefusedByName) {
+TEST(PwtoolPng, IndexedPngGoesBackIntoBmpAndPcxExactlyAndTrueColourIsFitted) {
     PW_NEED_PILLOW();
     pwtest::TempFolder tmp;
     ASSERT_TRUE(pwtest::runPython(kMakePngs, {tmp.path().string()}));
@@ -221,9 +222,14 @@ TEST(PwtoolPng, IndexedPngGoesBackIntoBmpAndPcxExactlyAndOthersAreRefusedByName)
         EXPECT_TRUE(read[i + 2].rgb == read[i].rgb) << paths[i + 2];
     }
     EXPECT_EQ(pwtool({"info", paths[0]}, tmp.path()).out, "p1.png\n37x21 pixels\n2 colors\n");
-    ToolRun r = pwtool({"convert", tmp.file("rgb.png"), tmp.file("o.bmp")}, tmp.path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "pwtool: " + tmp.file("rgb.png") + ": not an indexed PNG.\n");
+    EXPECT_EQ(pwtool({"info", tmp.file("rgb.png")}, tmp.path()).out, "rgb.png\n64x48 pixels\n16777216 colors\n");
+    ToolRun r = pwtool({"convert", tmp.file("rgb.png"), tmp.file("rgb.bmp")}, tmp.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "pwtool: " + tmp.file("rgb.png") + ": true colour fitted into 256 colours.\n");
+    const std::vector<pwtest::PillowPicture> fitted = pwtest::pillowDecode({tmp.file("rgb.png"), tmp.file("rgb.bmp")});
+    ASSERT_TRUE(fitted[0].ok && fitted[1].ok);
+    ASSERT_EQ(fitted[1].rgb.size(), fitted[0].rgb.size());
+    EXPECT_GE(psnr(fitted[1].rgb, fitted[0].rgb), 32.0);
     r = pwtool({"convert", tmp.file("cut.png"), tmp.file("o.bmp")}, tmp.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("pwtool: " + tmp.file("cut.png") + ": cannot be ", 0), 0u) << r.err;

@@ -1,0 +1,14 @@
+// Grey and true-colour PNGs decoded at full colour, for the fitting that true-colour BMP
+// and PCX take. Internal to kit/png.
+#pragma once
+
+#include "kit/core/full_color.h"
+#include "png_session.h"
+
+// Decodes the visible part p of the PNG into full, as red, green, blue bytes; only inside
+// guarded. Rows a broken file never reaches stay as full holds them.
+void readPngFullColor(const PngReading& reading, const PngFacts& facts, const Placement& p, FullColorPicture& full);
+
+// The colours the pixels of a grey or true-colour PNG tell apart, alpha left out and each
+// channel counted to the 8 bits the display keeps; 0 for an indexed PNG.
+int32_t pngTrueColors(const PngFacts& facts);
