@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ColorTriple colors[256];
     pwPngSize(in, &width, &height);
     pwPngPalette(in, colors);
+    pwPngTrueColors(in);
 
     fuzz::openBuffer(choose.next());
     fuzz::placeCursor(choose.next());

@@ -1,6 +1,6 @@
 // Indexed PNG: the writer's depths and palette, read back by Pillow; Pillow's and
 // ImageMagick's files (plain and interlaced) shown with their indices and colours, placed
-// and clipped as the other displays do; grey and true-colour files refused; broken and
+// and clipped as the other displays do; grey and true-colour files fitted; broken and
 // hostile files refused with libpng's reason; a failed write that keeps the earlier file.
 #include <gtest/gtest.h>
 
@@ -256,7 +256,7 @@ TEST_F(Png, RowsBelowTheBufferAreNeverRead) {
     EXPECT_EQ(pwShownColors(&table), PW_NOT_THIS_FORMAT) << "a refused picture keeps no table";
 }
 
-// Grey, one-bit grey and true colour are shown (fitted) now, their size told.
+// Grey, one-bit grey and true colour are fitted, their size told; they hold no PLTE.
 TEST_F(Png, GreyAndTrueColourFilesAreShownFitted) {
     PW_NEED_PILLOW();
     const std::pair<const char*, uint32_t> cases[] = {{"grey.png", 0x4D4D4D}, {"bits.png", 0xFFFFFF}, {"rgb.png", 0x010203}};
