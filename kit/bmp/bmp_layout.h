@@ -33,6 +33,8 @@ struct BmpLayout {
     }
     // A side that no 16-bit size can hold: refused rather than taken modulo 65536.
     bool oversized() const { return width > 65535 || height > 65535 || height < -65535; }
+    // Stored rows, whichever way they lie; negated unsigned, so that the least height has one.
+    uint32_t rows() const { return height < 0 ? 0u - static_cast<uint32_t>(height) : static_cast<uint32_t>(height); }
 };
 
 // Reads the layout from the first count bytes of a file.

@@ -127,7 +127,7 @@ bool readBmpChannels(const uint8_t* bytes, size_t count, const BmpLayout& layout
 void readBmpFullColor(ByteSource& in, const BmpLayout& layout, const BmpChannels& channels, uint32_t firstColumn,
                       uint32_t firstRow, FullColorPicture& full) {
     const uint32_t width = static_cast<uint32_t>(layout.width);
-    const uint32_t height = static_cast<uint32_t>(layout.height < 0 ? -int32_t{layout.height} : layout.height);
+    const uint32_t height = layout.rows();
     const bool topDown = layout.height < 0;
     const uint32_t padded = bmpPaddedRow(width * (layout.bitsPerPixel / 8u));
     const RowTranslator translate(layout.bitsPerPixel, channels);
@@ -155,8 +155,7 @@ int16_t decodeBmpFullColor(const char* path, FullColorPicture& full) {
         BmpChannels channels;
         if (!isBmpTrueColor(layout) || !readBmpChannels(in.current(), in.available(), layout, channels))
             return PW_SHOW_UNSUPPORTED;
-        const int32_t height = layout.height < 0 ? -int32_t{layout.height} : layout.height;
-        if (layout.width <= 0 || !full.allocate(static_cast<uint32_t>(layout.width), static_cast<uint32_t>(height)))
+        if (layout.width <= 0 || layout.oversized() || !full.allocate(static_cast<uint32_t>(layout.width), layout.rows()))
             return PW_SHOW_UNSUPPORTED;
         in.skipTo(layout.dataOffset);
         readBmpFullColor(in, layout, channels, 0, 0, full);

@@ -213,8 +213,8 @@ int16_t showFrom(ByteSource& in, uint16_t flags) {
     // this codec shows.
     const bool rle = isBmpRle(layout), trueColor = isBmpTrueColor(layout);
     const bool topDown = layout.height < 0;
-    const int32_t height = topDown ? -int32_t{layout.height} : layout.height;
-    if (layout.width <= 0 || height <= 0 || layout.oversized()) return PW_SHOW_UNSUPPORTED;
+    if (layout.width <= 0 || layout.height == 0 || layout.oversized()) return PW_SHOW_UNSUPPORTED;
+    const auto height = static_cast<int32_t>(layout.rows());
     const Placement visible = placeInActiveBuffer(layout.width, height, flags);
     if (visible.empty()) return PW_OK;
     BmpChannels channels;
