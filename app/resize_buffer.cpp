@@ -21,6 +21,18 @@ struct PictureBeforeOpen {
 
 PictureBeforeOpen before;
 
+// The picture's own fields, from the program to the record or back.
+template <typename To, typename From>
+void copyPicture(To& to, const From& from) {
+    std::memcpy(to.filePath, from.filePath, sizeof to.filePath);
+    std::memcpy(to.fileTitle, from.fileTitle, sizeof to.fileTitle);
+    std::memcpy(to.header, from.header, sizeof to.header);
+    std::memcpy(to.imagePalette, from.imagePalette, sizeof to.imagePalette);
+    to.colorCount = from.colorCount;
+    to.imageWidth = from.imageWidth;
+    to.imageHeight = from.imageHeight;
+}
+
 }  // namespace
 
 void ResizeBuffer() {
@@ -37,13 +49,7 @@ CommandResult TooLargeToShow(LPCSTR caption) {
 }
 
 void RememberPictureBeforeOpen() {
-    std::memcpy(before.filePath, app.filePath, sizeof before.filePath);
-    std::memcpy(before.fileTitle, app.fileTitle, sizeof before.fileTitle);
-    std::memcpy(before.header, app.header, sizeof before.header);
-    std::memcpy(before.imagePalette, app.imagePalette, sizeof before.imagePalette);
-    before.colorCount = app.colorCount;
-    before.imageWidth = app.imageWidth;
-    before.imageHeight = app.imageHeight;
+    copyPicture(before, app);
     before.buffer = app.buffer;
 }
 
@@ -71,12 +77,6 @@ CommandResult GiveBackPicture(CommandResult refusal) {
         app.buffer = before.buffer;
         pwBufferOpen(app.buffer);
     }
-    std::memcpy(app.filePath, before.filePath, sizeof app.filePath);
-    std::memcpy(app.fileTitle, before.fileTitle, sizeof app.fileTitle);
-    std::memcpy(app.header, before.header, sizeof app.header);
-    std::memcpy(app.imagePalette, before.imagePalette, sizeof app.imagePalette);
-    app.colorCount = before.colorCount;
-    app.imageWidth = before.imageWidth;
-    app.imageHeight = before.imageHeight;
+    copyPicture(app, before);
     return refusal;
 }

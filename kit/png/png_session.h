@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "kit/core/byte_source.h"
+#include "kit/core/placement.h"
 #include "kit/core/pixelwren.h"
 
 // Keeps the reason of a refusal for pwPngError ("" clears it).
@@ -66,3 +67,29 @@ struct PngFacts {
 
 // Reads the signature and the chunks up to the pixels; only inside guarded.
 void readPngFacts(const PngReading& reading, PngFacts& facts);
+
+// Reads the rows of every pass into line; only inside guarded, after the transforms are
+// set. Rows outside [p.firstRow, p.endRow) are read and dropped, and the last pass stops
+// below p.endRow. For each row kept, prime(y) is called before the read of an interlaced
+// pass that fills some of its pixels (to give the line the row as decoded so far), and
+// take(y) after the read of every pass that filled it.
+template <typename Prime, typename Take>
+void readPngRows(const PngReading& reading, const PngFacts& facts, const Placement& p, uint8_t* line, Prime&& prime,
+                 Take&& take) {
+    png_structp png = reading.png();
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, reading.info());
+    for (int pass = 0; pass < passes; ++pass) {
+        const int32_t rows = pass + 1 < passes ? static_cast<int32_t>(facts.height) : p.endRow;
+        for (int32_t y = 0; y < rows; ++y) {
+            if (y < p.firstRow || y >= p.endRow) {
+                png_read_row(png, nullptr, nullptr);
+                continue;
+            }
+            const bool inPass = passes == 1 || PNG_ROW_IN_INTERLACE_PASS(y, pass);
+            if (passes > 1 && inPass) prime(y);
+            png_read_row(png, line, nullptr);
+            if (inPass) take(y);
+        }
+    }
+}

@@ -17,30 +17,17 @@ void askForRgb(png_structp png) {
 }  // namespace
 
 void readPngFullColor(const PngReading& reading, const PngFacts& facts, const Placement& p, FullColorPicture& full) {
-    png_structp png = reading.png();
-    askForRgb(png);
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, reading.info());
+    askForRgb(reading.png());
     // The whole row comes through the line buffer (65535 pixels of 3 bytes fit there); an
     // interlaced pass fills only some of its pixels, so the line is first given the row as
     // decoded so far.
     uint8_t* line = pwState.lineBuffer;
     uint8_t* visible = line + size_t{3} * static_cast<uint32_t>(p.firstColumn);
     const size_t bytes = size_t{3} * static_cast<uint32_t>(p.columns());
-    for (int pass = 0; pass < passes; ++pass) {
-        const int32_t rows = pass + 1 < passes ? static_cast<int32_t>(facts.height) : p.endRow;
-        for (int32_t y = 0; y < rows; ++y) {
-            if (y < p.firstRow || y >= p.endRow) {
-                png_read_row(png, nullptr, nullptr);
-                continue;
-            }
-            uint8_t* kept = full.rowFromTop(static_cast<uint32_t>(y - p.firstRow));
-            const bool inPass = passes == 1 || PNG_ROW_IN_INTERLACE_PASS(y, pass);
-            if (passes > 1 && inPass) std::memcpy(visible, kept, bytes);
-            png_read_row(png, line, nullptr);
-            if (inPass) std::memcpy(kept, visible, bytes);
-        }
-    }
+    auto kept = [&](int32_t y) { return full.rowFromTop(static_cast<uint32_t>(y - p.firstRow)); };
+    readPngRows(
+        reading, facts, p, line, [&](int32_t y) { std::memcpy(visible, kept(y), bytes); },
+        [&](int32_t y) { std::memcpy(kept(y), visible, bytes); });
 }
 
 int32_t pngTrueColors(const PngFacts& facts) {

@@ -19,31 +19,20 @@ namespace {
 // and so does the one pass of a plain PNG: rows the buffer cannot take are never
 // decoded. Columns outside it are decoded and dropped.
 void drawRows(const PngReading& reading, const PngFacts& facts, const Placement& p) {
-    png_structp png = reading.png();
-    if (facts.bitDepth < 8) png_set_packing(png);  // one byte a pixel
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, reading.info());
+    if (facts.bitDepth < 8) png_set_packing(reading.png());  // one byte a pixel
     const uint8_t base = facts.bitDepth < 8 ? 10 : 0;
     const auto columns = static_cast<uint32_t>(p.columns());
     uint8_t* visible = pwState.lineBuffer + p.firstColumn;
-    for (int pass = 0; pass < passes; ++pass) {
-        const int32_t rows = pass + 1 < passes ? static_cast<int32_t>(facts.height) : p.endRow;
-        for (int32_t y = 0; y < rows; ++y) {
-            if (y < p.firstRow || y >= p.endRow) {
-                png_read_row(png, nullptr, nullptr);
-                continue;
-            }
-            uint8_t* out = activeRow(p.y + y) + p.left();
-            const bool inPass = passes == 1 || PNG_ROW_IN_INTERLACE_PASS(y, pass);
-            if (passes > 1 && inPass) rebasePixels(out, columns, static_cast<uint8_t>(-base), visible);
-            png_read_row(png, pwState.lineBuffer, nullptr);
-            if (!inPass) continue;
+    auto out = [&p](int32_t y) { return activeRow(p.y + y) + p.left(); };
+    readPngRows(
+        reading, facts, p, pwState.lineBuffer,
+        [&](int32_t y) { rebasePixels(out(y), columns, static_cast<uint8_t>(-base), visible); },
+        [&](int32_t y) {
             if (base == 0)
-                std::memcpy(out, visible, columns);
+                std::memcpy(out(y), visible, columns);
             else
-                rebasePixels(visible, columns, base, out);
-        }
-    }
+                rebasePixels(visible, columns, base, out(y));
+        });
 }
 
 // The colours go where the other displays put them; the table stays for the exact
