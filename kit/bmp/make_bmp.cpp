@@ -130,32 +130,36 @@ void writeHeaders(FileWriter& out, const Depth& depth, uint32_t width, uint32_t 
     out.le32(0);  // important colours
 }
 
-// Rebased pixels go to the line buffer behind the packed row (at most 32768 bytes).
-constexpr uint32_t kRebasedAt = 65536;
-static_assert(kRebasedAt + 65536 <= kPwLineBufferSize);
-
-// The file's rows run from the region's bottom row up; the padding is 0.
+// The file's rows run from the region's bottom row up; the padding is 0. Rows are made
+// in the writer's block; the buffer's own rows go out as they lie where they already
+// are the file's, whole and unpadded, one after the other.
 void writeRows(FileWriter& out, const Depth& depth, int16_t minx, int16_t maxx, int16_t miny,
                int16_t maxy, uint32_t padded) {
-    static const uint8_t zeros[4] = {};
     auto width = static_cast<uint32_t>(maxx - minx + 1);
+    auto height = static_cast<uint32_t>(maxy - miny + 1);
     const uint8_t* row = pwState.bits + size_t{pwState.height - 1u - static_cast<uint32_t>(maxy)} * pwState.stride +
                          static_cast<uint32_t>(minx);
     uint32_t rowBytes = bmpRowBytes(width, depth.bitsPerPixel);
-    uint8_t* rebased = pwState.lineBuffer + kRebasedAt;
+    if (!depth.pack && !depth.rebase && width == padded && pwState.stride == padded) {
+        out.putInPlace(row, size_t{padded} * height);
+        return;
+    }
     for (int32_t y = maxy; y >= miny; --y, row += pwState.stride) {
-        const uint8_t* pixels = row;
-        if (depth.rebase) {
-            rebasePixels(row, width, depth.rebase, rebased);
-            pixels = rebased;
-        }
+        uint8_t* to = out.room(padded);
         if (depth.pack) {
-            depth.pack(pixels, width, pwState.lineBuffer);
-            out.put(pwState.lineBuffer, rowBytes);
+            const uint8_t* pixels = row;
+            if (depth.rebase) {
+                rebasePixels(row, width, depth.rebase, pwState.lineBuffer);
+                pixels = pwState.lineBuffer;
+            }
+            depth.pack(pixels, width, to);
+        } else if (depth.rebase) {
+            rebasePixels(row, width, depth.rebase, to);
         } else {
-            out.put(pixels, width);
+            std::memcpy(to, row, width);
         }
-        out.put(zeros, padded - rowBytes);
+        std::memset(to + rowBytes, 0, padded - rowBytes);
+        out.used(padded);
     }
 }
 

@@ -25,8 +25,8 @@ constexpr PcxHeader startHeader() {
 }
 constinit PcxHeader written = startHeader();
 
-// A line is encoded into the line buffer after its pixels, then written with one call.
-// The widest line (32768 bytes) encodes to at most twice that, and 8 spare bytes.
+// The widest line (32768 bytes) encodes to at most twice that, and 8 spare bytes, behind
+// its pixels in the line buffer.
 constexpr uint32_t kEncodedAt = 32768;
 static_assert(kEncodedAt + 2 * 32768 + 8 <= kPwLineBufferSize);
 
@@ -59,6 +59,9 @@ int16_t writePcxFile(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, con
     // never reach it.
     uint8_t* line = pwState.lineBuffer;
     uint8_t* encoded = line + kEncodedAt;
+    // A line is encoded straight into the writer's block where its longest code fits;
+    // only the widest lines go through the line buffer.
+    const size_t encodedBound = 2 * size_t{bytesPerLine} + 8;
     line[bytesPerLine - 1] = 0;
     for (int32_t y = miny; y <= maxy; ++y) {
         const uint8_t* row = activeRow(y) + minx;
@@ -68,8 +71,13 @@ int16_t writePcxFile(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, con
         } else if (cols != bytesPerLine) {
             row = static_cast<const uint8_t*>(std::memcpy(line, row, cols));
         }
-        const uint8_t* end = encodePcxLine(row, bytesPerLine, encoded);
-        out.put(encoded, static_cast<size_t>(end - encoded));
+        if (encodedBound <= FileWriter::kBlock) {
+            uint8_t* to = out.room(encodedBound);
+            out.used(static_cast<size_t>(encodePcxLine(row, bytesPerLine, to) - to));
+        } else {
+            const uint8_t* end = encodePcxLine(row, bytesPerLine, encoded);
+            out.put(encoded, static_cast<size_t>(end - encoded));
+        }
     }
     writePaletteBlock(out, colors);
     return out.commit() ? PW_OK : PW_MAKE_FAILED;

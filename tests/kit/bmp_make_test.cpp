@@ -155,17 +155,23 @@ TEST_F(BmpMake, AFailedWriteLeavesTheEarlierFileAndNoTemporaryFile) {
 }
 
 TEST_F(BmpMake, ManyBlocksGiveTheSameBytesAsTheRowsDescribe) {
-    openBuffer(101, 90);  // 104 wide: rows of 101 bytes padded to 104, 9360 bytes in all
-    for (int y = 0; y < 90; ++y)
-        for (int x = 0; x < 104; ++x) setPixel(x, y, uint8_t(x * 7 + y * 3));
-    ASSERT_EQ(pwMakeBmp(0, 100, 0, 89, 256, path().c_str()), 0);
-    std::vector<uint8_t> file = pwtest::readBytes(path());
-    ASSERT_EQ(file.size(), 1078u + 104 * 90);
-    for (int row = 0; row < 90; ++row)
-        for (int x = 0; x < 104; ++x) {
-            uint8_t want = x < 101 ? uint8_t(x * 7 + (89 - row) * 3) : 0;
-            ASSERT_EQ(file[1078 + size_t(row) * 104 + size_t(x)], want) << row << "," << x;
-        }
+    // 101 wide: rows padded to 104; 400 wide: rows that are the file's as they lie.
+    for (const int width : {101, 400}) {
+        const int height = 90, padded = (width + 3) & ~3;
+        openBuffer(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < padded; ++x) setPixel(x, y, uint8_t(x * 7 + y * 3));
+        ASSERT_EQ(pwMakeBmp(0, int16_t(width - 1), 0, int16_t(height - 1), 256, path().c_str()), 0);
+        std::vector<uint8_t> file = pwtest::readBytes(path());
+        ASSERT_EQ(file.size(), 1078u + size_t(padded) * height);
+        for (int row = 0; row < height; ++row)
+            for (int x = 0; x < padded; ++x) {
+                uint8_t want = x < width ? uint8_t(x * 7 + (height - 1 - row) * 3) : 0;
+                ASSERT_EQ(file[1078 + size_t(row) * padded + size_t(x)], want) << width << " wide, " << row << "," << x;
+            }
+        pwBufferClose();
+        pwBufferFree(0);
+    }
 }
 
 // A file written in the canonical layout, shown and written again with its own colour
