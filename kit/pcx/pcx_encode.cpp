@@ -121,36 +121,41 @@ __attribute__((target("ssse3,popcnt"))) inline uint8_t* gather(__m128i codes, ui
 
 }  // namespace
 
-// Sixteen bytes at a time, starting where a code starts. Every lane whose byte differs
-// from the next ends a run; a run's length is its lane less the lane after the previous
-// end. Each lane gives a count-or-value byte and its value byte, and a gather keeps the
-// ones the codes need. The runs that end in the sixteen lanes are coded; the next block
-// starts after the last of them. Sixteen equal bytes begin a long run, coded on its own.
+// Sixteen bytes at a time, every block sixteen on from the last, so that no load waits
+// for the block before. Every lane whose byte differs from the next ends a run; a run's
+// length is its lane less the lane after the previous end, or, before the block's first
+// end, its lane plus one plus the bytes carried in: the run left open at the end of the
+// block before (at most 15, so a run found here is at most 31). Each lane gives a
+// count-or-value byte and its value byte, and a gather keeps the ones the codes need.
+// Sixteen equal bytes more begin a long run, coded on its own from where it starts.
 __attribute__((target("ssse3,popcnt"))) uint8_t* encodePcxLineVector(const uint8_t* line, uint32_t length,
                                                                       uint8_t* out) {
     const __m128i lanePlusOne = _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
     const __m128i one = _mm_set1_epi8(1), counted = _mm_set1_epi8(static_cast<char>(0xC0));
     const __m128i highestLone = _mm_set1_epi8(static_cast<char>(0xBF)), all = _mm_set1_epi8(-1);
-    uint32_t p = 0;
+    uint32_t p = 0, carried = 0;
     while (p + 17 <= length) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + p));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + p + 1));
         const __m128i same = _mm_cmpeq_epi8(bytes, next);
         const uint32_t ends = ~static_cast<uint32_t>(_mm_movemask_epi8(same)) & 0xFFFF;
         if (ends == 0) {
-            const uint32_t run = runLength(line + p, std::min(length - p, kLongestRun));
-            out = putRun(line[p], run, out);
-            p += run;
+            const uint32_t start = p - carried;
+            const uint32_t run = runLength(line + start, std::min(length - start, kLongestRun));
+            out = putRun(line[start], run, out);
+            p = start + run;
+            carried = 0;
             continue;
         }
         const __m128i end = _mm_andnot_si128(same, all);
-        // The lane after the last end at or before each lane, by a running maximum.
-        __m128i after = _mm_and_si128(end, lanePlusOne);
+        const __m128i counts = _mm_add_epi8(lanePlusOne, _mm_set1_epi8(static_cast<char>(carried)));
+        // The count after the last end at or before each lane, by a running maximum.
+        __m128i after = _mm_and_si128(end, counts);
         after = _mm_max_epu8(after, _mm_slli_si128(after, 1));
         after = _mm_max_epu8(after, _mm_slli_si128(after, 2));
         after = _mm_max_epu8(after, _mm_slli_si128(after, 4));
         after = _mm_max_epu8(after, _mm_slli_si128(after, 8));
-        const __m128i runs = _mm_sub_epi8(lanePlusOne, _mm_slli_si128(after, 1));
+        const __m128i runs = _mm_sub_epi8(counts, _mm_slli_si128(after, 1));
         const __m128i alone = _mm_and_si128(_mm_cmpeq_epi8(runs, one),
                                             _mm_cmpeq_epi8(_mm_min_epu8(bytes, highestLone), bytes));
         const __m128i first = _mm_or_si128(_mm_and_si128(alone, bytes), _mm_andnot_si128(alone, _mm_or_si128(runs, counted)));
@@ -162,9 +167,10 @@ __attribute__((target("ssse3,popcnt"))) uint8_t* encodePcxLineVector(const uint8
         out = gather(_mm_srli_si128(low, 8), keepLow >> 8, out);
         out = gather(high, keepHigh & 0xFF, out);
         out = gather(_mm_srli_si128(high, 8), keepHigh >> 8, out);
-        p += 32 - static_cast<uint32_t>(__builtin_clz(ends));
+        carried = static_cast<uint32_t>(__builtin_clz(ends)) - 16;  // the lanes after the last end
+        p += 16;
     }
-    return encodeRest(line, p, length, out);
+    return encodeRest(line, p - carried, length, out);
 }
 
 bool pcxVectorEncoderAvailable() {

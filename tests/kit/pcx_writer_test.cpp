@@ -129,6 +129,13 @@ TEST(PcxLineEncoders, BothFollowTheRuleOnEveryKindOfLine) {
         Bytes line(length);
         for (auto& b : line) b = t % 3 == 0 ? few[next() % sizeof few] : static_cast<uint8_t>(t % 3 == 1 ? next() : 190 + next() % 3);
         if (t % 5 == 0) std::fill(line.begin() + static_cast<ptrdiff_t>(next() % length), line.end(), uint8_t{200});
+        // Runs of 1 to 70 anywhere, so that runs open across blocks of sixteen end anywhere.
+        if (t % 7 == 6)
+            for (size_t at = 0; at < length;) {
+                const size_t run = std::min<size_t>(length - at, 1 + next() % 70);
+                std::fill_n(line.begin() + static_cast<ptrdiff_t>(at), run, static_cast<uint8_t>(next()));
+                at += run;
+            }
         const Bytes want = ruleEncoding(line);
         for (auto encode : {encodePcxLineBytewise, encodePcxLineVector}) {
             uint8_t* end = encode(line.data(), static_cast<uint32_t>(length), out.data());
