@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "file_streams.h"
+#include "large_write.h"
 #include "test_hooks.h"
 #include "winapi.h"
 
@@ -209,6 +210,18 @@ int32_t _lwrite(HFILE file, const void* buffer, UINT count) {
         done += n;
     }
     return static_cast<int32_t>(done);
+}
+
+int64_t WriteLarge(HFILE file, const void* bytes, size_t count) {
+    Stream* s = streamOf(file);
+    if (!s || (!bytes && count)) return -1;
+    dropReadAhead(file, *s);
+    if (!flushWrites(file, *s)) return -1;
+    if (!writeAll(file, *s, static_cast<const uint8_t*>(bytes), count)) {
+        s->failed = true;
+        return -1;
+    }
+    return static_cast<int64_t>(count);
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {

@@ -131,19 +131,13 @@ void writeHeaders(FileWriter& out, const Depth& depth, uint32_t width, uint32_t 
 }
 
 // The file's rows run from the region's bottom row up; the padding is 0. Rows are made
-// in the writer's block; the buffer's own rows go out as they lie where they already
-// are the file's, whole and unpadded, one after the other.
+// in the writer's block.
 void writeRows(FileWriter& out, const Depth& depth, int16_t minx, int16_t maxx, int16_t miny,
                int16_t maxy, uint32_t padded) {
     auto width = static_cast<uint32_t>(maxx - minx + 1);
-    auto height = static_cast<uint32_t>(maxy - miny + 1);
     const uint8_t* row = pwState.bits + size_t{pwState.height - 1u - static_cast<uint32_t>(maxy)} * pwState.stride +
                          static_cast<uint32_t>(minx);
     uint32_t rowBytes = bmpRowBytes(width, depth.bitsPerPixel);
-    if (!depth.pack && !depth.rebase && width == padded && pwState.stride == padded) {
-        out.putInPlace(row, size_t{padded} * height);
-        return;
-    }
     for (int32_t y = maxy; y >= miny; --y, row += pwState.stride) {
         uint8_t* to = out.room(padded);
         if (depth.pack) {

@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/large_write.h"
 #include "platform/safe_file.h"
+
+namespace {
+
+// Bytes made in place may run past a full block; what runs over starts the next one.
+uint8_t block_[FileWriter::kBlock + FileWriter::kRoom];
+// The file's last bytes, as many as two blocks of the I/O buffer hold (ioSize is 16 bits).
+constexpr size_t kTail = 2 * 65536;
+uint8_t tail_[kTail];
+
+}  // namespace
 
 FileWriter::FileWriter(const char* target) : target_(target) {
     tempPath_[0] = 0;
@@ -31,20 +42,24 @@ void FileWriter::keepTail(const uint8_t* bytes, size_t count) {
 }
 
 void FileWriter::send(const uint8_t* bytes, size_t count) {
-    while (ok_ && count > 0) {
-        const size_t n = std::min(count, kBlock);
-        keepTail(bytes, n);
-        lastResult_ = _lwrite(pwState.file, bytes, static_cast<UINT>(n));
-        if (lastResult_ != static_cast<int32_t>(n)) ok_ = false;
-        sent_ += n;
-        bytes += n;
-        count -= n;
-    }
+    if (!ok_ || count == 0) return;
+    keepTail(bytes, count);
+    const int64_t written = WriteLarge(pwState.file, bytes, count);
+    lastResult_ = written < 0 ? -1 : 0;
+    if (written != static_cast<int64_t>(count)) ok_ = false;
+    sent_ += count;
 }
 
 void FileWriter::flush() {
     send(block_, used_);
     used_ = 0;
+}
+
+// Every block but the last goes out whole, so each write starts at a multiple of kBlock.
+void FileWriter::sendFullBlock() {
+    send(block_, kBlock);
+    used_ -= kBlock;
+    std::memmove(block_, block_ + kBlock, used_);
 }
 
 void FileWriter::put(const void* bytes, size_t count) {
@@ -55,23 +70,21 @@ void FileWriter::put(const void* bytes, size_t count) {
         used_ += n;
         in += n;
         count -= n;
-        if (used_ == kBlock) flush();
+        if (used_ == kBlock) sendFullBlock();
     }
 }
 
-void FileWriter::putInPlace(const uint8_t* bytes, size_t count) {
-    flush();
-    send(bytes, count);
-}
+// used_ stays below kBlock between calls, so kRoom bytes are always free after it.
+uint8_t* FileWriter::room(size_t) { return block_ + used_; }
 
-uint8_t* FileWriter::room(size_t count) {
-    if (kBlock - used_ < count) flush();
-    return block_ + used_;
+void FileWriter::used(size_t count) {
+    used_ += count;
+    if (used_ >= kBlock) sendFullBlock();
 }
 
 void FileWriter::byte(uint8_t value) {
-    if (used_ == kBlock) flush();
     block_[used_++] = value;
+    if (used_ == kBlock) sendFullBlock();
 }
 
 void FileWriter::le16(uint16_t value) {

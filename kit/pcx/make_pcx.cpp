@@ -25,10 +25,8 @@ constexpr PcxHeader startHeader() {
 }
 constinit PcxHeader written = startHeader();
 
-// The widest line (32768 bytes) encodes to at most twice that, and 8 spare bytes, behind
-// its pixels in the line buffer.
-constexpr uint32_t kEncodedAt = 32768;
-static_assert(kEncodedAt + 2 * 32768 + 8 <= kPwLineBufferSize);
+// The widest line (32768 bytes) encodes to at most twice that, and 8 spare bytes.
+static_assert(2 * 32768 + 8 <= FileWriter::kRoom);
 
 // The 256 colours of the block behind the pixels, the marker 12 before them.
 void writePaletteBlock(FileWriter& out, const ColorTriple (&colors)[256]) {
@@ -58,9 +56,7 @@ int16_t writePcxFile(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, con
     // rebase, goes through the line buffer, where its pad byte is 0; the rows put there
     // never reach it.
     uint8_t* line = pwState.lineBuffer;
-    uint8_t* encoded = line + kEncodedAt;
-    // A line is encoded straight into the writer's block where its longest code fits;
-    // only the widest lines go through the line buffer.
+    // Each line is encoded straight into the writer's block.
     const size_t encodedBound = 2 * size_t{bytesPerLine} + 8;
     line[bytesPerLine - 1] = 0;
     for (int32_t y = miny; y <= maxy; ++y) {
@@ -71,13 +67,8 @@ int16_t writePcxFile(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, con
         } else if (cols != bytesPerLine) {
             row = static_cast<const uint8_t*>(std::memcpy(line, row, cols));
         }
-        if (encodedBound <= FileWriter::kBlock) {
-            uint8_t* to = out.room(encodedBound);
-            out.used(static_cast<size_t>(encodePcxLine(row, bytesPerLine, to) - to));
-        } else {
-            const uint8_t* end = encodePcxLine(row, bytesPerLine, encoded);
-            out.put(encoded, static_cast<size_t>(end - encoded));
-        }
+        uint8_t* to = out.room(encodedBound);
+        out.used(static_cast<size_t>(encodePcxLine(row, bytesPerLine, to) - to));
     }
     writePaletteBlock(out, colors);
     return out.commit() ? PW_OK : PW_MAKE_FAILED;
