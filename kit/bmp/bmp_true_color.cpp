@@ -7,6 +7,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "kit/core/little_endian.h"
 #include "kit/core/opened_file.h"
 
@@ -42,13 +46,39 @@ bool fromMask(uint32_t mask, uint8_t bitsPerPixel, uint8_t& shift, uint8_t& bits
     return (mask >> shift) == (bits == 32 ? ~0u : (1u << bits) - 1);  // one run of bits
 }
 
-void translate24(const uint8_t* in, uint32_t count, uint8_t* out) {
+void translate24Bytewise(const uint8_t* in, uint32_t count, uint8_t* out) {
     for (uint32_t i = 0; i < count; ++i, in += 3, out += 3) {
         out[0] = in[2];
         out[1] = in[1];
         out[2] = in[0];
     }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+
+// Four pixels at a time: sixteen bytes loaded, the first twelve turned around by threes
+// and stored; the four after them are written again by the next step, so the steps stop
+// where sixteen bytes would pass the row's end on either side.
+__attribute__((target("ssse3"))) void translate24Vector(const uint8_t* in, uint32_t count, uint8_t* out) {
+    const __m128i turn = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
+    uint32_t i = 0;
+    for (; i + 6 <= count; i += 4, in += 12, out += 12) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(bytes, turn));
+    }
+    translate24Bytewise(in, count - i, out);
+}
+
+void translate24(const uint8_t* in, uint32_t count, uint8_t* out) {
+    static const bool vector = __builtin_cpu_supports("ssse3");
+    vector ? translate24Vector(in, count, out) : translate24Bytewise(in, count, out);
+}
+
+#else
+
+void translate24(const uint8_t* in, uint32_t count, uint8_t* out) { translate24Bytewise(in, count, out); }
+
+#endif
 
 // 32 bits with blue, green, red in the low three bytes: the common layout, byte moves.
 void translate32(const uint8_t* in, uint32_t count, uint8_t* out) {

@@ -167,6 +167,35 @@ TEST_F(BmpTrueColor, MasksThatDescribeNoPixelAreRefused) {
     }
 }
 
+// 24-bit rows of every width up to past a few steps of four pixels, stored bottom-up and
+// top-down: every pixel comes out as stored, and no row reaches into another.
+TEST_F(BmpTrueColor, EveryWidthOf24BitRowsDecodesEachPixelInPlace) {
+    const std::string path = env.folder.file("w.bmp");
+    for (int width = 1; width <= 40; ++width)
+        for (const int height : {3, -3}) {
+            auto stored = [width](int x, int row, int c) { return uint8_t(x * 7 + row * 61 + c * 101); };
+            BmpFixture f;
+            f.width = width;
+            f.height = height;
+            f.bitsPerPixel = 24;
+            for (int row = 0; row < 3; ++row) {
+                for (int x = 0; x < width; ++x)
+                    for (int c = 0; c < 3; ++c) f.stored.push_back(stored(x, row, c));
+                while (f.stored.size() % 4) f.stored.push_back(0xEE);
+            }
+            pwtest::writeBytes(path, f.bytes());
+            FullColorPicture full;
+            ASSERT_EQ(decodeBmpFullColor(path.c_str(), full), PW_OK) << width;
+            for (int row = 0; row < 3; ++row) {
+                const uint8_t* out = height > 0 ? full.rowFromBottom(uint32_t(row)) : full.rowFromTop(uint32_t(row));
+                for (int x = 0; x < width; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        ASSERT_EQ(out[3 * x + c], stored(x, row, 2 - c))
+                            << width << " wide, height " << height << ", row " << row << ", x " << x << ", channel " << c;
+            }
+        }
+}
+
 // A picture of few colours keeps each of them exactly, from palette entry 10 on;
 // rows come bottom row first, or top row first with a negative height, and only the
 // part inside the buffer is drawn.
