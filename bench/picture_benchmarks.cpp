@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "kit/bmp/bmp_true_color.h"
+#include "kit/core/exact_pixels.h"
+#include "kit/pcx/pcx_encode.h"
 #include "plain_save.h"
 #include "program_screen.h"
 #include "registry.h"
@@ -134,27 +136,52 @@ void makePng(benchmark::State& state, PictureFile opened, std::string target) {
     state.counters["file_bytes"] = static_cast<double>(fileBytes(target).size());
 }
 
+// The bytes a writer gives for the picture, written once to target; empty (and the
+// benchmark skipped) if it could not.
+std::vector<uint8_t> writtenBytes(benchmark::State& state, const PictureFile& opened, int colors,
+                                  const std::string& target) {
+    ProgramScreen program(24, kWidth, kHeight);
+    if (!openedWhole(state, program, opened)) return {};
+    const int16_t made = colors == 0 ? pwMakePcx(0, kWidth - 1, 0, kHeight - 1, target.c_str())
+                                     : pwMakeBmp(0, kWidth - 1, 0, kHeight - 1, static_cast<int16_t>(colors),
+                                                 target.c_str());
+    if (made != PW_OK) {
+        state.SkipWithError(("cannot write " + target).c_str());
+        return {};
+    }
+    return fileBytes(target);
+}
+
 // What the system alone takes to save the bytes that a writer gives, in the same way:
 // a new file beside the target, writes of 64 KiB, close, rename over the target.
 void saveFloor(benchmark::State& state, PictureFile opened, int colors, std::string target) {
-    {
-        ProgramScreen program(24, kWidth, kHeight);
-        if (!openedWhole(state, program, opened)) return;
-        const int16_t made = colors == 0 ? pwMakePcx(0, kWidth - 1, 0, kHeight - 1, target.c_str())
-                                         : pwMakeBmp(0, kWidth - 1, 0, kHeight - 1, static_cast<int16_t>(colors),
-                                                     target.c_str());
-        if (made != PW_OK) {
-            state.SkipWithError(("cannot write " + target).c_str());
-            return;
-        }
-    }
-    const std::vector<uint8_t> bytes = fileBytes(target);
-    for (auto _ : state) {
+    const std::vector<uint8_t> bytes = writtenBytes(state, opened, colors, target);
+    if (bytes.empty()) return;
+    for (auto _ : state)
         if (!saveBytesPlainly(bytes, target)) {
             state.SkipWithError(("cannot write " + target).c_str());
             break;
         }
-    }
+}
+
+// The same bytes through the kit's safe save (plain_save.h).
+void safeSaveFloor(benchmark::State& state, PictureFile opened, int colors, std::string target) {
+    const std::vector<uint8_t> bytes = writtenBytes(state, opened, colors, target);
+    if (bytes.empty()) return;
+    for (auto _ : state)
+        if (!saveBytesSafely(bytes, target)) {
+            state.SkipWithError(("cannot write " + target).c_str());
+            break;
+        }
+}
+
+// The PCX run-length encoder alone, over the rows the Open left in the buffer.
+void encodePcxRows(benchmark::State& state, PictureFile opened) {
+    ProgramScreen program(24, kWidth, kHeight);
+    if (!openedWhole(state, program, opened)) return;
+    std::vector<uint8_t> out(2 * kWidth + 16);
+    for (auto _ : state)
+        for (int32_t y = 0; y < kHeight; ++y) benchmark::DoNotOptimize(encodePcxLine(activeRow(y), kWidth, out.data()));
 }
 
 }  // namespace
@@ -191,7 +218,11 @@ void registerPictureBenchmarks(const Workloads& w) {
         benchmark::RegisterBenchmark(("floor/save/" + std::string(writer.name).substr(5)).c_str(), saveFloor,
                                      opened, writer.colors, target + ".plain")
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("floor/safe-save/" + std::string(writer.name).substr(5)).c_str(),
+                                     safeSaveFloor, opened, writer.colors, target + ".safe")
+            ->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("encode/pcx-photo", encodePcxRows, files[4])->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("decode/bmp24-photo", fullColorDecode, files.back())->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("make/png/photo", makePng, files[0], w.scratch + "/out.png")->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("make/png/flat", makePng, files[1], w.scratch + "/outflat.png")

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/large_write.h"
+#include "platform/safe_file.h"
+
 namespace pwbench {
 
 bool saveBytesPlainly(const std::vector<uint8_t>& bytes, const std::string& target) {
@@ -21,6 +24,17 @@ bool saveBytesPlainly(const std::vector<uint8_t>& bytes, const std::string& targ
     }
     ok = close(fd) == 0 && ok;
     return ok && rename(temp.c_str(), target.c_str()) == 0;
+}
+
+bool saveBytesSafely(const std::vector<uint8_t>& bytes, const std::string& target) {
+    char temp[4352];
+    const HFILE file = CreateTempBeside(target.c_str(), temp, sizeof temp);
+    if (file == HFILE_ERROR) return false;
+    if (WriteLarge(file, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) {
+        DiscardTempFile(file, temp);
+        return false;
+    }
+    return CommitTempFile(file, temp, target.c_str()) != FALSE;
 }
 
 }  // namespace pwbench

@@ -11,4 +11,10 @@ namespace pwbench {
 // A new file beside target, writes of 64 KiB, close, rename over target.
 bool saveBytesPlainly(const std::vector<uint8_t>& bytes, const std::string& target);
 
+// The same bytes through the kit's own safe save, as its writers make it (the target's
+// kind, links, mode and owner looked at, an unnamed file, one large write, linked and
+// renamed over the target), without a picture to encode: how much of a writer's time
+// that save takes.
+bool saveBytesSafely(const std::vector<uint8_t>& bytes, const std::string& target);
+
 }  // namespace pwbench

@@ -41,6 +41,9 @@ for _name in _PICTURES:
 ROWS.append(("decode/bmp24-photo", 3 * PICTURE_BYTES, [("peer", 0.5)]))
 for _name in ("bmp256-photo", "bmp256-flat", "bmp16-photo", "bmp2-photo", "pcx-photo", "pcx-flat"):
     ROWS.append(("make/" + _name, PICTURE_BYTES, [("peer", 0.5), ("os", 1.2)]))
+# The PCX writer's run-length encoder alone, on the rows it writes: with the safe save of
+# the same bytes (floor/safe-save), what make/pcx-photo is made of.
+ROWS.append(("encode/pcx-photo", PICTURE_BYTES, []))
 for _name in ("png/photo", "png/flat"):
     ROWS.append(("make/" + _name, PICTURE_BYTES, [("peer", 0.5), ("size", 1.0)]))
 for _flic in ("a.fli", "2422.flc"):
@@ -210,7 +213,10 @@ FLOORS = [("floor/memcpy/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, F
          [("floor/memset/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, FRAME_BYTES)] + \
          [(r[0].replace("display/", "floor/read/"), 0, []) for r in ROWS if r[0].startswith("display/")] + \
          [(r[0].replace("make/", "floor/save/"), 0, []) for r in ROWS if r[0].startswith("make/")] + \
-         [("floor/" + r[0], 0, []) for r in ROWS if r[0].startswith("process/")]
+         [("floor/" + r[0], 0, []) for r in ROWS if r[0].startswith("process/")] + \
+         [(r[0].replace("make/", "floor/safe-save/"), 0, []) for r in ROWS
+          if r[0].startswith("make/") and not r[0].startswith("make/png/")] + \
+         [("floor/safe-save/" + r[0], 0, []) for r in ROWS if r[0].startswith("process/")]
 
 
 def os_floor(name):
@@ -370,6 +376,10 @@ def table(ours, theirs, our_files=None):
     if any(n.startswith("process/") for n in ours):
         out.append("process figures are pwtool run whole, from its start to its exit; their ours/OS is against"
                    " saving the same files plainly (floor/process)")
+    if any(n.startswith("floor/safe-save/") for n in ours):
+        out.append("floor/safe-save: the same bytes through the kit's own save (the target looked at, an"
+                   " unnamed file, one large write, linked and renamed over the target), without the work"
+                   " that makes them: the part of a writer's or of pwtool's time that is the save")
     if any(n.startswith(("floor/read/", "floor/save/")) for n in ours):
         out.append("ours/OS: against what the system alone takes to read the same file whole (floor/read)"
                    " or to save the same bytes beside the target and rename them over it (floor/save)")

@@ -1,7 +1,8 @@
 // pwtool run whole, as users run it: every frame of a.fli written as BMP files, from the
 // program's start to its exit. One iteration is one run, into the same folder each time
 // (the files of the run before are replaced, as a user's second run replaces them).
-// Beside it, the floor: the same files' bytes saved plainly, in this process.
+// Beside it, the floor: the same files' bytes saved plainly, in this process, and saved
+// through the kit's safe save.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -68,6 +69,21 @@ void framesFloor(benchmark::State& state, std::string flic, std::string folder) 
             }
 }
 
+// The same files through the kit's safe save, in this process.
+void framesSafeFloor(benchmark::State& state, std::string flic, std::string folder) {
+    const std::vector<SavedFile> files = filesOfOneRun(flic, folder);
+    if (files.empty()) {
+        state.SkipWithError(("pwtool frames failed on " + flic).c_str());
+        return;
+    }
+    for (auto _ : state)
+        for (const SavedFile& f : files)
+            if (!saveBytesSafely(f.bytes, f.path)) {
+                state.SkipWithError(("cannot write " + f.path).c_str());
+                return;
+            }
+}
+
 }  // namespace
 
 void registerToolBenchmarks(const Workloads& w) {
@@ -77,6 +93,10 @@ void registerToolBenchmarks(const Workloads& w) {
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("floor/process/frames/a.fli", framesFloor, w.aFli, w.scratch + "/frames-floor")
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("floor/safe-save/process/frames/a.fli", framesSafeFloor, w.aFli,
+                                 w.scratch + "/frames-safe")
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
 }
