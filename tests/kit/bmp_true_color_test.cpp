@@ -173,7 +173,7 @@ TEST_F(BmpTrueColor, EveryWidthOf24BitRowsDecodesEachPixelInPlace) {
     const std::string path = env.folder.file("w.bmp");
     for (int width = 1; width <= 40; ++width)
         for (const int height : {3, -3}) {
-            auto stored = [width](int x, int row, int c) { return uint8_t(x * 7 + row * 61 + c * 101); };
+            auto stored = [](int x, int row, int c) { return uint8_t(x * 7 + row * 61 + c * 101); };
             BmpFixture f;
             f.width = width;
             f.height = height;
