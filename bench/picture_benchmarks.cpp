@@ -152,24 +152,14 @@ std::vector<uint8_t> writtenBytes(benchmark::State& state, const PictureFile& op
     return fileBytes(target);
 }
 
-// What the system alone takes to save the bytes that a writer gives, in the same way:
-// a new file beside the target, writes of 64 KiB, close, rename over the target.
-void saveFloor(benchmark::State& state, PictureFile opened, int colors, std::string target) {
+// What the system alone takes to save the bytes that a writer gives, in the same way
+// (saveBytesPlainly: a new file beside the target, writes of 64 KiB, close, rename over
+// the target), or what the kit's safe save takes for them (saveBytesSafely).
+void savedBy(benchmark::State& state, SaveBytes save, PictureFile opened, int colors, std::string target) {
     const std::vector<uint8_t> bytes = writtenBytes(state, opened, colors, target);
     if (bytes.empty()) return;
     for (auto _ : state)
-        if (!saveBytesPlainly(bytes, target)) {
-            state.SkipWithError(("cannot write " + target).c_str());
-            break;
-        }
-}
-
-// The same bytes through the kit's safe save (plain_save.h).
-void safeSaveFloor(benchmark::State& state, PictureFile opened, int colors, std::string target) {
-    const std::vector<uint8_t> bytes = writtenBytes(state, opened, colors, target);
-    if (bytes.empty()) return;
-    for (auto _ : state)
-        if (!saveBytesSafely(bytes, target)) {
+        if (!save(bytes, target)) {
             state.SkipWithError(("cannot write " + target).c_str());
             break;
         }
@@ -215,11 +205,11 @@ void registerPictureBenchmarks(const Workloads& w) {
         const std::string target = w.scratch + "/" + writer.file;
         benchmark::RegisterBenchmark(writer.name, make, opened, writer.colors, target)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("floor/save/" + std::string(writer.name).substr(5)).c_str(), saveFloor,
-                                     opened, writer.colors, target + ".plain")
+        benchmark::RegisterBenchmark(("floor/save/" + std::string(writer.name).substr(5)).c_str(), savedBy,
+                                     saveBytesPlainly, opened, writer.colors, target + ".plain")
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("floor/safe-save/" + std::string(writer.name).substr(5)).c_str(),
-                                     safeSaveFloor, opened, writer.colors, target + ".safe")
+        benchmark::RegisterBenchmark(("floor/safe-save/" + std::string(writer.name).substr(5)).c_str(), savedBy,
+                                     saveBytesSafely, opened, writer.colors, target + ".safe")
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("encode/pcx-photo", encodePcxRows, files[4])->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,9 @@
 
 namespace pwbench {
 
+// How a floor saves a file's bytes at target; false when it could not.
+using SaveBytes = bool (*)(const std::vector<uint8_t>& bytes, const std::string& target);
+
 // A new file beside target, writes of 64 KiB, close, rename over target.
 bool saveBytesPlainly(const std::vector<uint8_t>& bytes, const std::string& target);
 

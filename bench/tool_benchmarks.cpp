@@ -55,7 +55,8 @@ std::vector<SavedFile> filesOfOneRun(const std::string& flic, const std::string&
     return files;
 }
 
-void framesFloor(benchmark::State& state, std::string flic, std::string folder) {
+// The same files saved again in this process, plainly or through the kit's safe save.
+void framesSavedBy(benchmark::State& state, SaveBytes save, std::string flic, std::string folder) {
     const std::vector<SavedFile> files = filesOfOneRun(flic, folder);
     if (files.empty()) {
         state.SkipWithError(("pwtool frames failed on " + flic).c_str());
@@ -63,22 +64,7 @@ void framesFloor(benchmark::State& state, std::string flic, std::string folder) 
     }
     for (auto _ : state)
         for (const SavedFile& f : files)
-            if (!saveBytesPlainly(f.bytes, f.path)) {
-                state.SkipWithError(("cannot write " + f.path).c_str());
-                return;
-            }
-}
-
-// The same files through the kit's safe save, in this process.
-void framesSafeFloor(benchmark::State& state, std::string flic, std::string folder) {
-    const std::vector<SavedFile> files = filesOfOneRun(flic, folder);
-    if (files.empty()) {
-        state.SkipWithError(("pwtool frames failed on " + flic).c_str());
-        return;
-    }
-    for (auto _ : state)
-        for (const SavedFile& f : files)
-            if (!saveBytesSafely(f.bytes, f.path)) {
+            if (!save(f.bytes, f.path)) {
                 state.SkipWithError(("cannot write " + f.path).c_str());
                 return;
             }
@@ -92,10 +78,11 @@ void registerToolBenchmarks(const Workloads& w) {
         ->UseManualTime()
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("floor/process/frames/a.fli", framesFloor, w.aFli, w.scratch + "/frames-floor")
+    benchmark::RegisterBenchmark("floor/process/frames/a.fli", framesSavedBy, saveBytesPlainly, w.aFli,
+                                 w.scratch + "/frames-floor")
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("floor/safe-save/process/frames/a.fli", framesSafeFloor, w.aFli,
+    benchmark::RegisterBenchmark("floor/safe-save/process/frames/a.fli", framesSavedBy, saveBytesSafely, w.aFli,
                                  w.scratch + "/frames-safe")
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
