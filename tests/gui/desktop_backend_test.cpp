@@ -371,7 +371,9 @@ TEST_F(DesktopProgram, SaveDialogProposesTheNameAndAsksOnceAboutAnExistingFile) 
     pwtest::TempFolder folder;
     std::ofstream(folder.file("PICTURE.BMP")) << "x";
     pwtest::InFolder inside(folder.path());
-    for (const char* typed : {"", "type .BMP"}) {  // as proposed, or with the extension typed
+    // As proposed, or with the extension typed; typed slowly, so that a busy machine takes
+    // each key, and the chooser's completion of each, before the next.
+    for (const char* typed : {"", "type --delay 100 .BMP"}) {
         std::string count = folder.file("left.txt");
         std::string script = guitest::answerScript("Save As", std::string("key End ") + typed) +
                              "xdotool key Return; first=$id; " +
