@@ -163,7 +163,9 @@ void FlicCanvas::clearToBlack() const {
         for (int32_t y = area.top(); y < area.y + area.endRow; ++y) fill(row(y), area.x, 0, area.width);
         drawn->clearedAll();
         ++flicWork.clears;
-        flicWork.blackPixels += static_cast<uint64_t>(area.columns()) * static_cast<uint64_t>(area.rows());
+        // A placement wholly outside the buffer has negative sides and clears nothing.
+        if (!area.empty())
+            flicWork.blackPixels += static_cast<uint64_t>(area.columns()) * static_cast<uint64_t>(area.rows());
         return;
     }
     drawn->takeListed([&](int32_t r, FlicDrawn::Span s) {
