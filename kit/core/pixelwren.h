@@ -341,8 +341,8 @@ using PwProgress = void (*)(void* user, uint16_t frame, uint16_t frames);
 // header's speed as the delays (equal consecutive frames become one, shown as long as they
 // were). Decodes into the active buffer, which must be at least the flic's size, with its
 // own values: the player's translation is left the identity, as a flag-8 palette chunk
-// leaves it. progress (when not nullptr) is told of each frame. PW_OK, the failures of
-// pwFlicOpen, or PW_MAKE_FAILED.
+// leaves it. progress (when not nullptr) is told of each frame, and must leave the
+// buffer as it is. PW_OK, the failures of pwFlicOpen, or PW_MAKE_FAILED.
 int16_t pwFlicToGif(const char* flicPath, const char* gifPath, PwProgress progress, void* user);
 
 // --- flic writer -----------------------------------------------------------------------

@@ -25,6 +25,7 @@ struct OwnValues {
     FlicDrawn drawn;
 };
 OwnValues ownValues;
+FlicRowsDrawn rowsDrawn;
 
 bool samePlacement(const Placement& a) {
     const OwnValues& o = ownValues;
@@ -90,8 +91,11 @@ void releaseFlicCanvasOf(const uint8_t* bits) {
     if (ownValues.bits == bits) resetFlicCanvas();
 }
 
+FlicRowsDrawn flicRowsDrawn() { return rowsDrawn; }
+void forgetFlicRowsDrawn() { rowsDrawn = FlicRowsDrawn{}; }
+
 FlicCanvas FlicCanvas::bind(const Placement& area, uint16_t flags) {
-    FlicCanvas canvas{area, flags, nullptr, nullptr};
+    FlicCanvas canvas{area, flags, nullptr, nullptr, &rowsDrawn};
     // No larger than the buffer, which is within the limit of a buffer.
     if (!samePlacement(area) && !ownValuesFor(area)) return canvas;
     canvas.own = ownValues.pixels.get();

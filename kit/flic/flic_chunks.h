@@ -6,6 +6,7 @@
 
 #include "flic_drawn.h"
 #include "flic_reader.h"
+#include "flic_rows_drawn.h"
 #include "kit/core/placement.h"
 
 // One row as the decoders write it: the row of the active buffer (nullptr when it lies
@@ -29,6 +30,7 @@ struct FlicCanvas {
     uint16_t flags;  // of the current call, for the palette step
     uint8_t* own;    // area.columns() x area.rows(): buffer column area.left(), row area.top() first
     FlicDrawn* drawn;  // where own may differ from 0 since the call's last black
+    FlicRowsDrawn* rows;  // the buffer rows this call has handed out to be written
 
     // The canvas of this placement; own is nullptr when its values cannot be had.
     static FlicCanvas bind(const Placement& area, uint16_t flags);
@@ -36,6 +38,7 @@ struct FlicCanvas {
     // Row y of the active buffer, which is the flic's row y - area.y.
     FlicRow row(int32_t y) const {
         if (y < 0 || y >= area.bufferHeight) return {nullptr, nullptr, 0};
+        rows->note(y);
         uint8_t* shown = pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride;
         const int32_t r = y - area.top();
         if (r < 0 || r >= area.rows() || area.columns() <= 0) return {shown, nullptr, 0};

@@ -101,6 +101,7 @@ void rewindToNextChunk(FlicContext& ctx, const FlicReader& in, bool fromMemory) 
 }  // namespace
 
 int16_t pwFlicPlayFrames(FlicContext* ctx, uint16_t count, uint16_t flags) {
+    forgetFlicRowsDrawn();
     if (pwState.active < 0 || count == 0 || !ctx) return 0;
     ctx->fromMemory = 0;
     pwState.file = ctx->handle;

@@ -1,7 +1,11 @@
 // pwFlicToGif: the frames a flic's header counts, decoded with their own values and
 // colours, each given to the GIF writer with its share of the header's speed.
+#include <algorithm>
+
+#include "gif_writer.h"
 #include "kit/core/little_endian.h"
 #include "kit/core/pixelwren.h"
+#include "kit/flic/flic_rows_drawn.h"
 
 namespace {
 
@@ -29,6 +33,14 @@ private:
     uint64_t speed_ = 0, unitsPerSecond_ = 1, frames_ = 0, end_ = 0;
 };
 
+// Nothing but the player draws into the buffer between two frames, so the rows it did
+// not draw hold what they held for the frame before.
+GifRows rowsDrawn() {
+    const FlicRowsDrawn rows = flicRowsDrawn();
+    if (rows.first >= rows.end) return {0, 0};
+    return {static_cast<uint32_t>(std::max(rows.first, 0)), static_cast<uint32_t>(rows.end)};
+}
+
 bool bufferHolds(uint16_t width, uint16_t height) {
     return pwState.active >= 0 && pwState.bits && pwState.width >= width && pwState.height >= height;
 }
@@ -44,7 +56,7 @@ uint16_t writeFrames(FlicContext& ctx, PwGifWriter* gif, FrameClock& clock, PwPr
     while (ok && written < ctx.frames) {
         if (pwFlicPlayFrames(&ctx, 1, PW_NO_REDUCTION | PW_NO_DELAY) != 1) break;
         pwFlicColors(&table);
-        ok = pwGifFrame(gif, &table, clock.nextDelay()) == PW_OK;
+        ok = storeGifFrame(gif, &table, clock.nextDelay(), rowsDrawn()) == PW_OK;
         ++written;
         if (progress) progress(user, written, ctx.frames);
     }

@@ -83,10 +83,12 @@ void copyRect(GifPicture& picture, const GifPicture& from, GifRect r, uint16_t w
     }
 }
 
-GifRect changedRect(const GifPicture& before, const ActiveFrame& frame) {
+GifRect changedRect(const GifPicture& before, const ActiveFrame& frame, GifRows mayDiffer) {
     const bool sameColors = std::memcmp(before.keys, frame.keys, sizeof frame.keys) == 0;
     int64_t top = -1, bottom = -1, left = frame.width, right = -1;
-    for (uint32_t y = 0; y < frame.height; ++y) {
+    const uint32_t from = sameColors ? mayDiffer.first : 0;
+    const uint32_t to = sameColors ? std::min<uint32_t>(mayDiffer.end, frame.height) : frame.height;
+    for (uint32_t y = from; y < to; ++y) {
         const RowPair p{before.pixels.get() + y * frame.width, frame.row(y), before.keys, frame.keys, sameColors};
         // Most rows are alike; the C library's compare is the fastest way to see it.
         if (sameColors && std::memcmp(p.before, p.after, frame.width) == 0) continue;

@@ -47,6 +47,13 @@ void takeFrame(GifPicture& picture, const ActiveFrame& frame);
 // The pixels of r only, from the frame or from another picture; the keys stay as they were.
 void takeRect(GifPicture& picture, const ActiveFrame& frame, GifRect r);
 void copyRect(GifPicture& picture, const GifPicture& from, GifRect r, uint16_t width);
+// Rows [first, end) of the frame, the only ones that may hold other values than the
+// picture before it.
+struct GifRows {
+    uint32_t first, end;
+};
+
 // The smallest rectangle that holds every pixel of the frame whose colour differs from
-// the picture's; empty when none does.
-GifRect changedRect(const GifPicture& before, const ActiveFrame& frame);
+// the picture's; empty when none does. Under the same colours only the rows that may hold
+// other values are looked at.
+GifRect changedRect(const GifPicture& before, const ActiveFrame& frame, GifRows mayDiffer);

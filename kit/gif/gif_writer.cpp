@@ -80,6 +80,10 @@ int16_t pwGifBegin(const char* path, uint16_t width, uint16_t height, PwGifWrite
 }
 
 int16_t pwGifFrame(PwGifWriter* gif, const PwColorTable* table, uint16_t delay) {
+    return storeGifFrame(gif, table, delay, {0, gif ? gif->height : 0u});
+}
+
+int16_t storeGifFrame(PwGifWriter* gif, const PwColorTable* table, uint16_t delay, GifRows mayDiffer) {
     if (!gif) return PW_MAKE_FAILED;
     PwGifWriter& w = *gif;
     if (w.failed || !frameFits(w, table)) {
@@ -92,7 +96,7 @@ int16_t pwGifFrame(PwGifWriter* gif, const PwColorTable* table, uint16_t delay) 
         holdBack(w, {0, 0, w.width, w.height}, delay);
         return PW_OK;
     }
-    const GifRect change = changedRect(w.pending, frame);
+    const GifRect change = changedRect(w.pending, frame, mayDiffer);
     if (change.empty() && w.pendingDelay + delay <= 0xFFFF) {
         w.pendingDelay += delay;  // the same picture, shown for longer
         return PW_OK;

@@ -33,3 +33,6 @@ struct PwGifWriter {
 // Stores a frame: pending with its rectangle, over shown (none for the first frame).
 bool writeGifFrame(PwGifWriter& w, const GifPicture& frame, const GifPicture* before, GifRect rect,
                    uint16_t delay);
+// pwGifFrame for a frame of which only the rows in mayDiffer can hold other values than
+// the frame before it (the flic player knows which rows it drew).
+int16_t storeGifFrame(PwGifWriter* gif, const PwColorTable* table, uint16_t delay, GifRows mayDiffer);

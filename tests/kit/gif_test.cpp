@@ -358,6 +358,65 @@ std::string contents(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// --- frames of deltas ------------------------------------------------------------------
+
+// A type 12 delta that writes value in n pixels of row y, from column x.
+Bytes byteDeltaRow(uint16_t y, uint8_t x, uint8_t n, uint8_t value) {
+    Bytes data;
+    put16(data, y);
+    put16(data, 1);  // one line
+    data += {1, x, n};
+    data.insert(data.end(), n, value);
+    return chunk(12, data);
+}
+
+// A type 7 delta that skips down to row 2 and writes a pair at column 4 there, then skips
+// to row 6 and writes only its last column's pixel.
+Bytes wordDeltaRows(uint8_t value) {
+    Bytes data;
+    put16(data, 2);             // lines
+    put16(data, 0x10000 - 2);   // skip 2 lines
+    put16(data, 1);             // one packet: skip 4, one pair
+    data += {4, 1, value, value};
+    put16(data, 0x10000 - 3);   // skip 3 lines
+    put16(data, 0x8000 | value);
+    put16(data, 0);             // no packets
+    return chunk(7, data);
+}
+
+// The flic player tells the GIF writer which rows it drew, and only those are compared
+// while the colours stay: the GIF must be the one that comparing every row gives.
+TEST_F(FlicFixtureToGif, FramesOfDeltasGiveTheGifThatComparingEveryRowGives) {
+    PW_NEED_PILLOW();
+    const std::vector<std::vector<Bytes>> frames = {
+        {fourColors(), literal(noise())},
+        {byteDeltaRow(5, 2, 3, 3)},
+        {wordDeltaRows(1)},
+        {},
+        {chunk(4, colors({{2, {255, 255, 0}}}))},  // value 2 turns yellow wherever it is
+        {byteDeltaRow(0, 0, kW, 1), byteDeltaRow(7, 10, 2, 0)},
+        {chunk(13, {})},
+        {chunk(15, solidByteRun(kW, kH, 2))},
+    };
+    convert(frames);
+    const std::string whole = kit.env.folder.file("every-row.gif");
+    PwGifWriter* gif = nullptr;
+    ASSERT_EQ(pwGifBegin(whole.c_str(), kW, kH, &gif), PW_OK);
+    pwtest::identityRemap();
+    FlicContext ctx{};
+    ASSERT_EQ(pwFlicOpen(flicPath.c_str(), &ctx), PW_OK);
+    PwColorTable table;
+    for (size_t k = 0; k < frames.size(); ++k) {
+        ASSERT_EQ(pwFlicPlayFrames(&ctx, 1, PW_NO_REDUCTION | PW_NO_DELAY), 1) << "frame " << k + 1;
+        pwFlicColors(&table);
+        ASSERT_EQ(pwGifFrame(gif, &table, 3), PW_OK) << "frame " << k + 1;  // 30 ms
+    }
+    pwFlicClose(&ctx);
+    ASSERT_EQ(pwGifEnd(gif, true), PW_OK);
+    EXPECT_EQ(contents(gifPath), contents(whole));
+    EXPECT_EQ(layout.images.size(), frames.size() - 1) << "the empty frame adds its delay to the one before";
+}
+
 class GifFailure : public ::testing::Test {
 protected:
     GifFailure() : kit(kW, kH) {
