@@ -8,6 +8,7 @@
 #include "flic_chunks.h"
 #include "flic_work.h"
 #include "kit/core/buffer_release.h"
+#include "kit/core/map_bytes.h"
 #include "kit/core/start_state.h"
 
 namespace {
@@ -72,16 +73,7 @@ bool clipRun(int32_t width, int32_t& x, int32_t& n, int32_t& skipped) {
     return n > 0;
 }
 
-// Eight pixels gathered into one 8-byte store, then the rest one by one.
-void translate(uint8_t* out, const uint8_t* src, int32_t n) {
-    int32_t j = 0;
-    for (; j + 8 <= n; j += 8) {
-        uint64_t eight = 0;
-        for (int k = 7; k >= 0; --k) eight = eight << 8 | flicRemap[src[j + k]];
-        std::memcpy(out + j, &eight, 8);
-    }
-    for (; j < n; ++j) out[j] = flicRemap[src[j]];
-}
+void translate(uint8_t* out, const uint8_t* src, int32_t n) { mapBytes(out, src, n, flicRemap); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "gif_plan.h"
 #include "gif_writer.h"
+#include "kit/core/map_bytes.h"
 
 namespace {
 
@@ -19,10 +20,7 @@ bool changes(const GifPicture* before, const GifPicture& frame, uint32_t i) {
 void fillRow(uint8_t* out, const GifPicture& frame, const GifPicture* before, uint32_t start, uint16_t n,
              const Encoding& e) {
     const uint8_t* in = frame.pixels.get() + start;
-    if (e.transparent < 0) {
-        for (uint16_t x = 0; x < n; ++x) out[x] = e.map[in[x]];
-        return;
-    }
+    if (e.transparent < 0) return mapBytes(out, in, n, e.map);
     const auto clear = static_cast<uint8_t>(e.transparent);
     for (uint16_t x = 0; x < n; ++x) out[x] = changes(before, frame, start + x) ? e.map[in[x]] : clear;
 }
