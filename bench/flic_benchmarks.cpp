@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "plain_save.h"
 #include "program_screen.h"
 #include "registry.h"
 
@@ -97,6 +98,23 @@ void flicToGif(benchmark::State& state, std::string path, std::string target) {
     state.counters["bytes"] = static_cast<double>(written.st_size);
 }
 
+// What saving the GIF's bytes alone takes, plainly or through the kit's safe save: the
+// part of a gif/ row that is the file, not the frames.
+void gifSavedBy(benchmark::State& state, SaveBytes save, std::string path, std::string target) {
+    OpenFlic flic(state, path, 24);
+    if (!flic.opened()) return;
+    if (pwFlicToGif(path.c_str(), target.c_str(), nullptr, nullptr) != PW_OK) {
+        state.SkipWithError(("cannot write " + target).c_str());
+        return;
+    }
+    const std::vector<uint8_t> bytes = fileBytes(target);
+    for (auto _ : state)
+        if (!save(bytes, target)) {
+            state.SkipWithError(("cannot write " + target).c_str());
+            break;
+        }
+}
+
 // A 320x200 flic whose every frame changes every colour and no pixel, written by the
 // kit's flic writer: each frame is a palette step and a translation of the whole
 // rectangle again, the dearest frame a file without a picture change can hold.
@@ -149,8 +167,14 @@ void registerFlicBenchmarks(const Workloads& w) {
             benchmark::RegisterBenchmark((name + "/decode+paste/depth" + std::to_string(depth)).c_str(), playFlic,
                                          file.path, true, depth)
                 ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((std::string("gif/") + file.name).c_str(), flicToGif, file.path,
-                                     w.scratch + "/" + file.name + ".gif")
+        const std::string gif = w.scratch + "/" + file.name + ".gif";
+        benchmark::RegisterBenchmark((std::string("gif/") + file.name).c_str(), flicToGif, file.path, gif)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("floor/save/gif/") + file.name).c_str(), gifSavedBy,
+                                     saveBytesPlainly, file.path, gif + ".plain")
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("floor/safe-save/gif/") + file.name).c_str(), gifSavedBy,
+                                     saveBytesSafely, file.path, gif + ".safe")
             ->Unit(benchmark::kMicrosecond);
     }
 }

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,11 +108,6 @@ void readFloor(benchmark::State& state, PictureFile file) {
         }
         benchmark::DoNotOptimize(got);
     }
-}
-
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The PNG writer on the picture in its own colours: the file shown again with its own

@@ -6,11 +6,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "platform/large_write.h"
 #include "platform/safe_file.h"
 
 namespace pwbench {
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 bool saveBytesPlainly(const std::vector<uint8_t>& bytes, const std::string& target) {
     std::string temp = target + ".XXXXXX";

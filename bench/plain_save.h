@@ -8,6 +8,9 @@
 
 namespace pwbench {
 
+// The whole of a file; empty when it cannot be read.
+std::vector<uint8_t> fileBytes(const std::string& path);
+
 // How a floor saves a file's bytes at target; false when it could not.
 using SaveBytes = bool (*)(const std::vector<uint8_t>& bytes, const std::string& target);
 

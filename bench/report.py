@@ -67,7 +67,7 @@ ROWS += [
 # --- a flic to an animated GIF: one whole file each, and the file's size ------------------
 # SIZE_ROWS: workload name, target: ours at most r times the smallest peer's file.
 for _flic in ("a.fli", "2422.flc"):
-    ROWS.append(("gif/" + _flic, 0, [("peer", 0.5)]))
+    ROWS.append(("gif/" + _flic, 0, [("peer", 0.5), ("os", 1.2)]))
 SIZE_ROWS = [("gif/a.fli", 1.0), ("gif/2422.flc", 1.0)]
 # pwtool frames whole, start to exit, against ffmpeg writing the same BMP files.
 ROWS.append(("process/frames/a.fli", 0, [("peer", 0.5), ("os", 1.2)]))
@@ -216,13 +216,16 @@ FLOORS = [("floor/memcpy/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, F
          [("floor/" + r[0], 0, []) for r in ROWS if r[0].startswith("process/")] + \
          [(r[0].replace("make/", "floor/safe-save/"), 0, []) for r in ROWS
           if r[0].startswith("make/") and not r[0].startswith("make/png/")] + \
-         [("floor/safe-save/" + r[0], 0, []) for r in ROWS if r[0].startswith("process/")]
+         [("floor/safe-save/" + r[0], 0, []) for r in ROWS if r[0].startswith("process/")] + \
+         [(prefix + r[0], 0, []) for r in ROWS if r[0].startswith("gif/")
+          for prefix in ("floor/save/", "floor/safe-save/")]
 
 
 def os_floor(name):
     """The benchmark of what the system alone takes for a workload's file: reading it
     whole for a display, saving the same bytes plainly for a writer."""
-    for ours, floor in (("display/", "floor/read/"), ("make/", "floor/save/"), ("process/", "floor/process/")):
+    for ours, floor in (("display/", "floor/read/"), ("make/", "floor/save/"), ("process/", "floor/process/"),
+                        ("gif/", "floor/save/gif/")):
         if name.startswith(ours):
             return floor + name[len(ours):]
     return None
