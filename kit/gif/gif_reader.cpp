@@ -148,12 +148,19 @@ void dispose(PwGifReader& r, const PwGifFrame& f) {
     for (int y = 0; y < f.height; ++y) std::fill_n(screenRow(r, f.top + y) + f.left, f.width, r.background);
 }
 
-// Gives each colour first shown an entry that no pixel of this screen shows.
+// Gives each colour first shown an entry that no pixel of this screen shows. A pixel of
+// the colour just looked at needs no second look: most of a screen is runs of one colour,
+// and a screen is looked at whole for every frame.
 bool assignEntries(PwGifReader& r) {
     std::array<bool, 256> inUse{};
     r.fresh.clear();
     r.seen.clear();
+    bool looked = false;
+    uint32_t last = 0;
     for (uint32_t c : r.screen) {
+        if (looked && c == last) continue;
+        looked = true;
+        last = c;
         const auto known = r.indexOf.find(c);
         if (known != r.indexOf.end())
             inUse[known->second] = true;
@@ -173,10 +180,20 @@ bool assignEntries(PwGifReader& r) {
 }
 
 void showScreen(PwGifReader& r, PwColorTable& table) {
+    // Every colour of the screen has its entry (assignEntries); runs of one colour take
+    // the entry looked up for their first pixel.
+    uint32_t last = r.screen.empty() ? 0 : r.screen.front();
+    uint8_t entry = r.screen.empty() ? 0 : r.indexOf.find(last)->second;
     for (int y = 0; y < r.height(); ++y) {
         uint8_t* row = activeRow(y);
         const uint32_t* in = screenRow(r, y);
-        for (int x = 0; x < r.width(); ++x) row[x] = r.indexOf.find(in[x])->second;
+        for (int x = 0; x < r.width(); ++x) {
+            if (in[x] != last) {
+                last = in[x];
+                entry = r.indexOf.find(last)->second;
+            }
+            row[x] = entry;
+        }
     }
     table.first = 0;
     table.count = 256;
