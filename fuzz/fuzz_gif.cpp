@@ -6,8 +6,16 @@
 namespace {
 // Screens up to this many pixels are composed; larger ones are only read, as composing
 // them tells the fuzzer nothing new and costs it most of its time.
-constexpr uint32_t kMostComposedPixels = 1u << 20;
+constexpr uint32_t kMostComposedPixels = 1u << 18;
 constexpr int kMostFrames = 300;
+// Every frame composes, compares and writes its whole screen, so a wide screen gets fewer
+// frames: one input stays well inside the fuzzer's second.
+constexpr uint32_t kMostComposedWork = 1u << 20;  // pixels times frames
+
+int framesFor(uint32_t pixels) {
+    const uint32_t frames = kMostComposedWork / (pixels ? pixels : 1);
+    return frames < 1 ? 1 : frames > kMostFrames ? kMostFrames : static_cast<int>(frames);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,11 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PwFlicWriter* flic = nullptr;
         pwFlicBegin(fuzz::outputFile(), width, height, flags, pwGifDelay(gif, 0) * 10u, &flic);
         PwColorTable table;
-        for (int k = 0; k < pwGifFrames(gif) && k < kMostFrames; ++k)
+        const int most = framesFor(uint32_t{width} * height);
+        for (int k = 0; k < pwGifFrames(gif) && k < most; ++k)
             if (pwGifNextFrame(gif, &table) == PW_OK) pwFlicAddFrame(flic, &table);
         FlicContext played{};
         if (pwFlicEnd(flic, true) == PW_OK && pwFlicOpen(fuzz::outputFile(), &played) == PW_OK) {
-            for (int n = 0; n <= kMostFrames && pwFlicPlayFrames(&played, 1, PW_NO_DELAY | PW_NO_REDUCTION) > 0;) ++n;
+            for (int n = 0; n <= most && pwFlicPlayFrames(&played, 1, PW_NO_DELAY | PW_NO_REDUCTION) > 0;) ++n;
             pwFlicClose(&played);
         }
     }
