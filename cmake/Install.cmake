@@ -6,10 +6,10 @@ set(PW_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pixelwren)
 set(PW_HEADER_DIR ${CMAKE_INSTALL_INCLUDEDIR}/pixelwren)
 
 # A shared library is read, never run: installed without execute bits.
-install(TARGETS pixelwren EXPORT PixelwrenTargets
+install(TARGETS pixelwren_kit EXPORT PixelwrenTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-install(TARGETS pixelwren_static ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS pixelwren_kit_static ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT PixelwrenTargets NAMESPACE Pixelwren:: DESTINATION ${PW_CMAKE_PACKAGE_DIR})
 
 # The public header keeps its place beside the platform headers it includes

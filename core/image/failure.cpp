@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#include "failure.h"
+
+#include <cstdio>
+
+namespace pwcore {
+
+pw_result Failure::set(pw_result code, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text_, sizeof text_, format, args);
+    va_end(args);
+    code_ = code;
+    return code;
+}
+
+pw_result Failure::keep(pw_result code, const char* format, ...) {
+    if (failed()) return code_;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text_, sizeof text_, format, args);
+    va_end(args);
+    code_ = code;
+    return code;
+}
+
+}  // namespace pwcore
