@@ -2,7 +2,7 @@
 # kit and the platform layer (the object libraries pwkit and pwplatform).
 
 add_library(pixelwren_kit SHARED)
-target_link_libraries(pixelwren_kit PRIVATE pwkit pwplatform)
+target_link_libraries(pixelwren_kit PRIVATE pwkit pwplatform pwcore)
 set_target_properties(pixelwren_kit PROPERTIES
   OUTPUT_NAME pixelwren-kit
   VERSION ${PROJECT_VERSION}
@@ -23,7 +23,7 @@ if(NOT PW_SANITIZE)
 endif()
 
 add_library(pixelwren_kit_static STATIC)
-target_link_libraries(pixelwren_kit_static PUBLIC pwkit pwplatform)
+target_link_libraries(pixelwren_kit_static PUBLIC pwkit pwplatform pwcore)
 set_target_properties(pixelwren_kit_static PROPERTIES OUTPUT_NAME pixelwren-kit)
 
 # Installed programs find the library in a prefix of one's own through a search path
