@@ -15,6 +15,11 @@
 
 #include <pixelwren/pixelwren.h>
 
+// Found by argument lookup for the C type, which lives in no namespace.
+inline bool operator==(const pw_color& a, const pw_color& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
 namespace coretest {
 
 struct ImageFree {
@@ -62,9 +67,6 @@ struct Frame {
     uint32_t delayMs = 0;
 };
 
-inline bool operator==(const pw_color& a, const pw_color& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
 inline bool operator==(const Frame& a, const Frame& b) {
     return a.kind == b.kind && a.width == b.width && a.height == b.height && a.pixels == b.pixels &&
            a.palette == b.palette && a.delayMs == b.delayMs;
