@@ -1,6 +1,6 @@
 #include "arguments.h"
 
-const char* const kProgramVersion = "pwimage 0.1.0";
+const char* const kProgramVersion = "pwimage " PW_PROJECT_VERSION;
 
 const char* const kProgramUsage =
     "usage:\n"

@@ -12,6 +12,7 @@ const char* const kUsageText =
     "  pwtool info [--json] FILE...\n"
     "  pwtool convert IN OUT [--format F] [--fit] [--colors 2|16|256] [--dither]\n"
     "                 [--frame N]\n"
+    "  pwtool convert IN... -o DIR [--format F] [--jobs N] [the options above]\n"
     "  pwtool frames IN OUTPATTERN [--format F] [--fit] [--count N]\n"
     "  pwtool thumbnail [-s SIZE] IN OUT.png\n"
     "  pwtool flic OUT.flc|OUT.fli [--delay MS] [--round-colors] FRAME...\n"
@@ -26,6 +27,10 @@ const char* const kUsageText =
     "          or GIF (a flic's every frame at its speed, looping; a picture as one\n"
     "          frame). IN may be an indexed PNG too. A true-colour IN is fitted into\n"
     "          256 colours (236 with --fit), which standard error tells.\n"
+    "          With -o DIR, each IN is written as DIR/NAME.EXT (EXT from --format,\n"
+    "          default png), on N workers at once (--jobs, default one a core),\n"
+    "          each as `convert IN DIR/NAME.EXT` writes it; a failed IN is named\n"
+    "          and the rest go on.\n"
     "frames    writes the frames of a flic that its header counts (or the first N)\n"
     "          through a pattern such as out/f%04d.png, numbered from 1.\n"
     "thumbnail writes IN (a flic's first frame) as a PNG no larger than SIZE on\n"
@@ -67,7 +72,8 @@ bool takes(const std::string& command, const std::string& option) {
         {"convert", "--frame"}, {"frames", "--format"},  {"frames", "--count"},
         {"convert", "--fit"},   {"frames", "--fit"},     {"thumbnail", "-s"},
         {"flic", "--delay"},    {"flic", "--round-colors"}, {"convert", "--delay"},
-        {"convert", "--round-colors"}, {"convert", "--dither"},
+        {"convert", "--round-colors"}, {"convert", "--dither"}, {"convert", "-o"},
+        {"convert", "--jobs"},
     };
     if (option == "--depth" || option == "-q") return true;
     for (const auto& entry : kTaken)
@@ -98,6 +104,12 @@ std::string option(const std::string& a, const char* value, Options& o) {
         if (!v || *v < 0 || *v > 3600000) return "--delay takes milliseconds from 0 to 3600000";
         o.delayMs = *v;
         o.delayGiven = true;
+    } else if (a == "--jobs") {
+        if (!v || *v < 1 || *v > 1024) return "--jobs takes a number of workers from 1 to 1024";
+        o.jobs = *v;
+    } else if (a == "-o") {
+        if (!value || !*value) return "-o takes a folder";
+        o.outputDir = value;
     } else if (a == "--format") {
         o.format = value ? formatNamed(value) : std::nullopt;
         if (!o.format) return "--format takes bmp, pcx, png or gif";
@@ -107,7 +119,7 @@ std::string option(const std::string& a, const char* value, Options& o) {
 
 bool hasValue(const std::string& a) {
     return a == "--colors" || a == "--frame" || a == "--count" || a == "--depth" || a == "--format" ||
-           a == "-s" || a == "--delay";
+           a == "-s" || a == "--delay" || a == "--jobs" || a == "-o";
 }
 
 }  // namespace

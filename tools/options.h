@@ -23,6 +23,8 @@ struct Options {
     long delayMs = 70;         // flic --delay; for a GIF's flic, its own delays unless given
     bool delayGiven = false;
     bool roundColors = false;  // flic --round-colors
+    std::string outputDir;     // convert -o DIR: every file a batch input
+    long jobs = 0;             // convert --jobs: workers at once (0: one a core)
 };
 
 extern const char* const kUsageText;

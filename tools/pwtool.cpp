@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "batch_convert.h"
 #include "flic_command.h"
 #include "info.h"
 #include "options.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "pwtool 0.1.0";
+constexpr const char* kVersion = "pwtool " PW_PROJECT_VERSION;
 
 constexpr const char* kFormatWanted =
     " must end in .bmp, .pcx, .png or .gif, or --format must give the format";
@@ -61,6 +62,8 @@ bool stepToFrame(ToolProgram& program, long frame, std::string& why) {
 }
 
 int convert(const Options& o) {
+    if (!o.outputDir.empty()) return convertBatch(o);
+    if (o.jobs) return usageError("--jobs goes with -o DIR");
     if (o.files.size() != 2) return usageError("convert takes IN and OUT");
     const std::string& in = o.files[0];
     const std::string& out = o.files[1];

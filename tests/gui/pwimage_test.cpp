@@ -158,7 +158,7 @@ TEST(PwimageCommandLine, HelpVersionAndAnUnknownOptionEndAtOnce) {
         const char* begins;
         int status;
     };
-    const Case cases[] = {{"--version", "pwimage 0.1.0\n", 0},
+    const Case cases[] = {{"--version", "pwimage " PW_PROJECT_VERSION "\n", 0},
                           {"--help", "usage:\n  pwimage [FILE...]\n", 0},
                           {"-h", "usage:\n", 0},
                           {"a.bmp --fullscreen", "pwimage: unknown option --fullscreen\nusage:\n", 2}};
