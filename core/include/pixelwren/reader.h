@@ -24,6 +24,8 @@ typedef struct pw_info {
     uint32_t colors;         /* palette entries the file holds; 0 for true colour */
     uint32_t frames;         /* 1 for a still picture */
     uint32_t delay_ms;       /* an animation's speed from its header (GIF: the first frame's); 0 */
+    uint32_t speed;          /* that speed exactly, as the header counts it: speed / ticks_per_second s */
+    uint32_t ticks_per_second; /* 70 for FLI, 1000 for FLC, 100 for GIF; 0 for a still */
 } pw_info;
 
 PW_API pw_result pw_reader_create(pw_reader** reader);
