@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/core/quantize.h"
+#include "core/quantize/quantize.h"
 #include "registry.h"
 
 namespace pwbench {
@@ -80,10 +80,10 @@ std::vector<RgbFile> corpusPictures(const std::string& folder) {
     return pictures;
 }
 
-double meanSquaredError(const RgbFile& rgb, const ColorTriple* palette, const std::vector<uint8_t>& indices) {
+double meanSquaredError(const RgbFile& rgb, const pwcore::Color* palette, const std::vector<uint8_t>& indices) {
     double sum = 0;
     for (size_t i = 0; i < indices.size(); ++i) {
-        const ColorTriple& c = palette[indices[i]];
+        const pwcore::Color& c = palette[indices[i]];
         const uint8_t* p = rgb.pixels.data() + i * 3;
         const int r = p[0] - c.red, g = p[1] - c.green, b = p[2] - c.blue;
         sum += r * r + g * g + b * b;
@@ -92,11 +92,11 @@ double meanSquaredError(const RgbFile& rgb, const ColorTriple* palette, const st
 }
 
 void quantize(benchmark::State& state, const RgbFile& rgb) {
-    const RgbPicture picture{rgb.pixels.data(), rgb.width, rgb.height, size_t{rgb.width} * 3};
-    ColorTriple palette[256];
+    const pwcore::RgbPicture picture{rgb.pixels.data(), rgb.width, rgb.height, size_t{rgb.width} * 3};
+    pwcore::Color palette[256];
     std::vector<uint8_t> indices(size_t{rgb.width} * rgb.height);
     for (auto _ : state) {
-        uint16_t count = quantizePicture(picture, 236, false, palette, indices.data(), rgb.width);
+        uint16_t count = pwcore::quantizePicture(picture, 236, false, palette, indices.data(), rgb.width);
         benchmark::DoNotOptimize(count);
         benchmark::ClobberMemory();
     }

@@ -52,10 +52,12 @@ void translateVisible(const Placement& v, const uint8_t* values) {
 
 void fitFullColor(const FullColorPicture& full, const Placement& v, uint16_t flags) {
     const bool own = (flags & PW_NO_REDUCTION) && !(flags & PW_KEEP_PALETTE);
-    ColorTriple colors[256]{};
-    const uint16_t count = quantizePicture(full.picture(), own ? 256 : 236, (flags & PW_DITHER) != 0, colors,
-                                           bottomVisibleRow(v), pwState.stride);
+    pwcore::Color fitted[256]{};
+    const uint16_t count = pwcore::quantizePicture(full.picture(), own ? 256 : 236, (flags & PW_DITHER) != 0,
+                                                   fitted, bottomVisibleRow(v), pwState.stride);
     if (count == 0) return;
+    ColorTriple colors[256]{};
+    for (uint16_t i = 0; i < count; ++i) colors[i] = {fitted[i].red, fitted[i].green, fitted[i].blue};
     uint8_t values[256];
     if (own) {
         recordShownColors(0, count, colors);

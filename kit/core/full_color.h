@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "placement.h"
-#include "quantize.h"
+#include "core/quantize/quantize.h"
 
 // The visible part of a picture in full colour: rows of red, green, blue bytes, bottom
 // row first (the order of the buffer's rows in memory), all in one allocation.
@@ -16,7 +16,7 @@ public:
     bool allocate(uint32_t width, uint32_t height);
     uint8_t* rowFromBottom(uint32_t k) { return pixels_.get() + size_t{k} * stride(); }
     uint8_t* rowFromTop(uint32_t y) { return rowFromBottom(height_ - 1 - y); }
-    RgbPicture picture() const { return {pixels_.get(), width_, height_, stride()}; }
+    pwcore::RgbPicture picture() const { return {pixels_.get(), width_, height_, stride()}; }
     uint32_t width() const { return width_; }
     uint32_t height() const { return height_; }
 

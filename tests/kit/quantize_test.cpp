@@ -8,10 +8,14 @@
 #include <set>
 #include <vector>
 
-#include "kit/core/quantize.h"
+#include "core/quantize/quantize.h"
 #include "support/test_names.h"
 
 namespace {
+
+using pwcore::Color;
+using pwcore::quantizePicture;
+using pwcore::RgbPicture;
 
 constexpr uint8_t kPadding = 0xA5;  // bytes past the end of a row, never to be read or written
 
@@ -49,7 +53,7 @@ Picture photoLike(uint32_t w, uint32_t h, size_t extra = 0) {
 
 struct Fitted {
     uint16_t count = 0;
-    std::vector<ColorTriple> palette = std::vector<ColorTriple>(256);
+    std::vector<Color> palette = std::vector<Color>(256);
     std::vector<uint8_t> indices;
     size_t indexStride = 0;
 
@@ -64,7 +68,7 @@ Fitted fit(const Picture& p, uint16_t colors, bool dither, size_t indexExtra = 0
     return f;
 }
 
-int distance(const uint8_t* p, const ColorTriple& c) {
+int distance(const uint8_t* p, const Color& c) {
     const int r = p[0] - c.red, g = p[1] - c.green, b = p[2] - c.blue;
     return r * r + g * g + b * b;
 }
@@ -258,7 +262,7 @@ double blockMeanError(const Picture& p, const Fitted& f) {
             int difference[3] = {};
             for (uint32_t y = by; y < by + 8; ++y)
                 for (uint32_t x = bx; x < bx + 8; ++x) {
-                    const ColorTriple& c = f.palette[f.index(x, y)];
+                    const Color& c = f.palette[f.index(x, y)];
                     difference[0] += c.red - p.at(x, y)[0];
                     difference[1] += c.green - p.at(x, y)[1];
                     difference[2] += c.blue - p.at(x, y)[2];
@@ -304,7 +308,7 @@ TEST(Quantize, ReadsAndWritesNothingPastTheRows) {
 TEST(Quantize, RefusesAnEmptyPictureAndPaletteSizesOutsideOneTo256) {
     const Picture p = photoLike(8, 8);
     for (uint16_t colors : {0, 257, 1000}) EXPECT_EQ(fit(p, colors, false).count, 0) << colors;
-    std::vector<ColorTriple> palette(256);
+    std::vector<Color> palette(256);
     std::vector<uint8_t> indices(64);
     EXPECT_EQ(quantizePicture({p.bytes.data(), 0, 8, p.stride}, 16, false, palette.data(), indices.data(), 8), 0);
     EXPECT_EQ(quantizePicture({p.bytes.data(), 8, 0, p.stride}, 16, false, palette.data(), indices.data(), 8), 0);

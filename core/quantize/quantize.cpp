@@ -1,17 +1,20 @@
+// SPDX-License-Identifier: MIT
 // Fitting a true-colour picture into a palette: its own colours when it has few enough,
 // otherwise Wu's palette, refined by k-means passes over the picture's distinct colours
 // while they are few enough to count, with every pixel mapped to its nearest entry, or
 // spread by Floyd-Steinberg error diffusion.
-#include "quantize.h"
+#include "quantize/quantize.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "color_histogram.h"
-#include "distinct_cuts.h"
-#include "nearest_color.h"
-#include "refine_palette.h"
-#include "wu_palette.h"
+#include "quantize/color_histogram.h"
+#include "quantize/distinct_cuts.h"
+#include "quantize/nearest_color.h"
+#include "quantize/refine_palette.h"
+#include "quantize/wu_palette.h"
+
+namespace pwcore {
 
 namespace {
 
@@ -24,7 +27,7 @@ constexpr size_t kMostDistinct = size_t{1} << 15;
 constexpr size_t kMostCutDistinctly = 2048;
 constexpr int kRefinePasses = 3;
 
-uint16_t choosePalette(const std::vector<ColorPoint>& points, uint16_t colors, ColorTriple* palette) {
+uint16_t choosePalette(const std::vector<ColorPoint>& points, uint16_t colors, Color* palette) {
     if (points.size() > kMostCutDistinctly) return chooseWuPalette(points.data(), points.size(), colors, palette);
     std::vector<ColorPoint> reordered = points;
     return cutDistinctColors(reordered, colors, palette);
@@ -68,7 +71,7 @@ void mapToNearest(const RgbPicture& picture, NearestColor& nearest, uint8_t* ind
 // to 0..255, which keeps every error within one pixel's range.
 class Diffusion {
 public:
-    Diffusion(const RgbPicture& picture, const ColorTriple* palette, NearestColor& nearest)
+    Diffusion(const RgbPicture& picture, const Color* palette, NearestColor& nearest)
         : picture_(picture), palette_(palette), nearest_(nearest), row_((picture.width + 2) * 3),
           next_((picture.width + 2) * 3) {}
 
@@ -89,7 +92,7 @@ private:
         int value[3];
         for (int c = 0; c < 3; ++c) value[c] = std::clamp(pixel[c] + ((row_[at + c] + 8) >> 4), 0, 255);
         const uint8_t index = nearest_.find(value[0], value[1], value[2]);
-        const ColorTriple& chosen = palette_[index];
+        const Color& chosen = palette_[index];
         const int error[3] = {value[0] - chosen.red, value[1] - chosen.green, value[2] - chosen.blue};
         const size_t ahead = at + size_t(step * 3), behind = at - size_t(step * 3);
         for (int c = 0; c < 3; ++c) {
@@ -102,12 +105,12 @@ private:
     }
 
     const RgbPicture& picture_;
-    const ColorTriple* palette_;
+    const Color* palette_;
     NearestColor& nearest_;
     std::vector<int> row_, next_;
 };
 
-void mapWithDither(const RgbPicture& picture, const ColorTriple* palette, NearestColor& nearest, uint8_t* indices,
+void mapWithDither(const RgbPicture& picture, const Color* palette, NearestColor& nearest, uint8_t* indices,
                    size_t indexStride) {
     Diffusion diffusion(picture, palette, nearest);
     for (uint32_t y = 0; y < picture.height; ++y) diffusion.mapRow(y, indices + y * indexStride);
@@ -115,7 +118,7 @@ void mapWithDither(const RgbPicture& picture, const ColorTriple* palette, Neares
 
 }  // namespace
 
-uint16_t quantizePicture(const RgbPicture& picture, uint16_t colors, bool dither, ColorTriple* palette,
+uint16_t quantizePicture(const RgbPicture& picture, uint16_t colors, bool dither, Color* palette,
                          uint8_t* indices, size_t indexStride) {
     if (colors == 0 || colors > 256 || !picture.pixels || picture.width == 0 || picture.height == 0) return 0;
     const ColorHistogram table(picture, kMostDistinct);
@@ -147,3 +150,5 @@ uint16_t quantizePicture(const RgbPicture& picture, uint16_t colors, bool dither
     }
     return count;
 }
+
+}  // namespace pwcore

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
 // Wu's colour quantizer: the palette half. Every sum is exact (integers) but the squares,
-// whose total can pass 2^53 only for pictures far beyond what the kit opens.
-#include "wu_palette.h"
+// whose total can pass 2^53 only for pictures far beyond what anyone opens.
+#include "quantize/wu_palette.h"
 
 #include <array>
 #include <vector>
+
+namespace pwcore {
 
 namespace {
 
@@ -122,7 +125,7 @@ bool holdsOneCell(const Box& box) {
 uint8_t meanOf(int64_t sum, int64_t weight) { return uint8_t((sum + weight / 2) / weight); }
 
 // Cuts the whole histogram (already summed by accumulate) into at most `colors` boxes.
-uint16_t cutIntoBoxes(const std::vector<Sums>& m, uint16_t colors, ColorTriple* palette) {
+uint16_t cutIntoBoxes(const std::vector<Sums>& m, uint16_t colors, Color* palette) {
     std::vector<Box> boxes(colors);
     std::vector<double> error(colors);
     boxes[0].hi = {kSide - 1, kSide - 1, kSide - 1};
@@ -151,16 +154,18 @@ uint16_t cutIntoBoxes(const std::vector<Sums>& m, uint16_t colors, ColorTriple* 
 
 }  // namespace
 
-uint16_t chooseWuPalette(const RgbPicture& picture, uint16_t colors, ColorTriple* palette) {
+uint16_t chooseWuPalette(const RgbPicture& picture, uint16_t colors, Color* palette) {
     std::vector<Sums> m(kCells);
     countPixels(picture, m);
     accumulate(m);
     return cutIntoBoxes(m, colors, palette);
 }
 
-uint16_t chooseWuPalette(const ColorPoint* points, size_t count, uint16_t colors, ColorTriple* palette) {
+uint16_t chooseWuPalette(const ColorPoint* points, size_t count, uint16_t colors, Color* palette) {
     std::vector<Sums> m(kCells);
     for (size_t i = 0; i < count; ++i) addColor(m, points[i].red, points[i].green, points[i].blue, points[i].weight);
     accumulate(m);
     return cutIntoBoxes(m, colors, palette);
 }
+
+}  // namespace pwcore

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Cutting groups of distinct colours where the cut removes the most squared error.
-#include "distinct_cuts.h"
+#include "quantize/distinct_cuts.h"
 
 #include <algorithm>
+
+namespace pwcore {
 
 namespace {
 
@@ -61,7 +64,7 @@ size_t cutGroup(ColorPoint* p, size_t n) {
     return bestAt;
 }
 
-ColorTriple meanOf(const ColorPoint* p, size_t n) {
+Color meanOf(const ColorPoint* p, size_t n) {
     const Moments m = momentsOf(p, n);
     auto round = [&m](double sum) { return uint8_t(std::clamp(sum / m.weight + 0.5, 0.0, 255.0)); };
     return {round(m.red), round(m.green), round(m.blue)};
@@ -69,7 +72,7 @@ ColorTriple meanOf(const ColorPoint* p, size_t n) {
 
 }  // namespace
 
-uint16_t cutDistinctColors(std::vector<ColorPoint>& points, uint16_t colors, ColorTriple* palette) {
+uint16_t cutDistinctColors(std::vector<ColorPoint>& points, uint16_t colors, Color* palette) {
     ColorPoint* p = points.data();
     std::vector<Group> groups;
     groups.reserve(colors);
@@ -93,3 +96,5 @@ uint16_t cutDistinctColors(std::vector<ColorPoint>& points, uint16_t colors, Col
         palette[i] = meanOf(p + groups[i].begin, groups[i].end - groups[i].begin);
     return uint16_t(groups.size());
 }
+
+}  // namespace pwcore

@@ -1,19 +1,23 @@
+// SPDX-License-Identifier: MIT
 // The nearest palette colour of any 24-bit colour, exact, by squared distance in RGB.
 // Colour space is split into 32x32x32 cells; the first time a colour of a cell is asked
 // for, the cell keeps the few palette entries that can be nearest to any point in it
 // (those whose nearest point of the cell is no farther than the best farthest point of
-// any entry), so that later colours of the cell search those alone. Internal to the kit.
+// any entry), so that later colours of the cell search those alone. Internal to the core
+// (quantize.cpp).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "pixelwren.h"
+#include "quantize/quantize.h"
+
+namespace pwcore {
 
 class NearestColor {
 public:
-    NearestColor(const ColorTriple* palette, uint16_t count);
+    NearestColor(const Color* palette, uint16_t count);
 
     uint8_t find(int red, int green, int blue) {
         const Cell& cell = cells_[size_t((red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3))];
@@ -49,3 +53,5 @@ private:
     std::unique_ptr<uint8_t[]> candidates_;  // room for every cell's whole palette, touched as filled
     uint32_t used_ = 0;
 };
+
+}  // namespace pwcore

@@ -1,14 +1,17 @@
+// SPDX-License-Identifier: MIT
 // Sorting the palette once, then the outward search of PaletteSearch.
-#include "palette_search.h"
+#include "quantize/palette_search.h"
 
 #include <algorithm>
 #include <numeric>
 
+namespace pwcore {
+
 namespace {
 
-uint8_t channel(const ColorTriple& c, int axis) { return axis == 0 ? c.red : axis == 1 ? c.green : c.blue; }
+uint8_t channel(const Color& c, int axis) { return axis == 0 ? c.red : axis == 1 ? c.green : c.blue; }
 
-int widestChannel(const ColorTriple* palette, uint16_t count) {
+int widestChannel(const Color* palette, uint16_t count) {
     int best = 0, bestRange = -1;
     for (int axis = 0; axis < 3; ++axis) {
         int lo = 255, hi = 0;
@@ -23,14 +26,14 @@ int widestChannel(const ColorTriple* palette, uint16_t count) {
 
 }  // namespace
 
-PaletteSearch::PaletteSearch(const ColorTriple* palette, uint16_t count)
+PaletteSearch::PaletteSearch(const Color* palette, uint16_t count)
     : axis_(widestChannel(palette, count)), count_(count) {
     uint8_t order[256];
     std::iota(order, order + count, uint8_t{0});
     std::stable_sort(order, order + count,
                      [&](uint8_t a, uint8_t b) { return channel(palette[a], axis_) < channel(palette[b], axis_); });
     for (uint16_t at = 0; at < count; ++at) {
-        const ColorTriple& c = palette[order[at]];
+        const Color& c = palette[order[at]];
         entry_[at] = order[at];
         key_[at] = channel(c, axis_), red_[at] = c.red, green_[at] = c.green, blue_[at] = c.blue;
     }
@@ -63,3 +66,5 @@ uint8_t PaletteSearch::nearest(int red, int green, int blue) const {
     }
     return entry_[bestAt];
 }
+
+}  // namespace pwcore

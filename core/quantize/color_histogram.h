@@ -1,12 +1,15 @@
+// SPDX-License-Identifier: MIT
 // The distinct colours of a true-colour picture with how many pixels have each, as long
-// as there are not too many of them to hold. Internal to the kit (quantize.cpp).
+// as there are not too many of them to hold. Internal to the core (quantize.cpp).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "quantize.h"
+#include "quantize/quantize.h"
+
+namespace pwcore {
 
 struct ColorPoint {
     uint8_t red, green, blue;
@@ -41,3 +44,5 @@ private:
     int shift_ = 0;
     bool full_ = false;
 };
+
+}  // namespace pwcore

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: MIT
 // Filling a cell's short list of candidate palette entries for NearestColor.
-#include "nearest_color.h"
+#include "quantize/nearest_color.h"
+
+namespace pwcore {
 
 namespace {
 
@@ -20,7 +23,7 @@ Reach reach(int value, int lo) {
 
 }  // namespace
 
-NearestColor::NearestColor(const ColorTriple* palette, uint16_t count)
+NearestColor::NearestColor(const Color* palette, uint16_t count)
     : count_(count), cells_(kCellCount),
       candidates_(std::make_unique_for_overwrite<uint8_t[]>(size_t{kCellCount} * count)) {
     for (uint16_t i = 0; i < count; ++i)
@@ -45,3 +48,5 @@ const NearestColor::Cell& NearestColor::fill(int red, int green, int blue) {
     used_ += cell.count;
     return cell;
 }
+
+}  // namespace pwcore

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Counting a picture's distinct colours in an open-addressed table at most half full.
-#include "color_histogram.h"
+#include "quantize/color_histogram.h"
 
 #include <algorithm>
+
+namespace pwcore {
 
 ColorHistogram::ColorHistogram(const RgbPicture& picture, size_t limit) {
     const size_t most = std::min(limit, size_t{picture.width} * picture.height);
@@ -36,3 +39,5 @@ bool ColorHistogram::countRow(const uint8_t* row, uint32_t width, size_t limit) 
     }
     return true;
 }
+
+}  // namespace pwcore
