@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// The core's way to libpng: a read over a Source and a write through any write
+// function, each with the messages of its own session (libpng's error and its last
+// warning, kept and never printed) and the reader's limits. libpng leaves a failing call
+// by longjmp; the setjmp is taken in the codec's small guarded functions, over which no
+// object that needs a destructor may live. Internal to core/png.
+#pragma once
+
+#include <png.h>
+
+#include <cstddef>
+
+#include "image/failure.h"
+#include "image/limits.h"
+#include "io/source.h"
+
+namespace pwcore {
+
+// What libpng said in one session, and why the input stopped when it did.
+struct PngMessages {
+    char error[160] = "";
+    // libpng tells what is wrong with a header in a warning, then gives up with "Invalid
+    // IHDR data": the last warning goes with the error.
+    char warning[120] = "";
+    bool inputEnded = false;
+    bool inputFailed = false;
+};
+
+// Records code with the reason "PNG: <libpng's error> (<its last warning>)<tail>".
+pw_result notePngFailure(const PngMessages& messages, pw_result code, const char* tail, Failure& failure);
+
+// A libpng context and its info record, and the messages libpng's handlers fill. Made
+// in place and never moved: libpng holds its address.
+class PngSession {
+public:
+    PngSession(const PngSession&) = delete;
+    PngSession& operator=(const PngSession&) = delete;
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+    const PngMessages& messages() const { return messages_; }
+
+protected:
+    PngSession() = default;
+    ~PngSession() = default;
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+    PngMessages messages_;
+};
+
+// A read of the PNG that a Source gives.
+class PngReading : public PngSession {
+public:
+    PngReading() = default;
+    ~PngReading() { close(); }
+    // Starts a read over in, held to limits; false when libpng had no memory.
+    bool open(Source& in, const Limits& limits);
+    void close();
+
+private:
+    static void readFromSource(png_structp png, png_bytep into, size_t count);
+    Source* in_ = nullptr;
+};
+
+// A write whose bytes go to write(png, bytes, count), which finds user through
+// png_get_io_ptr and calls png_error when it cannot take them.
+class PngWriting : public PngSession {
+public:
+    PngWriting() = default;
+    ~PngWriting() { close(); }
+    bool open(png_rw_ptr write, void* user);
+    void close();
+};
+
+}  // namespace pwcore
