@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in a build folder, or scripts/package for the one
 # that is shipped (prefix /usr, Release, Debian's build flags, checked by lintian).
 # Its dependencies come from dpkg-shlibdeps, so the FLTK runtime is the one linked.
@@ -20,17 +21,21 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pixelwren)
 set(CPACK_PACKAGE_VENDOR "Pixelwren developers")
 set(CPACK_PACKAGE_CONTACT "${PW_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "8-bit graphics kit and the Image File Demo viewer")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "image file library, 8-bit graphics kit and the Image File Demo viewer")
 # Lines of at most 80 characters, as Debian wants the long description.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "Pixelwren draws BMP, PCX and FLI/FLC files into off-screen 8-bit buffers"
-  "with a 256-entry palette, and reaches the screen through a small"
-  "Windows-style platform layer: real windows on the X display, or a headless"
-  "screen for programs that only convert files."
+  "Pixelwren reads and writes BMP, PCX, PNG, GIF and FLI/FLC files. It comes as"
+  "two libraries:"
+  " - libpixelwren, the core: a C library with no global state, whose objects"
+  "   the caller owns and which any number of threads may use at once;"
+  " - libpixelwren-kit, an 8-bit graphics kit in C++ that draws pictures into"
+  "   off-screen buffers with a 256-entry palette and reaches the screen"
+  "   through a small Windows-style platform layer: real windows on the X"
+  "   display, or a headless screen for programs that only convert files."
   ""
-  "This package holds the shared and static library with its headers,"
-  "pkg-config file, CMake package and examples, the viewer pwimage (Image File"
-  "Demo) and the command-line tool pwtool.")
+  "This package holds both libraries, shared and static, with their headers,"
+  "pkg-config files, CMake packages and examples, the viewer pwimage (Image"
+  "File Demo) and the command-line tool pwtool.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

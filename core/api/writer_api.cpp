@@ -16,6 +16,7 @@ struct pw_writer {
     std::unique_ptr<Encoder> encoder;
     bool started = false;   // a frame was added: the output is fixed
     bool finished = false;  // finish ran, well or not
+    bool committed = false;  // finish wrote the whole file: a memory output's bytes stay
 };
 
 namespace {
@@ -128,13 +129,16 @@ PW_API pw_result pw_writer_finish(pw_writer* writer) {
             w.out.abandon();
             return result;
         }
-        return w.out.commit(w.failure);
+        result = w.out.commit(w.failure);
+        w.committed = result == PW_OK;
+        return result;
     });
 }
 
 PW_API pw_result pw_writer_memory(const pw_writer* writer, const void** data, size_t* size) {
     if (!writer || !data || !size) return PW_ERROR_ARGUMENT;
-    if (!writer->finished || writer->failure.failed()) return PW_ERROR_STATE;
+    // A later refused call (an add after finishing) leaves the finished bytes as they were.
+    if (!writer->committed || !writer->out.isMemory()) return PW_ERROR_STATE;
     *data = writer->out.memory().data();
     *size = writer->out.memory().size();
     return PW_OK;

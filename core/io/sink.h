@@ -36,6 +36,7 @@ public:
         user_ = user;
     }
     bool hasOutput() const { return kind_ != Kind::none; }
+    bool isMemory() const { return kind_ == Kind::memory; }
 
     bool write(const void* data, size_t count);
     bool byte(uint8_t value) { return write(&value, 1); }

@@ -1,7 +1,9 @@
 #!/bin/sh
-# The examples, as installed, build against the installed kit alone, once through
-# find_package(Pixelwren) and once with nothing but `pkg-config --cflags --libs`, and the
-# headless ones convert small pictures made here to exactly their colours.
+# SPDX-License-Identifier: MIT
+# The kit's examples (examples/kit/), as installed, build against the installed kit alone,
+# once through find_package(PixelwrenKit) and once with nothing but `pkg-config --cflags
+# --libs pixelwren-kit`, and the headless ones convert small pictures made here to exactly
+# their colours. core_examples_test.sh does the core's C examples.
 . "$(dirname "$0")/common.sh"
 [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import PIL' 2>/dev/null ||
   skip "Pillow (python3-pil) is missing; it makes the pictures and reads the results"
@@ -9,42 +11,23 @@ here=$(cd "$(dirname "$0")" && pwd)
 prefix="$scratch/prefix"
 install_into "$prefix"
 examples="$scratch/examples"
-cp -R "$prefix/share/doc/pixelwren/examples" "$examples"
-# A library built with the sanitizers needs their runtime loaded first, so the examples
-# are built with them too.
-sanitize=""
-[ "${PW_SANITIZE:-OFF}" = ON ] && sanitize="-fsanitize=address,undefined"
+cp -R "$prefix/share/doc/pixelwren/examples/kit" "$examples"
 flags="-Wall -Wextra -Wpedantic -Wshadow -Werror $sanitize"
 
-# The reference's complete example is the converter as it is shipped.
-doc_example=$(sed -n '/^## A complete example/,/^## /p' "$prefix/share/doc/pixelwren/api.md" |
+# The reference's complete example of the kit is the converter as it is shipped.
+doc_example=$(sed -n '/^### A complete example/,/^### /p' "$prefix/share/doc/pixelwren/api.md" |
   sed -n '/^```cpp$/,/^```$/p' | sed '1d;$d')
 [ "$doc_example" = "$(cat "$examples/pcx-to-bmp/pcx_to_bmp.cpp")" ] ||
-  fail "the complete example of api.md is not examples/pcx-to-bmp/pcx_to_bmp.cpp"
-
-# Fails when a build's commands name the source or build tree of the kit: the examples
-# must see the installed files only.
-uses_only_prefix() {
-  if grep -rlF -e "$PW_SOURCE" -e "$PW_BUILD" "$1" --include=CMakeCache.txt --include='*.make' \
-       --include=build.ninja --include='*.txt' >/dev/null 2>&1; then
-    fail "$2 reaches into the kit's source or build tree"
-  fi
-}
+  fail "the kit's complete example in api.md is not examples/kit/pcx-to-bmp/pcx_to_bmp.cpp"
 
 for example in pcx-to-bmp flic-frames show-picture; do
   name=$(echo "$example" | tr - _)
   build="$scratch/cmake-$example"
-  "$PW_CMAKE" -S "$examples/$example" -B "$build" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_CXX_COMPILER="$PW_CXX" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" \
-    >"$scratch/log" 2>&1 ||
-    { cat "$scratch/log" >&2; fail "$example: cmake cannot configure it with find_package(Pixelwren)"; }
-  "$PW_CMAKE" --build "$build" >"$scratch/log" 2>&1 ||
-    { cat "$scratch/log" >&2; fail "$example: the find_package build fails"; }
-  uses_only_prefix "$build" "$example's find_package build"
+  build_against "$examples/$example" "$build" "$prefix" "$flags"
   mkdir -p "$scratch/pc"
   # shellcheck disable=SC2046,SC2086
   "$PW_CXX" -std=c++20 $flags "$examples/$example/$name.cpp" -o "$scratch/pc/$name" \
-    $(PKG_CONFIG_PATH="$prefix/$PW_LIBDIR/pkgconfig" pkg-config --cflags --libs pixelwren) ||
+    $(PKG_CONFIG_PATH="$prefix/$PW_LIBDIR/pkgconfig" pkg-config --cflags --libs pixelwren-kit) ||
     fail "$example: the pkg-config build fails"
 done
 
@@ -88,4 +71,4 @@ for build in cmake pc; do
   [ "$status" -eq 1 ] && grep -q "^show_picture: " "$scratch/why" ||
     fail "$build show_picture without a display ended with $status"
 done
-echo "$test_name: the examples build both ways against the installed kit and convert exactly"
+echo "$test_name: the kit's examples build both ways against the installed kit and convert exactly"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Writes the small pictures the examples test converts, into the folder given:
 picture.pcx, a 13x7 8-bit PCX file of four colours (written by Pillow), and
 two.flc, a 13x7 FLC file of two frames (a palette and a byte run, then a literal

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """same_pixels.py IN OUT: exits 0 when Pillow decodes OUT (a BMP file) to exactly the
 colours of IN's first frame, pixel for pixel; otherwise prints the first difference."""
 import sys

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // show_picture PICTURE: a BMP or PCX file in a window of its own on the X display,
 // stretched over the client area, until the window is closed.
 // Exit status: 0 closed, 1 no display or a picture that cannot be shown, 2 usage.
 #include <cstdio>
 
-#include <pixelwren/pixelwren.h>
-#include <pixelwren/screen.h>
+#include <pixelwren-kit/pixelwren.h>
+#include <pixelwren-kit/screen.h>
 
 namespace {
 

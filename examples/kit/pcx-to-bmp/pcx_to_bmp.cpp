@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // pcx_to_bmp IN.PCX OUT.BMP: a PCX picture written as a BMP file, with 256 colours or
 // the 16 of a 16-colour file. The kit runs on the headless screen, so nothing is shown.
 // Exit status: 0 done, 1 a file could not be read or written, 2 usage.
 #include <cstdio>
 
-#include <pixelwren/pixelwren.h>
-#include <pixelwren/screen.h>
+#include <pixelwren-kit/pixelwren.h>
+#include <pixelwren-kit/screen.h>
 
 namespace {
 

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // flic_frames IN.FLI FIRST.BMP: counts the frames of an FLI or FLC file by decoding them
 // all, and writes the first one as a 256-colour BMP file. Prints "IN: N frames of WxH".
 // Exit status: 0 done, 1 a file could not be read or written, 2 usage.
 #include <cstdio>
 
-#include <pixelwren/pixelwren.h>
-#include <pixelwren/screen.h>
+#include <pixelwren-kit/pixelwren.h>
+#include <pixelwren-kit/screen.h>
 
 namespace {
 

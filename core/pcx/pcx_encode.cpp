@@ -1,5 +1,7 @@
-// Run-length encoding of a PCX scan line: one byte at a time, or sixteen at a time.
-#include "pcx_encode.h"
+// SPDX-License-Identifier: MIT
+// Run-length encoding of a PCX scan line: one byte at a time, or sixteen at a time. Pure
+// code, shared by the core's writer and the kit's.
+#include "pcx/pcx_encode.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +11,8 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
+
+namespace pwcore {
 
 namespace {
 
@@ -192,3 +196,5 @@ uint8_t* encodePcxLine(const uint8_t* line, uint32_t length, uint8_t* out) {
     return pcxVectorEncoderAvailable() ? encodePcxLineVector(line, length, out)
                                        : encodePcxLineBytewise(line, length, out);
 }
+
+}  // namespace pwcore

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// The 128-byte PCX header, read field by field, and the kinds of pixel data this core
+// decodes. Internal to the core.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "image/failure.h"
+#include "pixelwren/common.h"
+
+namespace pwcore::pcx {
+
+constexpr size_t kHeaderSize = 128;
+constexpr uint8_t kManufacturer = 10;
+constexpr uint8_t kRunLengthEncoding = 1;
+// The window is stored as signed 16-bit corners, so a writer that starts it at 0 can
+// describe at most this many columns or rows.
+constexpr uint32_t kLargestSide = 32768;
+
+// How a decoded scan line holds its pixels.
+enum class Layout {
+    packed,     // one plane of 1, 2, 4 or 8 bits a pixel, the leftmost in the high bits
+    planar,     // 1 bit in each of 2, 3 or 4 planes: plane p gives bit p of the index
+    trueColor,  // 8 bits in 3 planes: the red, green and blue lines one after another
+};
+
+struct Header {
+    uint8_t version = 0;
+    uint8_t encoding = 0;
+    uint8_t bitsPerPixel = 0;  // in each plane
+    uint8_t planes = 0;
+    int16_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;  // the window, inclusive
+    uint16_t bytesPerLine = 0;                       // of one plane
+    pw_color colors[16] = {};
+};
+
+// What the decoder works out from a header it accepted; nothing here is the file's word.
+struct Shape {
+    Layout layout = Layout::packed;
+    uint32_t width = 0, height = 0;
+    uint32_t pixelBits = 0;  // 1 to 8 (an index), or 24 (true colour)
+    uint32_t lineBytes = 0;  // the decoded bytes of one scan line, every plane
+};
+
+Header parseHeader(const uint8_t (&bytes)[kHeaderSize]);
+// Checks the header and works out its shape: PW_OK, or PW_ERROR_FORMAT / UNSUPPORTED /
+// CORRUPT with the reason in failure.
+pw_result shapeOf(const Header& header, Shape& shape, Failure& failure);
+
+}  // namespace pwcore::pcx

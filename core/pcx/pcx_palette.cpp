@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#include "pcx/pcx_palette.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pwcore::pcx {
+
+namespace {
+
+constexpr size_t kBlockSize = 769;
+constexpr uint8_t kBlockMarker = 12;
+
+bool sameColor(const pw_color& a, const pw_color& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+// The last kBlockSize bytes of an input whose length is not known: read to its end.
+size_t readTail(Source& in, uint8_t (&tail)[kBlockSize]) {
+    size_t have = 0;
+    uint8_t chunk[4096];
+    for (;;) {
+        const size_t got = in.read(chunk, sizeof chunk);
+        if (got == 0) return have;
+        if (got >= kBlockSize) {
+            std::memcpy(tail, chunk + got - kBlockSize, kBlockSize);
+            have = kBlockSize;
+            continue;
+        }
+        const size_t keep = std::min(have, kBlockSize - got);
+        std::memmove(tail, tail + have - keep, keep);
+        std::memcpy(tail + keep, chunk, got);
+        have = keep + got;
+    }
+}
+
+}  // namespace
+
+uint32_t headerColors(const Header& header, const Shape& shape, pw_color* out) {
+    const uint32_t count = 1u << shape.pixelBits;
+    std::copy(header.colors, header.colors + count, out);
+    if (shape.layout == Layout::packed && shape.pixelBits == 1 && sameColor(out[0], out[1])) {
+        out[0] = {0, 0, 0};
+        out[1] = {255, 255, 255};
+    }
+    return count;
+}
+
+void greyLevels(pw_color (&out)[256]) {
+    for (int v = 0; v < 256; ++v) out[v] = {uint8_t(v), uint8_t(v), uint8_t(v)};
+}
+
+bool readPaletteBlock(Source& in, pw_color (&out)[256]) {
+    uint8_t block[kBlockSize];
+    size_t have = 0;
+    if (in.size() != UINT64_MAX) {
+        if (in.size() < kHeaderSize + kBlockSize || !in.seek(in.size() - kBlockSize)) return false;
+        have = in.read(block, kBlockSize);
+    } else {
+        have = readTail(in, block);
+    }
+    if (have != kBlockSize || block[0] != kBlockMarker) return false;
+    for (int i = 0; i < 256; ++i) out[i] = {block[1 + 3 * i], block[2 + 3 * i], block[3 + 3 * i]};
+    return true;
+}
+
+}  // namespace pwcore::pcx
