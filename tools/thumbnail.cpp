@@ -46,13 +46,15 @@ bool writeThumbnail(const ToolProgram& program, int size, const std::string& pat
         why = "cannot be written: its own colours are not known";
         return false;
     }
-    const ThumbnailSize to = thumbnailSize(app.imageWidth, app.imageHeight, size);
+    // The program keeps the sizes as 16 bits; past 32767 they are to be taken as unsigned.
+    const int width = static_cast<uint16_t>(app.imageWidth), height = static_cast<uint16_t>(app.imageHeight);
+    const ThumbnailSize to = thumbnailSize(width, height, size);
     const int16_t thumb = pwBufferCreate(static_cast<uint16_t>(to.width), static_cast<uint16_t>(to.height));
     if (thumb < 0) {
         why = "cannot be written: no memory for the thumbnail";
         return false;
     }
-    scaleInto(thumb, app.imageWidth, app.imageHeight, to);
+    scaleInto(thumb, width, height, to);
     platform::clearFileError();
     const int16_t result = pwMakePng(0, static_cast<int16_t>(to.width - 1), 0, static_cast<int16_t>(to.height - 1),
                                      &table, path.c_str());

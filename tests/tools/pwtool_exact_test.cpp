@@ -12,6 +12,8 @@
 
 #include "support/bmp_pillow.h"
 #include "support/flic_reference.h"
+#include "support/flic_writer.h"
+#include "support/bmp_fixture.h"
 #include "support/headless_env.h"
 #include "support/pcx_reference.h"
 #include "tool_run.h"
@@ -379,6 +381,29 @@ TEST(PwtoolThumbnail, TheThumbnailersExecLineWritesAPngThatFitsInTheFilesOwnColo
         for (uint32_t color : colorsOf(thumb)) EXPECT_TRUE(own.count(color)) << cases[i].in << std::hex << color;
     }
     EXPECT_TRUE(read[7].rgb == read[6].rgb);  // pal1.bmp, at its own size
+}
+
+}  // namespace
+
+namespace {
+
+// The sizes of a PNG, from its IHDR.
+std::pair<uint32_t, uint32_t> pngSize(const std::vector<uint8_t>& png) {
+    if (png.size() < 24) return {0, 0};
+    const auto be32 = [&png](size_t at) {
+        return uint32_t{png[at]} << 24 | uint32_t{png[at + 1]} << 16 | uint32_t{png[at + 2]} << 8 | png[at + 3];
+    };
+    return {be32(16), be32(20)};
+}
+
+TEST(PwtoolThumbnail, APictureTallerThan32767RowsIsScaledAsItsUnsignedSizeSays) {
+    pwtest::TempFolder tmp;
+    using namespace pwtest::flic;
+    // 8 x 36864: the height's 16 bits taken as signed would be negative.
+    save(tmp.file("tall.flc"), file(header(kFlc, 1, 8, 36864, 70), {frame({chunk(13, {})})}));
+    ToolRun r = pwtool({"thumbnail", "-s", "64", tmp.file("tall.flc"), tmp.file("t.png")}, tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(pngSize(pwtest::readBytes(tmp.file("t.png"))), (std::pair<uint32_t, uint32_t>{1, 64}));
 }
 
 }  // namespace
