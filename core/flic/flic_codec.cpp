@@ -1,9 +1,27 @@
 // SPDX-License-Identifier: MIT
-// Placeholder until the flic codec lands.
+// The flic format's entries in the registry: its signature and its reader and writer.
+#include <memory>
+#include <new>
+
 #include "codec/codecs.h"
+#include "flic/flic_decoder.h"
+#include "flic/flic_encoder.h"
+#include "flic/flic_format.h"
 
 namespace pwcore {
-pw_format flicKind(const uint8_t*, size_t) { return PW_FORMAT_UNKNOWN; }
-std::unique_ptr<Decoder> makeFlicDecoder() { return nullptr; }
-std::unique_ptr<Encoder> makeFlicEncoder(bool) { return nullptr; }
+
+pw_format flicKind(const uint8_t* head, size_t count) {
+    if (count < 6) return PW_FORMAT_UNKNOWN;
+    const uint16_t type = static_cast<uint16_t>(head[4] | head[5] << 8);
+    if (type == flic::kFliType) return PW_FORMAT_FLI;
+    if (type == flic::kFlcType) return PW_FORMAT_FLC;
+    return PW_FORMAT_UNKNOWN;
+}
+
+std::unique_ptr<Decoder> makeFlicDecoder() { return std::unique_ptr<Decoder>(new (std::nothrow) flic::FlicDecoder); }
+
+std::unique_ptr<Encoder> makeFlicEncoder(bool flc) {
+    return std::unique_ptr<Encoder>(new (std::nothrow) flic::FlicEncoder(flc));
+}
+
 }  // namespace pwcore

@@ -142,7 +142,17 @@ bool Source::seek(uint64_t offset) {
         ended_ = false;
         return true;
     }
-    if (kind_ == Kind::memory || kind_ == Kind::none) return false;  // past the end of the bytes
+    if (kind_ == Kind::memory) {
+        // Bytes in memory are all in hand, even once a read ran off their end.
+        if (offset > size_) return false;
+        start_ = memory_;
+        next_ = memory_ + offset;
+        end_ = memory_ + size_;
+        consumed_ = 0;
+        ended_ = false;
+        return true;
+    }
+    if (kind_ == Kind::none) return false;
     if (offset > position()) {
         skip(offset - position());
         return position() == offset;

@@ -10,24 +10,24 @@
 
 namespace {
 
-constexpr uint32_t kMostBodyBytes = 0xFFFFFFFFu - 128u;
-
 bool frameFits(const PwFlicWriter& w, const PwColorTable* table) {
     return table && table->count >= 1 && table->count <= 256 && table->first + table->count <= 256 &&
-           pwState.active >= 0 && pwState.bits && pwState.width >= w.width && pwState.height >= w.height;
+           pwState.active >= 0 && pwState.bits && pwState.width >= w.animation.width() &&
+           pwState.height >= w.animation.height();
 }
 
 // The region (0, 0) to (width - 1, height - 1) of the active buffer as the file's indices:
 // value - first, as the exact writers store a picture.
 void takePixels(PwFlicWriter& w, uint8_t first) {
-    for (int32_t y = 0; y < w.height; ++y) {
+    const uint16_t width = w.animation.width();
+    for (int32_t y = 0; y < w.animation.height(); ++y) {
         const uint8_t* row = pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride;
-        uint8_t* out = w.now.data() + static_cast<size_t>(y) * w.width;
+        uint8_t* out = w.animation.nextPixels() + static_cast<size_t>(y) * width;
         if (first == 0) {
-            std::memcpy(out, row, w.width);
+            std::memcpy(out, row, width);
             continue;
         }
-        for (int32_t x = 0; x < w.width; ++x) out[x] = static_cast<uint8_t>(row[x] - first);
+        for (int32_t x = 0; x < width; ++x) out[x] = static_cast<uint8_t>(row[x] - first);
     }
 }
 
@@ -35,46 +35,44 @@ void takePixels(PwFlicWriter& w, uint8_t first) {
 // had, as no pixel of the frame shows them. False for an FLI colour that 6 bits cannot
 // hold, unless the writer rounds.
 bool takeColors(PwFlicWriter& w, const PwColorTable& table) {
-    w.nowColors = w.lastColors;
+    w.animation.beginFrame();
     bool rounded = false;
     for (uint16_t i = 0; i < table.count; ++i) {
-        ColorTriple c = table.colors[i];
+        const ColorTriple& t = table.colors[i];
+        pwcore::flic::Rgb c{t.red, t.green, t.blue};
         if (!w.flc()) {
             uint8_t* parts[] = {&c.red, &c.green, &c.blue};
             for (uint8_t* part : parts) {
-                const int exact = sixBitExact(*part);
+                const int exact = pwcore::flic::sixBitExact(*part);
                 if (exact < 0 && !(w.flags & PW_FLIC_ROUND_COLORS)) return false;
                 rounded |= exact < 0;
-                *part = exact < 0 ? sixBitNearest(*part) : static_cast<uint8_t>(exact);
+                *part = exact < 0 ? pwcore::flic::sixBitNearest(*part) : static_cast<uint8_t>(exact);
             }
         }
-        w.nowColors[i] = c;
+        w.animation.nextColors()[i] = c;
     }
     w.rounded += rounded;
     return true;
 }
 
-bool makeRoom(PwFlicWriter& w) {
-    const size_t pixels = size_t{w.width} * w.height;
+bool makeRoom(PwFlicWriter& w, uint16_t width, uint16_t height) {
     try {
-        w.first.resize(pixels);
-        w.last.resize(pixels);
-        w.now.resize(pixels);
+        w.animation.start(w.flc(), width, height);
     } catch (const std::bad_alloc&) {
         return false;
     }
     return true;
 }
 
-// Appends a frame; false when memory ran out or the file would pass 4 GiB.
-bool appendFrame(PwFlicWriter& w, const FlicBytes* before, const ColorTriple* colorsBefore, const FlicBytes& now,
-                 const ColorTriple* colorsNow) {
+// Appends a frame, or the ring frame; false when memory ran out or the file would pass 4 GiB.
+template <typename Append>
+bool appendFrame(PwFlicWriter& w, Append append) {
     try {
-        appendFlicFrame(w, before, colorsBefore, now, colorsNow);
+        append(w.animation);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return w.body.size() <= kMostBodyBytes;
+    return w.animation.body().size() <= pwcore::flic::Animation::kMostBodyBytes;
 }
 
 int16_t failWith(PwFlicWriter& w, int16_t result) {
@@ -91,8 +89,6 @@ int16_t pwFlicBegin(const char* path, uint16_t width, uint16_t height, uint16_t 
     if (!path || width == 0 || height == 0 || uint32_t{width} * height > kPwMaxBufferBytes) return PW_MAKE_FAILED;
     std::unique_ptr<PwFlicWriter> w(new (std::nothrow) PwFlicWriter);
     if (!w) return PW_MAKE_FAILED;
-    w->width = width;
-    w->height = height;
     w->flags = flags;
     w->delayMs = delayMs;
     try {
@@ -100,7 +96,7 @@ int16_t pwFlicBegin(const char* path, uint16_t width, uint16_t height, uint16_t 
     } catch (const std::bad_alloc&) {
         return PW_MAKE_FAILED;
     }
-    if (!makeRoom(*w)) return PW_MAKE_FAILED;
+    if (!makeRoom(*w, width, height)) return PW_MAKE_FAILED;
     *flic = w.release();
     return PW_OK;
 }
@@ -108,21 +104,11 @@ int16_t pwFlicBegin(const char* path, uint16_t width, uint16_t height, uint16_t 
 int16_t pwFlicAddFrame(PwFlicWriter* flic, const PwColorTable* table) {
     if (!flic) return PW_MAKE_FAILED;
     PwFlicWriter& w = *flic;
-    if (w.failed || !frameFits(w, table) || w.frames == kPwFlicMaxFrames) return failWith(w, PW_MAKE_FAILED);
+    if (w.failed || !frameFits(w, table) || w.animation.frames() == kPwFlicMaxFrames)
+        return failWith(w, PW_MAKE_FAILED);
     if (!takeColors(w, *table)) return failWith(w, PW_FLIC_NOT_SIX_BIT);
     takePixels(w, static_cast<uint8_t>(table->first));
-    const bool firstFrame = w.frames == 0;
-    if (w.frames == 1) w.secondFrame = static_cast<uint32_t>(w.body.size());
-    if (!appendFrame(w, firstFrame ? nullptr : &w.last, firstFrame ? nullptr : w.lastColors.data(), w.now,
-                     w.nowColors.data()))
-        return failWith(w, PW_MAKE_FAILED);
-    if (firstFrame) {
-        w.first = w.now;
-        w.firstColors = w.nowColors;
-    }
-    std::swap(w.last, w.now);
-    w.lastColors = w.nowColors;
-    ++w.frames;
+    if (!appendFrame(w, [](pwcore::flic::Animation& a) { a.addFrame(); })) return failWith(w, PW_MAKE_FAILED);
     return PW_OK;
 }
 
@@ -132,14 +118,13 @@ int16_t pwFlicEnd(PwFlicWriter* flic, bool keep) {
     if (!flic) return PW_MAKE_FAILED;
     std::unique_ptr<PwFlicWriter> w(flic);
     if (!keep) return PW_OK;
-    if (w->failed || w->frames == 0) return PW_MAKE_FAILED;
+    if (w->failed || w->animation.frames() == 0) return PW_MAKE_FAILED;
     // The ring frame, which players show to loop back to the first picture.
-    if (w->frames == 1) w->secondFrame = static_cast<uint32_t>(w->body.size());
-    if (!appendFrame(*w, &w->last, w->lastColors.data(), w->first, w->firstColors.data())) return PW_MAKE_FAILED;
+    if (!appendFrame(*w, [](pwcore::flic::Animation& a) { a.addRing(); })) return PW_MAKE_FAILED;
     uint8_t header[128];
-    makeFlicHeader(*w, static_cast<uint32_t>(w->body.size()), header);
+    w->animation.header(w->delayMs, header);
     FileWriter out(w->path.c_str());
     out.put(header, sizeof header);
-    out.put(w->body.data(), w->body.size());
+    out.put(w->animation.body().data(), w->animation.body().size());
     return out.commit() ? PW_OK : PW_MAKE_FAILED;
 }

@@ -99,4 +99,21 @@ TEST(CoreInput, RewindGivesTheSameFramesAgainWhereTheInputCanGoBack) {
     }
 }
 
+TEST(CoreInput, AMemoryInputReadPastItsEndStillGoesBackToItsStart) {
+    const auto path = corpusDir() / "bmp/b/shortfile.bmp";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << corpusDir();
+    const std::vector<uint8_t> bytes = readBytes(path);
+    Reader reader = readerOverMemory(bytes);
+    std::vector<Frame> partial;
+    for (int pass = 0; pass < 2; ++pass) {
+        pw_image* image = nullptr;
+        EXPECT_EQ(pw_reader_next(reader.get(), &image, nullptr), PW_ERROR_TRUNCATED) << pass;
+        Image owner(image);
+        ASSERT_NE(image, nullptr);
+        partial.push_back(frameOf(image, 0));
+        ASSERT_EQ(pw_reader_rewind(reader.get()), PW_OK) << pw_reader_error(reader.get());
+    }
+    EXPECT_TRUE(partial[0] == partial[1]);
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: MIT
 // The two delta chunks: only the lines that changed, and in them only the spans that did.
 #include <cstring>
 
-#include "flic_packets.h"
+#include "flic/flic_packets.h"
+
+namespace pwcore::flic {
 
 namespace {
 
@@ -39,7 +42,7 @@ int32_t spanEnd(const uint8_t* before, const uint8_t* now, int32_t c, int32_t wi
 }
 
 // One line of a line delta (type 12) after its packet count.
-bool byteDeltaLine(const uint8_t* before, const uint8_t* now, int32_t width, FlicBytes& out) {
+bool byteDeltaLine(const uint8_t* before, const uint8_t* now, int32_t width, Bytes& out) {
     const size_t countAt = out.size();
     out.push_back(0);
     uint32_t packets = 0;
@@ -59,7 +62,7 @@ bool byteDeltaLine(const uint8_t* before, const uint8_t* now, int32_t width, Fli
 
 // Crosses a gap longer than a skip with a pixel pair copied unchanged, leaving at least
 // one pixel before c, which a span of odd length may need to take in.
-void crossLongGaps(const uint8_t* now, int32_t c, int32_t& x, uint32_t& packets, FlicBytes& out) {
+void crossLongGaps(const uint8_t* now, int32_t c, int32_t& x, uint32_t& packets, Bytes& out) {
     while (c - x > kLongestSkip) {
         const int32_t step = c - x > kLongestSkip + 1 ? kLongestSkip + 1 : kLongestSkip;
         const int32_t pair = x + step - 2;
@@ -73,7 +76,7 @@ void crossLongGaps(const uint8_t* now, int32_t c, int32_t& x, uint32_t& packets,
 // One line of a word delta (type 7), without the line skips before it. Spans are pixel
 // pairs: one of odd length takes in the pixel after it, or at the line's end the one
 // before it. Only a whole odd line changed needs the word that sets its last pixel.
-bool wordDeltaLine(const uint8_t* before, const uint8_t* now, int32_t width, FlicBytes& out) {
+bool wordDeltaLine(const uint8_t* before, const uint8_t* now, int32_t width, Bytes& out) {
     int32_t c = firstChange(before, now, 0, width);
     int32_t e = spanEnd(before, now, c, width);
     if (c == 0 && e == width && (width & 1)) {
@@ -96,13 +99,13 @@ bool wordDeltaLine(const uint8_t* before, const uint8_t* now, int32_t width, Fli
     return packets <= kMostLinePackets[1];
 }
 
-bool sameRow(const FlicPicture& a, const FlicPicture& b, int32_t y) {
+bool sameRow(const Picture& a, const Picture& b, int32_t y) {
     return std::memcmp(a.row(y), b.row(y), a.width) == 0;
 }
 
 }  // namespace
 
-bool encodeByteDelta(const FlicPicture& before, const FlicPicture& now, FlicBytes& out) {
+bool encodeByteDelta(const Picture& before, const Picture& now, Bytes& out) {
     out.clear();
     int32_t top = 0;
     int32_t bottom = now.height;
@@ -119,7 +122,7 @@ bool encodeByteDelta(const FlicPicture& before, const FlicPicture& now, FlicByte
     return true;
 }
 
-bool encodeWordDelta(const FlicPicture& before, const FlicPicture& now, FlicBytes& out) {
+bool encodeWordDelta(const Picture& before, const Picture& now, Bytes& out) {
     out.clear();
     putLe16(out, 0);
     uint32_t skipped = 0;
@@ -137,3 +140,5 @@ bool encodeWordDelta(const FlicPicture& before, const FlicPicture& now, FlicByte
     storeLe16(out, 0, lines);
     return true;
 }
+
+}  // namespace pwcore::flic

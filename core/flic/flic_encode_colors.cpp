@@ -1,39 +1,39 @@
+// SPDX-License-Identifier: MIT
 // Palette chunks of only the entries that changed, in the skip and count packets of
 // types 4 and 11, and the 6-bit components of an FLI file.
 #include <array>
-#include <cstdlib>
 
-#include "flic_encode.h"
+#include "flic/flic_encode.h"
+#include "flic/flic_format.h"
+
+namespace pwcore::flic {
 
 namespace {
 
-// As the reader widens a 6-bit component.
-int widened(int v) { return v * 255 / 63; }
+constexpr int distance(int a, int b) { return a > b ? a - b : b - a; }
 
 struct SixBitTables {
     std::array<int8_t, 256> exact;
     std::array<uint8_t, 256> nearest;
 };
 
-SixBitTables makeSixBitTables() {
+constexpr SixBitTables makeSixBitTables() {
     SixBitTables t{};
     t.exact.fill(-1);
-    for (int v = 0; v < 64; ++v) t.exact[static_cast<size_t>(widened(v))] = static_cast<int8_t>(v);
+    for (int v = 0; v < 64; ++v) t.exact[widenSixBit(static_cast<uint8_t>(v))] = static_cast<int8_t>(v);
     for (int c = 0; c < 256; ++c) {
         int best = 0;
         for (int v = 1; v < 64; ++v)
-            if (std::abs(widened(v) - c) < std::abs(widened(best) - c)) best = v;
+            if (distance(widenSixBit(static_cast<uint8_t>(v)), c) < distance(widenSixBit(static_cast<uint8_t>(best)), c))
+                best = v;
         t.nearest[static_cast<size_t>(c)] = static_cast<uint8_t>(best);
     }
     return t;
 }
 
-const SixBitTables& sixBitTables() {
-    static const SixBitTables tables = makeSixBitTables();
-    return tables;
-}
+constexpr SixBitTables kSixBit = makeSixBitTables();
 
-void putColor(const ColorTriple& c, FlicBytes& out) {
+void putColor(const Rgb& c, Bytes& out) {
     out.push_back(c.red);
     out.push_back(c.green);
     out.push_back(c.blue);
@@ -41,10 +41,10 @@ void putColor(const ColorTriple& c, FlicBytes& out) {
 
 }  // namespace
 
-int sixBitExact(uint8_t c) { return sixBitTables().exact[c]; }
-uint8_t sixBitNearest(uint8_t c) { return sixBitTables().nearest[c]; }
+int sixBitExact(uint8_t c) { return kSixBit.exact[c]; }
+uint8_t sixBitNearest(uint8_t c) { return kSixBit.nearest[c]; }
 
-bool encodeColors(const ColorTriple* before, const ColorTriple* now, FlicBytes& out) {
+bool encodeColors(const Rgb* before, const Rgb* now, Bytes& out) {
     out.clear();
     out.resize(2);
     uint16_t packets = 0;
@@ -70,3 +70,5 @@ bool encodeColors(const ColorTriple* before, const ColorTriple* now, FlicBytes& 
     out[1] = static_cast<uint8_t>(packets >> 8);
     return true;
 }
+
+}  // namespace pwcore::flic

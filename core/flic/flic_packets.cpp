@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: MIT
 // Runs and copies: a run pays for itself from three equal units on, where its two or
 // three bytes cost no more than the units copied plus the copy packet it splits.
-#include "flic_packets.h"
+#include "flic/flic_packets.h"
+
+namespace pwcore::flic {
 
 namespace {
 
@@ -22,7 +25,7 @@ int32_t runAt(const uint8_t* bytes, int32_t i, int32_t units, int32_t unit) {
 
 class PacketWriter {
 public:
-    PacketWriter(PacketForm form, uint8_t skip, FlicBytes& out) : form_(form), skip_(skip), out_(out) {}
+    PacketWriter(PacketForm form, uint8_t skip, Bytes& out) : form_(form), skip_(skip), out_(out) {}
 
     void run(const uint8_t* value, int32_t n) {
         header(form_.runsPositive ? n : -n);
@@ -49,13 +52,13 @@ private:
 
     PacketForm form_;
     uint8_t skip_;
-    FlicBytes& out_;
+    Bytes& out_;
     uint32_t packets_ = 0;
 };
 
 }  // namespace
 
-uint32_t putPackets(const uint8_t* bytes, int32_t units, PacketForm form, uint8_t skip, FlicBytes& out) {
+uint32_t putPackets(const uint8_t* bytes, int32_t units, PacketForm form, uint8_t skip, Bytes& out) {
     PacketWriter packets(form, skip, out);
     int32_t copyFrom = 0;
     int32_t i = 0;
@@ -71,3 +74,5 @@ uint32_t putPackets(const uint8_t* bytes, int32_t units, PacketForm form, uint8_
     packets.copies(bytes + copyFrom * form.unit, units - copyFrom);
     return packets.packets();
 }
+
+}  // namespace pwcore::flic

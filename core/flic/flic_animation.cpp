@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+// One frame chunk of the writer, with the smallest picture chunk that makes it, and the
+// file's header.
+#include "flic/flic_animation.h"
+
+#include <cstring>
+
+#include "flic/flic_format.h"
+#include "flic/flic_packets.h"
+
+namespace pwcore::flic {
+
+namespace {
+
+// A sub-chunk, padded to an even size as players of the format expect.
+void appendChunk(Bytes& out, uint16_t type, const Bytes& data) {
+    const size_t padded = data.size() + (data.size() & 1);
+    putLe32(out, static_cast<uint32_t>(kSubHeaderSize + padded));
+    putLe16(out, type);
+    out.insert(out.end(), data.begin(), data.end());
+    if (data.size() & 1) out.push_back(0);
+}
+
+}  // namespace
+
+void Animation::start(bool flc, uint16_t width, uint16_t height) {
+    flc_ = flc;
+    width_ = width;
+    height_ = height;
+    const size_t pixels = size_t{width} * height;
+    first_.resize(pixels);
+    last_.resize(pixels);
+    now_.resize(pixels);
+}
+
+void Animation::addFrame() {
+    const bool firstFrame = frames_ == 0;
+    if (frames_ == 1) secondFrame_ = static_cast<uint32_t>(body_.size());
+    append(firstFrame ? nullptr : &last_, firstFrame ? nullptr : lastColors_.data(), now_, nowColors_.data());
+    if (firstFrame) {
+        first_ = now_;
+        firstColors_ = nowColors_;
+    }
+    std::swap(last_, now_);
+    lastColors_ = nowColors_;
+    ++frames_;
+}
+
+void Animation::addRing() {
+    if (frames_ == 1) secondFrame_ = static_cast<uint32_t>(body_.size());
+    append(&last_, lastColors_.data(), first_, firstColors_.data());
+}
+
+// The smaller of a byte run and a copy of the whole picture.
+uint16_t Animation::wholePicture(const Picture& now) {
+    encodeByteRun(now, picture_);
+    if (picture_.size() <= size_t{now.width} * now.height) return kByteRun;
+    encodeLiteral(now, picture_);
+    return kLiteral;
+}
+
+// The smallest of the delta from before, a byte run and a black frame; a byte run is
+// tried only where the delta is larger than a byte run can be.
+uint16_t Animation::changedPicture(const Picture& before, const Picture& now) {
+    if (isAllBlack(now)) {
+        picture_.clear();
+        return kBlack;
+    }
+    const uint16_t deltaType = flc_ ? kDeltaWord : kDeltaByte;
+    const bool delta = flc_ ? encodeWordDelta(before, now, picture_) : encodeByteDelta(before, now, picture_);
+    if (delta && picture_.size() <= leastByteRun(now)) return deltaType;
+    encodeByteRun(now, trial_);
+    if (delta && picture_.size() <= trial_.size()) return deltaType;
+    std::swap(picture_, trial_);
+    return kByteRun;
+}
+
+// Appends the frame chunk that turns before (nullptr: nothing shown yet) into now.
+void Animation::append(const Bytes* before, const Rgb* colorsBefore, const Bytes& now,
+                       const Rgb* colorsNow) {
+    const size_t start = body_.size();
+    body_.resize(start + kFrameHeaderSize);
+    uint16_t chunks = 0;
+    if (encodeColors(colorsBefore, colorsNow, colors_)) {
+        appendChunk(body_, flc_ ? kColor256 : kColor64, colors_);
+        ++chunks;
+    }
+    const Picture picture = pictureOf(now);
+    if (!before || *before != now) {
+        const uint16_t type = before ? changedPicture(pictureOf(*before), picture) : wholePicture(picture);
+        appendChunk(body_, type, picture_);
+        ++chunks;
+    }
+    Bytes header;
+    header.reserve(kFrameHeaderSize);
+    putLe32(header, static_cast<uint32_t>(body_.size() - start));
+    putLe16(header, kFrameType);
+    putLe16(header, chunks);
+    header.resize(kFrameHeaderSize);
+    std::memcpy(body_.data() + start, header.data(), kFrameHeaderSize);
+}
+
+void Animation::header(uint32_t delayMs, uint8_t* out) const {
+    Bytes h;
+    h.reserve(kHeaderSize);
+    putLe32(h, static_cast<uint32_t>(kHeaderSize + body_.size()));
+    putLe16(h, flc_ ? kFlcType : kFliType);
+    putLe16(h, static_cast<uint16_t>(frames_));
+    putLe16(h, width_);
+    putLe16(h, height_);
+    putLe16(h, 8);  // bits a pixel
+    // FLC: the ring frame is there and the header is complete.
+    putLe16(h, flc_ ? 3 : 0);
+    if (flc_) {
+        putLe32(h, delayMs);
+    } else {
+        // Seventieths of a second.
+        const uint64_t speed = (uint64_t{delayMs} * 70 + 500) / 1000;
+        putLe16(h, static_cast<uint16_t>(speed > 0xFFFF ? 0xFFFF : speed));
+    }
+    h.resize(kHeaderSize);
+    if (flc_) {
+        // The offsets of the first and second frames, from which players loop.
+        Bytes offsets;
+        putLe32(offsets, kHeaderSize);
+        putLe32(offsets, kHeaderSize + secondFrame_);
+        std::memcpy(h.data() + 80, offsets.data(), 8);
+    }
+    std::memcpy(out, h.data(), kHeaderSize);
+}
+
+}  // namespace pwcore::flic

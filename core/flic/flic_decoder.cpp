@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: MIT
+// The reader's header and its frame-level chunk loop. Every chunk, at either level, is
+// found from its start and its size, and the loop goes on from there whatever its decoder
+// read: a chunk of a type nobody draws is passed over, and a broken sub-chunk spoils its
+// frame but not the framing of those after it.
+#include "flic/flic_decoder.h"
+
+#include <cinttypes>
+#include <cstring>
+
+#include "flic/flic_format.h"
+
+namespace pwcore::flic {
+
+namespace {
+
+uint16_t le16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t le32At(const uint8_t* p) { return le16At(p) | uint32_t{le16At(p + 2)} << 16; }
+
+// A speed in seventieths of a second, to the nearest millisecond.
+uint32_t fliDelayMs(uint32_t speed) { return (speed * 1000 + 35) / 70; }
+
+}  // namespace
+
+pw_result FlicDecoder::readHeader(DecodeContext& ctx, pw_info& info) {
+    uint8_t h[kHeaderSize];
+    const size_t got = ctx.in.read(h, sizeof h);
+    if (ctx.in.failed()) return ctx.failure.set(PW_ERROR_READ, "the input could not be read");
+    const bool flc = got >= 6 && le16At(h + 4) == kFlcType;
+    name_ = flc ? "FLC" : "FLI";
+    if (got < sizeof h)
+        return ctx.failure.set(PW_ERROR_TRUNCATED, "%s: the header ends after %zu of its 128 bytes", name_, got);
+    frames_ = le16At(h + 6);
+    const uint32_t width = le16At(h + 8), height = le16At(h + 10);
+    if (frames_ == 0) return ctx.failure.set(PW_ERROR_CORRUPT, "%s: the header counts no frames", name_);
+    pw_result result = ctx.limits.checkSize(name_, width, height, ctx.failure);
+    if (result == PW_OK) result = ctx.limits.checkFrames(name_, frames_, ctx.failure);
+    if (result != PW_OK) return result;
+    if (!canvas_.allocate(width, height))
+        return ctx.failure.set(PW_ERROR_MEMORY, "%s: no memory for a %u x %u picture", name_, width, height);
+    const uint32_t speed = flc ? le32At(h + 16) : le16At(h + 16);
+    delayMs_ = flc ? speed : fliDelayMs(speed);
+    info.format = flc ? PW_FORMAT_FLC : PW_FORMAT_FLI;
+    info.width = width;
+    info.height = height;
+    info.bits_per_pixel = 8;
+    info.pixels = PW_PIXELS_INDEXED;
+    info.colors = 256;
+    info.frames = frames_;
+    info.delay_ms = delayMs_;
+    info.speed = speed;
+    info.ticks_per_second = flc ? 1000 : 70;
+    next_ = kHeaderSize;
+    return PW_OK;
+}
+
+pw_result FlicDecoder::rewind(DecodeContext& ctx) {
+    if (!ctx.in.seek(kHeaderSize))
+        return ctx.failure.set(PW_ERROR_READ, "%s: the input cannot go back to its first frame", name_);
+    canvas_.clear();
+    palette_ = Colors{};
+    next_ = kHeaderSize;
+    given_ = 0;
+    stopped_ = PW_OK;
+    stoppedWhy_.clear();
+    return PW_OK;
+}
+
+pw_result FlicDecoder::stop(Failure& failure, pw_result code) {
+    stopped_ = code;
+    stoppedWhy_ = failure.text();
+    return code;
+}
+
+// The next frame-level chunk of the frame type: its start and size. Prefix chunks and
+// chunks of other types are passed over.
+pw_result FlicDecoder::findFrame(DecodeContext& ctx, uint64_t& start, uint32_t& size) {
+    for (;;) {
+        start = next_;
+        const bool there = holds(ctx.in, start, kSubHeaderSize) && ctx.in.seek(start);
+        size = there ? ctx.in.le32() : 0;
+        const uint16_t type = there ? ctx.in.le16() : 0;
+        if (ctx.in.failed()) return ctx.failure.set(PW_ERROR_READ, "%s: the input could not be read", name_);
+        if (!there || ctx.in.ended())
+            return ctx.failure.set(PW_ERROR_TRUNCATED, "%s: the file ends after %" PRIu32 " of its %" PRIu32 " frames",
+                                   name_, given_, frames_);
+        if (size < kSubHeaderSize)
+            return ctx.failure.set(PW_ERROR_CORRUPT, "%s: the chunk at byte %" PRIu64 " claims %" PRIu32 " bytes",
+                                   name_, start, size);
+        next_ = start + size;
+        if (type != kFrameType) continue;
+        if (size >= kFrameHeaderSize) return PW_OK;
+        return ctx.failure.set(PW_ERROR_CORRUPT, "%s: frame %" PRIu32 " claims %" PRIu32 " bytes, less than its header",
+                               name_, given_ + 1, size);
+    }
+}
+
+pw_result FlicDecoder::nextFrame(DecodeContext& ctx, pw_image& image, uint32_t& delayMs) {
+    if (stopped_ != PW_OK) return ctx.failure.set(stopped_, "%s", stoppedWhy_.c_str());
+    if (given_ == frames_) return PW_END;
+    uint64_t start = 0;
+    uint32_t size = 0;
+    const pw_result found = findFrame(ctx, start, size);
+    if (found != PW_OK) return stop(ctx.failure, found);
+    const Drawn drawn = drawFrame(ctx, start, size);
+    giveFrame(image);
+    delayMs = delayMs_;
+    return reportFrame(ctx, drawn);
+}
+
+pw_result FlicDecoder::reportFrame(DecodeContext& ctx, Drawn drawn) {
+    const uint32_t frame = ++given_;
+    switch (drawn) {
+    case Drawn::whole: return PW_OK;
+    case Drawn::corrupt:
+        // The framing holds: the next frame can still be drawn over this one.
+        return ctx.failure.set(PW_ERROR_CORRUPT, "%s: frame %" PRIu32 ": %s", name_, frame, problem_.c_str());
+    case Drawn::truncated:
+        ctx.failure.set(PW_ERROR_TRUNCATED, "%s: the file ends inside frame %" PRIu32 ": it holds %" PRIu32
+                        " of its %" PRIu32 " frames", name_, frame, frame - 1, frames_);
+        return stop(ctx.failure, PW_ERROR_TRUNCATED);
+    case Drawn::unreadable: break;
+    }
+    ctx.failure.set(PW_ERROR_READ, "%s: the input could not be read in frame %" PRIu32, name_, frame);
+    return stop(ctx.failure, PW_ERROR_READ);
+}
+
+void FlicDecoder::giveFrame(pw_image& image) const {
+    const auto width = static_cast<size_t>(canvas_.width());
+    for (uint32_t y = 0; y < image.height; ++y) std::memcpy(imageRow(image, y), canvas_.row(y), width);
+    image.paletteCount = 256;
+    std::memcpy(image.palette, palette_.data(), sizeof image.palette);
+}
+
+}  // namespace pwcore::flic

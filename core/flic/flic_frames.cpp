@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+// One frame chunk: its sub-chunks, each read inside its own bounds and drawn by the
+// decoder of its type.
+#include <algorithm>
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "flic/flic_decoder.h"
+#include "flic/flic_format.h"
+
+namespace pwcore::flic {
+
+namespace {
+
+const char* chunkName(uint16_t type) {
+    switch (type) {
+    case kColor256: return "256-colour palette";
+    case kColor64: return "64-level palette";
+    case kDeltaWord: return "word delta";
+    case kDeltaByte: return "line delta";
+    case kByteRun: return "byte-run";
+    case kLiteral: return "uncompressed";
+    default: return "sub-";
+    }
+}
+
+std::string said(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string said(const char* format, ...) {
+    char text[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+}  // namespace
+
+FlicDecoder::Drawn FlicDecoder::drawFrame(DecodeContext& ctx, uint64_t start, uint32_t size) {
+    if (!holds(ctx.in, start, kFrameHeaderSize)) return Drawn::truncated;
+    const uint16_t count = ctx.in.le16();
+    ctx.in.skip(8);  // reserved
+    if (ctx.in.failed()) return Drawn::unreadable;
+    if (ctx.in.ended()) return Drawn::truncated;
+    return drawSubChunks(ctx, start + kFrameHeaderSize, start + size, count);
+}
+
+// The sub-chunks from first to the frame's end. One that breaks its bounds spoils the
+// frame, but those after it are still drawn; one whose size cannot be right ends it.
+FlicDecoder::Drawn FlicDecoder::drawSubChunks(DecodeContext& ctx, uint64_t first, uint64_t end, uint16_t count) {
+    Drawn drawn = Drawn::whole;
+    uint64_t at = first;
+    for (uint16_t s = 0; s < count; ++s) {
+        if (end - at < kSubHeaderSize) {
+            problem_ = said("its header counts %u sub-chunks, its %" PRIu64 " bytes hold %u", count, end - first + 16, s);
+            return Drawn::corrupt;
+        }
+        const bool there = holds(ctx.in, at, kSubHeaderSize) && ctx.in.seek(at);
+        const uint32_t size = there ? ctx.in.le32() : 0;
+        const uint16_t type = there ? ctx.in.le16() : 0;
+        if (ctx.in.failed()) return Drawn::unreadable;
+        if (!there || ctx.in.ended()) return Drawn::truncated;
+        if (size < kSubHeaderSize || size > end - at) {
+            problem_ = said("sub-chunk %u (type %u) claims %" PRIu32 " bytes, where %" PRIu64 " are left", s + 1, type,
+                            size, end - at);
+            return Drawn::corrupt;
+        }
+        const Drawn one = drawSubChunk(ctx.in, type, size - kSubHeaderSize);
+        if (one == Drawn::unreadable || one == Drawn::truncated) return one;
+        if (one == Drawn::corrupt && drawn == Drawn::whole) {
+            problem_ = said("the %s chunk (sub-chunk %u) ends before its data", chunkName(type), s + 1);
+            drawn = one;
+        }
+        at += size;
+    }
+    return drawn;
+}
+
+FlicDecoder::Drawn FlicDecoder::drawSubChunk(Source& in, uint16_t type, uint64_t size) {
+    // A chunk that claims more than the input holds gets what is there.
+    const uint64_t held = in.size() == UINT64_MAX ? size : std::min(size, in.size() - std::min(in.size(), in.position()));
+    ChunkIn chunk(in, held);
+    switch (type) {
+    case kColor256: readColors(chunk, false, palette_); break;
+    case kColor64: readColors(chunk, true, palette_); break;
+    case kDeltaWord: readWordDelta(chunk, canvas_); break;
+    case kDeltaByte: readByteDelta(chunk, canvas_); break;
+    case kBlack: canvas_.clear(); break;
+    case kByteRun: readByteRun(chunk, canvas_); break;
+    case kLiteral: readLiteral(chunk, canvas_); break;
+    default: break;  // a stamp, or a type nobody draws: passed over by its size
+    }
+    if (in.failed()) return Drawn::unreadable;
+    if (in.ended() || (chunk.overrun() && held < size)) return Drawn::truncated;
+    return chunk.overrun() ? Drawn::corrupt : Drawn::whole;
+}
+
+}  // namespace pwcore::flic
