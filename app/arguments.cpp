@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "arguments.h"
 
 const char* const kProgramVersion = "pwimage " PW_PROJECT_VERSION;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwimage's command line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BMP menu's commands: Open shows a file in the window, Make writes the current
 // image, Info tells its title, size and colours.
 #include "commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command table and the results' message boxes.
 #include "commands.h"
 

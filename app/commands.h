@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu's commands: each tells what it did in a result, which the window shows in its
 // message box and pwtool prints; one table routes a command id to its handler.
 #pragma once

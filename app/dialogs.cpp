@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Open and Save dialogs shared by the three menus.
 #include <cstring>
 

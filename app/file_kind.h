@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The format of a file told by its content, as the program's arguments and drops open
 // it and as pwtool reads its inputs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "file_list.h"
 
 #include "file_kind.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files named on the command line or dropped on the window: one of them is the
 // current one, and Page Down and Page Up step through the others.
 #pragma once

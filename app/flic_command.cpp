@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The FLI/FLC menu's commands.
 #include "commands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program on the headless screen, started the same way by every host that runs it
 // inside its own process (the tests, the benchmarks, pwtool), however often it runs there.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's keys: for an open flic Right or '.' steps a frame, Home goes back to the
 // first, Space plays at the flic's own speed; '/' and '*' switch the views; Page Down and
 // Page Up (with the keys that other image viewers use for them) step through the files

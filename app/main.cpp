@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwimage: reads its command line, chooses the display and runs the program.
 #include <cstdio>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PCX menu's commands: Open, Make and Info.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry, its window class and its one menu resource.
 #include "commands.h"
 #include "file_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's buffer: replaced by one of the image's size, or, for an Open, made
 // beside the one shown, which goes only once the new picture is shown.
 #include <cstring>

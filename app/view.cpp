@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three views of the picture: stretched, fitted with its aspect ratio, actual size.
 #include <algorithm>
 

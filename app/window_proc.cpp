@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window procedure: binds the kit to the window, repaints, dispatches commands, keys
 // and dropped files, and releases everything when the window goes.
 #include <string>

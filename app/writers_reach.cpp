@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether Make can write the picture: the writers take 16-bit signed coordinates, so a
 // side of more than 32768 pixels lies beyond their reach, whatever the format's fields.
 #include <string>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The manual pages: pwtool.1 made from `pwtool --help` by help2man, with man/pwtool.h2m
 # adding what --help does not say, so that page and program never disagree; every page
 # written by hand in man/ as it is. Each is installed gzipped, as Debian wants them.

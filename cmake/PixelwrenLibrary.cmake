@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # libpixelwren-kit.so.MAJOR and libpixelwren-kit.a, both from the one compilation of the
 # kit and the platform layer (the object libraries pwkit and pwplatform).
 

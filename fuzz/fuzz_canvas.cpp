@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every format on a canvas of the size its own header claims, so that work which grows
 // with the canvas shows, where the other targets decode into small buffers only. The
 // canvas is scaled down to at most kMostPixels so that one run stays inside the fuzzer's

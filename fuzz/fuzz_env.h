@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every fuzz target shares: a headless screen and kit bound once, the input as a
 // file and in the kit's I/O buffer, and buffers of a few sizes at a few cursors.
 #pragma once

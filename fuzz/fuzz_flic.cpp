@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Flics: open, then every frame decoded from the file and from memory, into buffers of
 // a few sizes at a few cursors, with and without reduction; then a skip and a rewind;
 // and what was drawn goes out through both writers and back in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Animated GIF input, the path of pwtool convert IN.gif OUT.flc: the GIF read and each
 // frame composed into a buffer of its screen, added to a flic being written, and the flic
 // played back through the reader.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PCX: the header queries and the display from a file and from memory (every flag,
 // dithering included), into buffers of
 // a few sizes at a few cursors, then the writer and a second display of what it wrote.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG: the size and palette queries and the display from a file and from memory, into
 // buffers of a few sizes at a few cursors, then the exact table, the writer and a second
 // display of what it wrote.

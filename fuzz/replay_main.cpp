@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target over saved inputs (files, or every file in folders) without the
 // fuzzer, so that each find stays a regression case of the test suite.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a platform backend supplies: a place to show windows, the user's input, the
 // dialogs and message boxes, and the keyboard. The platform core keeps the windows,
 // their client-area pixels, the palettes and the message queue, the same for every

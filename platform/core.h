@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // State shared by the platform's own files. Internal to platform/.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The common file dialogs and message boxes: the backend shows them, the core applies
 // the rules that every backend shares (default extension, existing folder, overwrite
 // question, buffer sizes).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the platform's own files need of the file calls' buffering. Internal to platform/.
 #pragma once
 

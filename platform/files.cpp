@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The six file calls over POSIX descriptors. A handle is the descriptor itself.
 //
 // Callers read and write in small blocks (the kit's are 4096 bytes); underneath, each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device contexts, palettes and the system palette, and the stretched copy of an
 // 8-bit picture into a window's client area.
 #include <algorithm>

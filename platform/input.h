@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls through which a backend hands the user's actions to the platform core. Every
 // action becomes a queued message, so nothing reaches a window procedure until the
 // program's own loop asks for it.

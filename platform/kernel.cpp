@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Global memory, the system folder, strings and the tick counter.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard state, read from the backend at the moment of the call.
 #include "core.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a large run of bytes with one system call, past the 16-bit count of _lwrite.
 // Beside the Windows-style calls, for the kit's writers: the system takes a file a
 // quarter of a megabyte at a time in about two thirds of the time it needs for 64 KiB

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's object table: every handle the Windows-style calls hand out names one
 // entry here. Internal to platform/.
 #pragma once

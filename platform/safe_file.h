@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a file without risk to an earlier one: the bytes go to a new file in the
 // target's folder (unnamed where the file system allows), which replaces the target only
 // once all of them were written. A symbolic link at the target is followed, and the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a file's bytes straight to where they are wanted: one system call fills many
 // places, and no byte passes through the handle's read-ahead block. Beside the
 // Windows-style calls, for the kit's fast paths.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the windows of a program built on the kit show: the in-memory screen, or real
 // windows on the X display. Make one PwScreen before the first window and keep it until
 // the last one is gone; installed as <pixelwren/screen.h>.

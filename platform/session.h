@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Picks and owns the backend for a program: the desktop window where a display is
 // there, the headless screen otherwise.
 #pragma once

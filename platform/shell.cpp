@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files dropped on a window: the backend hands over their paths, the window gets them
 // as one drop in WM_DROPFILES and reads them with DragQueryFile.
 #include <cstring>

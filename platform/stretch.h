@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Nearest-neighbour stretching of an 8-bit picture into a client area. Internal to
 // platform/.
 #pragma once

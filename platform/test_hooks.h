@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What tests, pwtool and the benchmarks set in the platform, or read back from it, beside
 // the Windows-style operations. Kept apart from winapi.h and wing.h, which the kit's
 // public header includes, so that a program built on the kit sees none of it.

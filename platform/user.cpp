@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows, the message queue and loop, painting and menus.
 #include <algorithm>
 

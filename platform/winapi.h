@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows-style operations that the kit and the program are written against.
 // Only what they rely on is offered; behaviour follows what the callers need, not a
 // complete imitation. Backends (headless, desktop) plug in behind platform/backend.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The WinG display module built into the platform, reached as "WING.DLL" through
 // LoadLibrary and GetProcAddress by ordinal. Its bitmaps are 8-bit, bottom-up, with a
 // 256-entry colour table; its DC holds one selected bitmap and blits from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bmp_direct_read.h"
 
 #include <cstring>

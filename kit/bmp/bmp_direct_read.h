@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An uncompressed 8-bit BMP whose stored rows show whole goes from the file straight
 // into the buffer rows, in one vectored read, so that no byte passes through the I/O
 // buffer. Internal to the kit.

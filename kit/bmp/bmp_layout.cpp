@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bmp_layout.h"
 
 BmpLayout readBmpLayout(const uint8_t* bytes, size_t count) {

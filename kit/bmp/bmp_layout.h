@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fields of a BMP file's headers, read once from its first bytes and checked by
 // the codec's operations, and the colour-table entries turned into triples.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three questions the program asks of a BMP file besides showing it: is it one,
 // how big is it, and what are its colours. Each opens and closes the file itself.
 #include <cstring>

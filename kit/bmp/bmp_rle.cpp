@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding RLE8 and RLE4 pixel data. A pair of bytes is a run (a count, then the value
 // or, in RLE4, two values that alternate) or, after a count of 0, an escape: 0 ends the
 // line, 1 the bitmap, 2 moves right and up by the next two bytes, and 3 to 255 start an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run-length BMP pixel data (8 bits a pixel in RLE8, 4 in RLE4) drawn into the active
 // buffer. Internal to the kit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding 16, 24 and 32-bit BMP rows into full-colour rows: each stored row is read
 // once (from the block in hand when it lies there whole) and its visible pixels are
 // translated into red, green, blue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // True-colour BMP pixel data (16, 24 and 32 bits a pixel, with their default channels or
 // bitfield masks) decoded at full colour. Internal to the kit.
 #pragma once

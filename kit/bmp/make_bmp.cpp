@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a region of the active buffer as an uncompressed BMP file of 8, 4 or 1 bits
 // per pixel. The colours of 4-bit and 1-bit pictures live from palette entry 10 on
 // (where the display puts them), so their pixels are taken back down by 10. The exact

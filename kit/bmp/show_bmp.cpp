@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding a BMP file (rows of pixels, run-length data or true colour) into the active
 // virtual buffer, then bringing its colours into the palette: 4-bit and 1-bit colours
 // from entry 10 on, 8-bit colours reduced to the 236 entries 10 to 245, true colour

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What kit files keep for one virtual buffer, let go when that buffer is freed, so that
 // nothing the size of a freed picture stays behind. Internal to the kit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 32 virtual-buffer slots: create, open, colour, fill, measure, close, free.
 #include <cstring>
 

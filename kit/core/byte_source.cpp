@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Refills and block moves of the byte source, and the kit's one file read.
 #include "byte_source.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The codecs' one byte source: a file read front to back in blocks of ioSize bytes
 // through the kit's I/O buffer, or bytes that already lie in memory (the I/O buffer with
 // flag 4, or a header record). Reading past the end gives zeros and sets a sticky

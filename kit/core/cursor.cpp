@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics cursor: where a display asked to place at it puts the top-left corner.
 #include "pixelwren.h"
 

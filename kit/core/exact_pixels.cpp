@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "exact_pixels.h"
 
 #if defined(__SSE2__)

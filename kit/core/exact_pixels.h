@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the exact writers share: the region they may write, the highest pixel value a
 // region uses, and pixels taken back to the file's own values. Internal to the kit.
 #pragma once

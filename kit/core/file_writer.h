@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The writers' one way to a file: bytes are gathered in blocks of 256 KiB and written
 // through the kit's file handle into a temporary file beside the target, which replaces
 // the target only when every byte was written. Internal to the kit.

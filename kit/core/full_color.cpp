@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fitting a decoded true-colour picture into the palette, as an 8-bit picture of 256
 // colours is fitted: its own colours live in the entries beside the system's.
 #include "full_color.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A decoded true-colour picture and its fitting into the palette: the one path that
 // true-colour BMP, PCX and PNG take into the active buffer. Internal to the kit.
 #pragma once

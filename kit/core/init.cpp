@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start and end of the kit, with the probe that chooses WinG or plain bitmaps.
 #include <cstring>
 

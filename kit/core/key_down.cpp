@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwKeyDown: the kit's keyboard test, as the key's state at this moment.
 #include "kit/core/pixelwren.h"
 #include "kit/core/start_state.h"

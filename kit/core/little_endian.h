@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian numbers from bytes already in memory, as every format the kit reads
 // stores them. Internal to the kit.
 #pragma once

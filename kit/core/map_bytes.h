@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One table lookup a byte, from src to out: eight looked-up bytes gathered into one
 // 8-byte store, so that no store can seem to the compiler to change the table or the
 // bytes still to be read. Internal to the kit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file opened for reading on the kit's file handle for one operation, and closed on
 // every way out of it; and the displays' choice between such a file and the I/O buffer.
 // Internal to the kit.

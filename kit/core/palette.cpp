@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default palette: the system's static colours around the kit's 236 (or 240).
 #include <array>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stretching a region of the active buffer over a region of the bound DC.
 #include "pixelwren.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixelwren: the 8-bit graphics kit. Every operation and shared record of the kit is
 // declared here. Operations return 16-bit results: 0 for success, small integers for
 // failures; nothing is thrown across this interface.

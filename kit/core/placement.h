@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a picture lands in the active buffer and which part of it shows there: the one
 // placement and clipping rule of the BMP, PCX and flic decoders. Internal to the kit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour reduction: fits a decoded 256-colour picture into a shorter run of palette
 // entries by merging the closest pair of used colours until few enough remain.
 #include <cstring>

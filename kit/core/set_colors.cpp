@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading colours into a run of palette entries, shown at once.
 #include <algorithm>
 #include <iterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour table of the last picture shown, kept for pwShownColors.
 #include "shown_colors.h"
 

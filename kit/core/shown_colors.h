@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the displays leave behind for the exact writers: the colour table of the picture
 // that the last display put in the active buffer (pwShownColors gives it). Internal to
 // the kit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tables that kit files keep for themselves, outside pwState, put back as they are at
 // program start. Each function sits beside the tables it resets; pwResetState calls them
 // all, so that a reset leaves the whole kit as a fresh process has it. Internal to the kit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit's state record and its binding to the window's device context.
 #include <cstring>
 

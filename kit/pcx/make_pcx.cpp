@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a rectangle of the active buffer as an 8-bit, run-length encoded PCX file with
 // the kit's palette behind it, or (the exact writer) with the picture's own values and
 // colour table.

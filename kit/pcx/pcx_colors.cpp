@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pcx_colors.h"
 
 #include <algorithm>

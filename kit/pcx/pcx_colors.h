@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colours of a PCX file: the 256 of the palette block at its end, or the 16 of its
 // header.
 #pragma once

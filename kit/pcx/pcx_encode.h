@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run-length encoding of one PCX scan line: the core's encoder, which the kit's writer
 // shares (see core/pcx/pcx_encode.h), under the names the kit has always used.
 #pragma once

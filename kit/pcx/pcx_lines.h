@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run-length decoding of PCX scan lines into the kit's line buffer. A run may go past the
 // end of a line (the kit's own encoder never writes one, but files in the wild do): its
 // surplus bytes become the first bytes of the next line.

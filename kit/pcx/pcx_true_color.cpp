@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding 24-bit PCX scan lines into full-colour rows: each line is run-length decoded
 // whole, then its three planes are interleaved for the visible columns.
 #include "pcx_true_color.h"

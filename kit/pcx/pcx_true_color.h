@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 24-bit PCX pixel data (three planes of 8 bits: red, green, blue lines one after
 // another in each scan line) decoded at full colour. Internal to the kit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pcx_unpack.h"
 
 #include <algorithm>

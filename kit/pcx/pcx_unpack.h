@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning one decoded PCX line into buffer pixels. One routine per kind of line, chosen
 // once per image from the header's bits per pixel and planes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Showing a PCX file in the active buffer, then loading its colours.
 #include "kit/core/opened_file.h"
 #include "kit/core/placement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a region of the active buffer as an indexed PNG through libpng: the picture's
 // own values (the buffer's value - first) at the fewest bits that hold the highest one
 // used (1, 2, 4 or 8), with a PLTE of that many entries, the table's colours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a program asks of a PNG file before showing it.
 #include <cstring>
 

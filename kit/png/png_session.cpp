@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "png_session.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit's one way to libpng: a read or a write session with the kit's limits and
 // silent warnings, libpng's errors caught with their reasons, and what a session learns
 // of a PNG before its pixels. Internal to kit/png.

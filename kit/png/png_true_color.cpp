@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "png_true_color.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Grey and true-colour PNGs decoded at full colour, for the fitting that true-colour BMP
 // and PCX take. Internal to kit/png.
 #pragma once

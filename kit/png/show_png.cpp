@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Showing a PNG in the active buffer as the other displays do: an indexed one with its
 // values below 8 bits from entry 10 on, 8-bit colours reduced to the 236 entries 10 to
 // 245 unless the caller keeps them; a grey or true-colour one decoded at full colour and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop backend's life on the display: windows, waiting for the user, and showing
 // pastes at once.
 #include "desktop.h"

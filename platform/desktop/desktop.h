@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop backend: each window is an FLTK window on the X display, with a menu bar
 // built from the window's menu and a client area below it that shows the window's
 // surface. FLTK's events become queued messages (platform/input.h); nothing reaches a

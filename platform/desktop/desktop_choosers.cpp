@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two choosers behind DesktopBackend::chooseFile: the desktop's own through
 // Fl_Native_File_Chooser, and FLTK's own chooser with its name field mended.
 #include <FL/Fl.H>

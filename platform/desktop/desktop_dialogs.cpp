@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file chooser of the desktop backend: the desktop's own (GTK) where FLTK finds it,
 // FLTK's own otherwise. The platform core adds the default extension, checks the folder
 // and asks about an existing file, so the chooser itself only yields the name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The paths of a drop, from the text that the drag-and-drop protocol delivers.
 #include <cctype>
 #include <sstream>

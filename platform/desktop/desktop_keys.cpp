@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard's physical state, asked of the X server at the moment of the call, so
 // that a loop which serves no event still sees a key being held.
 #include <FL/Fl.H>

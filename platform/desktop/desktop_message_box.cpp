@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message boxes of the desktop backend: a small modal window with the caption, the
 // icon the type asks for, the text and its buttons: OK for the program's MB_OK boxes,
 // Yes and No for the overwrite question, whose default is No so that a stray Enter

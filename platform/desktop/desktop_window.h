@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One program window on the desktop: an FLTK window holding the menu bar and, below it,
 // the client area that shows the window's surface. Internal to the desktop backend.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless backend: an in-memory screen that tests read pixel by pixel, dialogs
 // answered from a queue, message boxes recorded, key state set by the caller. When its
 // script of user actions runs out, the user closes every window, so a message loop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BMP menu on the headless screen: Open, Make and Info as a user meets them.
 #include <gtest/gtest.h>
 

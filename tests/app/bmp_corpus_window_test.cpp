@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every uncompressed 1, 4 and 8-bit BMP file of the shared corpus, opened through the
 // BMP menu into a client area of its own size, shows Pillow's picture pixel for pixel.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each command tells: its result, as pwtool reads it (run straight from the command
 // table), and the box the window shows for it (picked from the menu), for a success and
 // for every kind of failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every item of the menu reaches its own command, both when the window gets it from the
 // menu and when the tool runs it; each command is known by what only it does.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Open and Save dialogs as the three menus use them: what they are asked, what
 // they propose, and what they change.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The FLI/FLC menu on the headless screen: Open, Frame, Reset, Play and Info as a user
 // meets them, the keys that do the same, and the files the program keeps open.
 #include <gtest/gtest.h>

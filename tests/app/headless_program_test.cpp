@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program started on the headless screen more than once in one process, as
 // `pwtool info a b c` and the tests do: each run starts as a process does.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's keys on the headless screen: '/' and '*' switch between the stretched,
 // fitted and actual-size views; Page Down and its kin step through the files of the
 // command line or of a drop; Ctrl+Q quits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files named on the command line or dropped on the window: each opens as its menu's
 // Open opens it, the format told by the file's content, and Page Down and Page Up step
 // through the list of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PCX menu on the headless screen: Open, Make and Info, and what they report.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwimage's command line: files in order, the options pwtool users know, and "--".
 #include <gtest/gtest.h>
 

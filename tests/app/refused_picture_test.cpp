@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture that the program takes by its header and then cannot show (or cannot make a
 // buffer for) leaves the program as it was before that Open: the picture in the window,
 // after a repaint too, the menus, the Info and what Make writes.

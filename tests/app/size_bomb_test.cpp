@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files of a few bytes that claim enormous pictures: the Open commands say the picture
 // is too large instead of showing an empty window; below the limit a picture still opens.
 #include <gtest/gtest.h>

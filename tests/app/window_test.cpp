@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's window: a white start at every depth and on both display paths, the
 // menu's first state, the destroy sequence, and command routing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults on writing: a full disk, a folder that refuses writing, a target that is a
 // folder, a path into a missing folder. The writer gives 1, Make says so, and a file
 // already there keeps every byte. Then what a save does to what stands at the target,

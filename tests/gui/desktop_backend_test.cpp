@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop backend inside the test program, on a private X server: the program's
 // window and menu as shown, the user's actions turned into queued messages, pastes
 // that reach the screen while no message is served, the key state, and the dialogs.

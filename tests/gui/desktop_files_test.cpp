@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What `cmake --install` puts on the desktop, checked with the desktop's own tools: the
 // entry that desktop-file-validate passes and that opens the three formats with
 // `pwimage %F`, its icon, and the MIME package by which a flic without its extension is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flic commands in a real window on a private X server: a.fli opened through the
 // Open dialog and stepped by the menu and by the keys, the window's pixels against
 // ffmpeg's frames, Play ended by holding Escape, and Space playing at the header's speed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PCX menu in a real window on a private X server: corpus files opened by typing
 // their names into the chooser show Pillow's picture stretched over the client area, Info's
 // box tells their title, size and colours, and Make through the Save chooser writes a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's window on the desktop backend inside the test program, for the BMP and
 // PCX window tests: a real picture file opened and saved through FLTK's chooser as a
 // user types into it, the window's pixels against Pillow's picture, and the Info box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real pwimage in a private X server with files: named on its command line, stepped
 // with Page Down, dropped on its window by a drag-and-drop client, and shown in the
 // fitted and actual-size views.

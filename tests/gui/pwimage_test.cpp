@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real pwimage in a private X server: its window, its white client area below the
 // menu bar, resizing, and the three ways a user ends it.
 #include <gtest/gtest.h>

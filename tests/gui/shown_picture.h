@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks a screenshot of the program's window against Pillow's picture.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private X server (Xvfb) for the window tests, and the tools that drive it: xdotool
 // for the user's keys and clicks, ImageMagick's import for screenshots, and a small
 // Xlib client for what xdotool cannot do (the window manager's close request).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every BMP file of the shared corpus: the ones this kit shows show the picture that
 // Pillow decodes (true colour fitted into the palette) and are written back as a file
 // that Pillow reads as the same picture; every other one is refused with its code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 8-bit rows read straight into the buffer against the same files read block by
 // block: the same picture, and the I/O buffer, ioCount and line buffer left the same.
 #include <gtest/gtest.h>

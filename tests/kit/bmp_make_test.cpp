@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing BMP files: the exact layouts of the three depths, the packing of pixels,
 // refusals that leave an earlier file alone, failed writes, and show-then-make round trips.
 #include <gtest/gtest.h>

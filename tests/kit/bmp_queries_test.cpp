@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BMP header queries: what passes the header test, the size each form gives, and
 // the colour table each form gives.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run-length BMP files (RLE8 and RLE4): runs, the escapes, absolute runs and their
 // padding, and the data that leaves the picture or ends early, drawn from small files
 // whose every byte is laid out here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding BMP files into the active buffer: the three depths, placement and clipping,
 // the flags, the colour loading, refusals and damaged files.
 #include <gtest/gtest.h>

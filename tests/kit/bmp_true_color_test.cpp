@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // True-colour BMP files (16, 24 and 32 bits, default channels and bitfields): decoded
 // at full colour exactly as Pillow decodes them, then fitted into the palette by the
 // quantizer, and the masks this codec refuses.

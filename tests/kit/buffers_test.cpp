@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 32 buffer slots, filling and pasting, on the plain-bitmap and the WinG path.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The codecs' byte source: values that straddle the 4096-byte refill, the sticky end,
 // the memory source, the header read that leaves the I/O buffer alone, the tail; and what
 // a failed read leaves in ioCount, the same in every codec.

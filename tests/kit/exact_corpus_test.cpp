@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every corpus BMP and PCX that the kit opens, shown with its own indices, written
 // exactly as BMP, PCX and PNG: Pillow reads each file as it reads the input, pixel for
 // pixel in RGB; where Pillow cannot read the input, as the kit's picture in the file's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour table that the displays keep for the exact writers, and the exact BMP and
 // PCX files: the depth a table takes, the file's own values and colours, refusals that
 // leave an earlier file as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The writers hand the system large blocks, yet the file and what a caller sees in the
 // I/O buffer afterwards are those of writing through it in blocks of ioSize.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each sub-chunk type on small hand-made flics, decoded into an 8x6 buffer that starts
 // filled with 0xEE, so that every pixel a chunk must not touch shows it did not.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real flic files against ffmpeg, frame by frame, and the fuzzers' malformed files.
 #include <gtest/gtest.h>
 

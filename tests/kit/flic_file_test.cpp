@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Flic headers, open, skip, rewind and close.
 #include <gtest/gtest.h>
 

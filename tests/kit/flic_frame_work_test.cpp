@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A frame's work follows its bytes: however many palette chunks it holds, the reduction
 // runs once, and a black chunk writes only where something was drawn since the last; the picture
 // and the palette at the end of the frame are those that each chunk taken in turn gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame-level loop of pwFlicPlayFrames: counts, prefix chunks, skipped sub-chunks,
 // the memory source, a sub-chunk that reads past its end, and the frame delay.
 #include <gtest/gtest.h>

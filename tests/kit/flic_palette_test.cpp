@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flic player's own palette reduction: which indices merge, where each flic pixel
 // value lands, and which colours are loaded at entry 10.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwFlicPlay and pwKeyDown: passes, the Escape key, and flics that must not hang it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A palette chunk changes the translation of pixels that are already in the buffer: every
 // pixel the frame keeps, or drew before the chunk, shows through the new translation.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flic writer: random frame sequences written and decoded again, by the kit and by
 // ffmpeg, to the same indices and colours in every frame, the ring frame included; the
 // chunk each kind of frame gets; the header; 6-bit colours; and the failures.

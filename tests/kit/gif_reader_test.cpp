@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit's animated GIF reader on GIFs made with giflib: frames composed on one screen
 // keep each colour's entry while it shows, a screen of more than 256 colours is refused
 // at the frame that makes it, and a frame needs a buffer of the screen's size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Animated GIFs from flics, and one-frame GIFs of pictures, read back by Pillow, by ffmpeg
 // and by giflib's reader: every frame in the flic's own colours for its share of the
 // header's speed, the ring frame left out, only what changed stored after the first frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default palette at each display depth: which entries come from the system and
 // which from the kit's table, the colour-table mode, and the WinG probe.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Showing PCX files: runs across scan lines, every unpacking, clipping and placement,
 // the four flags, the palette rules and data that ends early.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a program asks of a PCX file before showing it: the header, the corners, the
 // colours; and the graphics cursor.
 #include <gtest/gtest.h>

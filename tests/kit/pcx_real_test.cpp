@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real PCX files, from the shared corpus and written by Pillow and ImageMagick, shown by
 // the kit and compared with Pillow's own reading; and the kit's files read back by both.
 #include <gtest/gtest.h>

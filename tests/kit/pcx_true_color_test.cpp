@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 24-bit PCX files (three planes of 8 bits): shown as Pillow reads them where they have
 // few colours, fitted closely where they have many, placed and clipped as the other
 // depths, and told by Info as true colour.

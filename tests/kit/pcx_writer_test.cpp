@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PCX writer: its run-length coding, its header and palette block, the round trip
 // through the display, and files that cannot be written.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three decoders place and clip a picture by one rule: the same 5 x 3 picture as a
 // BMP, a PCX and a flic lands on the same pixels of an 8 x 4 buffer wherever the
 // graphics cursor puts it, partly or wholly outside the buffer included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Indexed PNG: the writer's depths and palette, read back by Pillow; Pillow's and
 // ImageMagick's files (plain and interlaced) shown with their indices and colours, placed
 // and clipped as the other displays do; grey and true-colour files fitted; broken and

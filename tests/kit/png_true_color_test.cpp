@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Grey and true-colour PNGs: decoded at full colour and fitted as a true-colour BMP is;
 // a picture of few colours comes back exactly, clipped where it lands, and a cut file
 // keeps the rows it holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The true-colour quantizer: own colours when few, nearest entries otherwise, the quality
 // it reaches on a photograph-like picture, dithering, and the edges of its arguments.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour reduction: which pair merges, who survives, how the run is packed and placed,
 // and how the pixels follow.
 #include <gtest/gtest.h>

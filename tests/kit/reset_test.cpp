@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwResetState puts back the kit of program start, the tables the codecs keep between
 // calls included. Each case does work that leaves its mark on those tables, resets, and
 // then asks the kit something whose answer depends on them; the answer must be the one a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading colours into a run of palette entries: both colour copies, the buffer's own
 // table on each display path, and the screen changing at once.
 #include <gtest/gtest.h>

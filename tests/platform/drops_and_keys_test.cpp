@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the user's keys and drops become in the message queue: WM_KEYDOWN then WM_CHAR,
 // and one WM_DROPFILES whose paths DragQueryFile hands out whole.
 #include <gtest/gtest.h>

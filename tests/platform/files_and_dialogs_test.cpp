@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file calls and the rules the file dialogs apply for every backend.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless screen: how pasted pixels show at each depth, palette animation, and
 // stretching with clipping on both sides.
 #include <gtest/gtest.h>

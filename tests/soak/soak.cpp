@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Soak: the headless program opens, plays and saves every corpus file over and over for
 // the given seconds, and fails if its memory (RSS) or its open file handles grow.
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small BMP files made by code for the tests: a picture of palette indices laid out as
 // a real file would store it, with the header fields a test wants to bend.
 #pragma once

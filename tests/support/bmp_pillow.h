@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pillow as the independent decoder of the tests: the RGB of each file it can read.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "exact_picture.h"
 
 #include "bmp_fixture.h"

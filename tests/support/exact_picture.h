@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the exact writers are checked against: the active buffer's pixels in the colours
 // of a picture's own table.
 #pragma once

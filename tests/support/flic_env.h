@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A kit ready for the flic player: a headless screen and an active buffer of a chosen
 // size, the flic tables as at program start (the reset clears them).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ffmpeg as the reference decoder of real flic files, and a small walker over a flic's
 // chunk framing that tells the tests what each frame holds.
 #pragma once

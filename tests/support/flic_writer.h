@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A little flic writer for tests: headers, frames and sub-chunks put together byte by
 // byte, so that a test shows the bytes it feeds the decoder.
 #pragma once

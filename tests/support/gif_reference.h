@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading back the GIFs the kit writes: their frames as Pillow and ffmpeg show them, and
 // the images as giflib's reader lays them out.
 #pragma once

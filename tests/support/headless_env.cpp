@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "headless_env.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helpers: a fresh headless platform, a clean kit and program state, a window to
 // draw into, and a scratch folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pcx_fixtures.h"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small PCX files built byte by byte for the tests, and the pixels the kit made of them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Independent readers and writers of PCX files for the tests: Pillow through
 // /usr/bin/python3, and ImageMagick's convert.
 #pragma once

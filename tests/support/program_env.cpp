@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program_env.h"
 
 void PrintTo(CommandStatus status, std::ostream* os) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the program on the headless screen, a step at a time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names for the cases of parameterised suites, made from the cases' own fields, so that
 // `ctest -N` lists words and numbers that stay the same from one build to the next.
 #pragma once
