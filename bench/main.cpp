@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     pwbench::registerFloorBenchmarks();
     pwbench::registerPictureBenchmarks(workloads);
     pwbench::registerCoreBenchmarks(workloads);
+    pwbench::registerCoreApiBenchmarks(pwbench::coreApiFiles(workloads));
     pwbench::registerFlicBenchmarks(workloads);
     pwbench::registerFlicWriterBenchmarks(workloads);
     pwbench::registerQuantizeBenchmarks(workloads);

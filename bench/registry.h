@@ -1,6 +1,7 @@
 // What each group of benchmarks registers, given the run's workload files.
 #pragma once
 
+#include "core_api_files.h"
 #include "workloads.h"
 
 namespace pwbench {
@@ -8,6 +9,20 @@ namespace pwbench {
 void registerFloorBenchmarks();
 void registerPictureBenchmarks(const Workloads& workloads);
 void registerCoreBenchmarks(const Workloads& workloads);
+// The core's C interface on the same files (core_api_benchmarks.cpp, which sees only
+// their names and paths).
+inline CoreApiFiles coreApiFiles(const Workloads& w) {
+    CoreApiFiles files;
+    files.pictures = {{"bmp8-photo", w.bmp8Photo},         {"bmp8-flat", w.bmp8Flat},
+                      {"bmp4-photo", w.bmp4},              {"bmp1-photo", w.bmp1},
+                      {"pcx-photo", w.pcxPhoto},           {"pcx-flat", w.pcxFlat},
+                      {"bmp-rle8-photo", w.bmpRle8Photo},  {"bmp24-photo", w.bmp24Photo}};
+    if (!w.aFli.empty()) files.flics.push_back({"a.fli", w.aFli});
+    if (!w.flc2422.empty()) files.flics.push_back({"2422.flc", w.flc2422});
+    files.photoBmp = w.bmp8Photo;
+    files.trueColorBmp = w.bmp24Photo;
+    return files;
+}
 void registerFlicBenchmarks(const Workloads& workloads);
 void registerFlicWriterBenchmarks(const Workloads& workloads);
 void registerQuantizeBenchmarks(const Workloads& workloads);

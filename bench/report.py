@@ -2,7 +2,9 @@
 
 usage: report.py OURS.json... [--peers PEERS.json]   (PEERS.json: written by peers.py)
 Each figure of ours is the best repetition over all the JSON files given. Writers that
-report the size of their file (file_bytes) have it set against the peers' files.
+report the size of their file (file_bytes) have it set against the peers' files. The
+core's rows (pw/...) get tables of their own: each beside the kit's row for the same
+file, and the threads' scaling.
 """
 
 import json
@@ -208,6 +210,113 @@ def scale_table(rows):
                " pwtool above the peak of `pwtool --version`")
     return "\n".join(out)
 # --- end of the scale rows -----------------------------------------------------------------
+
+# --- the core's C interface beside the kit: the same files, decoded and written ------------
+# Each core row's kit counterpart for the same file (None: the kit has no such row).
+_KIT_WRITERS = {"bmp/bmp8-photo": "make/bmp256-photo", "bmp/bmp8-flat": "make/bmp256-flat",
+                "bmp/bmp4-photo": "make/bmp16-photo", "bmp/bmp1-photo": "make/bmp2-photo",
+                "pcx/pcx-photo": "make/pcx-photo", "pcx/pcx-flat": "make/pcx-flat",
+                "png/bmp8-photo": "make/png/photo", "png/bmp8-flat": "make/png/flat",
+                "gif/a.fli": "gif/a.fli", "gif/2422.flc": "gif/2422.flc", "flc/a.fli": "flicw/a.fli/flc"}
+_FLICS = ("a.fli", "2422.flc")
+
+
+def kit_counterpart(core):
+    """The kit's row for a core row's workload, or None."""
+    kind, _, rest = core[len("pw/"):].partition("/")
+    if kind in ("decode", "decode-path"):
+        if rest in _FLICS:
+            return "flic/%s/decode" % rest
+        # The kit's display fits the true-colour photo into 236 colours; its decode alone is this.
+        return "decode/bmp24-photo" if rest == "bmp24-photo" else "display/" + rest
+    if kind == "encode":
+        return _KIT_WRITERS.get(rest)
+    return None
+
+
+def _core_order(name):
+    """decode beside decode-path, then encode by format; the workloads in the kit's order."""
+    kind, rest = name[len("pw/"):].split("/", 1)
+    fmt, _, workload = rest.rpartition("/")
+    known = _PICTURES + _FLICS
+    where = known.index(workload) if workload in known else len(known)
+    return (kind.replace("-path", ""), fmt, where, workload, kind)
+
+
+def our_frames(paths):
+    """The frames a pass over each flic row's file took (the benchmarks' "frames" counter)."""
+    frames = {}
+    for path in paths:
+        with open(path) as f:
+            for b in json.load(f)["benchmarks"]:
+                if b.get("frames") and not b.get("error_occurred"):
+                    frames[workload_name(b)] = int(b["frames"])
+    return frames
+
+
+def our_failures(paths):
+    """The reason each failed row gave (SkipWithError), by workload."""
+    failures = {}
+    for path in paths:
+        with open(path) as f:
+            for b in json.load(f)["benchmarks"]:
+                if b.get("error_occurred"):
+                    failures[workload_name(b)] = b.get("error_message", "failed")
+    return failures
+
+
+def core_table(ours, sizes, frames, failures):
+    """Every core row but the threads' beside the kit's row for the same file: the times
+    (per frame for flics), core over kit, and the files' sizes where both give them."""
+    names = sorted({n for n in list(ours) + list(failures)
+                    if n.startswith("pw/") and not n.startswith("pw/threads/")}, key=_core_order)
+    if not names:
+        return ""
+    header = ["core row", "core (us)", "kit row", "kit (us)", "core/kit", "core file (bytes)", "kit file (bytes)"]
+    lines = []
+    for name in names:
+        kit = kit_counterpart(name)
+        kit_us = ours.get(kit) if kit else None
+        if kit_us is not None and kit.startswith("gif/"):
+            # The kit's GIF rows time a whole file; per frame, as the core's row counts them.
+            count = frames.get(name)
+            kit_us = kit_us / count if count else None
+        core_us = ours.get(name)
+        core_cell = figure(core_us) if core_us is not None else "failed: " + failures.get(name, "")
+        lines.append([name, core_cell, kit or "-", figure(kit_us),
+                      ratio(core_us / kit_us if core_us is not None and kit_us else None),
+                      str(sizes.get(name, "-")), str(sizes.get(kit, "-")) if kit else "-"])
+    out = markdown_rows(header, lines)
+    out.append("core vs kit: pw/decode reads the file's bytes from memory, pw/decode-path from the path"
+               " (as the kit's display/ and decode/ do); pw/encode writes to memory, the kit's make/, gif/"
+               " and flicw/ rows to a file through its safe save (floor/safe-save shows that part); flic"
+               " figures are per frame, the kit's gif/ rows divided by the core row's frames")
+    return "\n".join(out)
+
+
+def threads_table(ours, failures):
+    """pw/threads/N: the time per file with N files on N threads at once, and how far it
+    scales over one thread (N x at best, while the machine has N free cores)."""
+    counts = sorted({int(n.rsplit("/", 1)[1]) for n in list(ours) + list(failures) if n.startswith("pw/threads/")})
+    if not counts:
+        return ""
+    one = ours.get("pw/threads/1")
+    header = ["threads", "time per file (us)", "files per second", "speed-up over 1 thread", "speed-up / threads"]
+    lines = []
+    for count in counts:
+        name = "pw/threads/%d" % count
+        us = ours.get(name)
+        if us is None:
+            lines.append([str(count), "failed: " + failures.get(name, ""), "-", "-", "-"])
+            continue
+        speedup = one / us if one else None
+        lines.append([str(count), figure(us), "%.0f" % (1e6 / us), ratio(speedup),
+                      ratio(speedup / count if speedup else None)])
+    out = markdown_rows(header, lines)
+    out.append("pw/threads: N threads at once, each decoding its own copy of bmp8-photo from memory and"
+               " writing it as PNG to memory; the wall time of the round over N")
+    return "\n".join(out)
+# --- end of the core rows ------------------------------------------------------------------
 
 FLOORS = [("floor/memcpy/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, FRAME_BYTES)] + \
          [("floor/memset/%d" % n, n, []) for n in (PICTURE_BYTES, PASTE_BYTES, FRAME_BYTES)] + \
@@ -418,6 +527,11 @@ def main(argv):
     if quantizers:
         print()
         print(quantizers)
+    failures = our_failures(args)
+    for core in (core_table(ours, our_sizes(args), our_frames(args), failures), threads_table(ours, failures)):
+        if core:
+            print()
+            print(core)
     return 0
 
 
