@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "core_picture.h"
@@ -57,6 +58,8 @@ std::optional<int> decode(const std::string& in, const std::vector<uint8_t>& byt
 std::optional<int> convertStill(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
                                 const std::vector<uint8_t>& bytes) {
     if (format == OutputFormat::Gif) return std::nullopt;
+    std::string why;
+    if (kindOfBytes(bytes, why) == InputKind::Flic) return convertFlic(o, in, out, format, bytes);
     CorePicture picture;
     const std::optional<int> decoded = decode(in, bytes, o.dither, picture);
     if (decoded != kExitDone) return decoded;
@@ -70,12 +73,65 @@ std::optional<int> convertStill(const Options& o, const std::string& in, const s
 std::optional<int> thumbnailStill(const Options& o, const std::string& in, const std::string& out,
                                   const std::vector<uint8_t>& bytes) {
     CorePicture picture;
-    const std::optional<int> decoded = decode(in, bytes, false, picture);
-    if (decoded != kExitDone) return decoded;
-    const pw_image* image = picture.image.get();
+    CoreFlic flic;
+    const pw_image* image = nullptr;
+    std::string why;
+    if (kindOfBytes(bytes, why) == InputKind::Flic) {
+        // A flic's first frame.
+        if (flic.open(bytes) != Decoded::Shown || !flic.next()) return std::nullopt;
+        image = flic.frame();
+    } else {
+        const std::optional<int> decoded = decode(in, bytes, false, picture);
+        if (decoded != kExitDone) return decoded;
+        image = picture.image.get();
+    }
     const ThumbnailSize to = thumbnailSize(static_cast<int>(pw_image_width(image)),
                                            static_cast<int>(pw_image_height(image)), static_cast<int>(o.size));
     const CoreImage thumb = scaledImage(image, static_cast<uint32_t>(to.width), static_cast<uint32_t>(to.height));
     if (!thumb) return fail(out, "cannot be written: no memory for the thumbnail");
     return writePicture(thumb.get(), OutputFormat::Png, out);
+}
+
+std::optional<int> convertFlic(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
+                               const std::vector<uint8_t>& bytes) {
+    CoreFlic flic;
+    if (flic.open(bytes) != Decoded::Shown) return std::nullopt;
+    const long counted = flic.frames();
+    if (o.frame > 1 && o.frame > counted)
+        return fail(inputName(in), "--frame " + std::to_string(o.frame) + " is past the last frame; the file has " +
+                                       asFrames(counted));
+    for (long k = 1; k <= o.frame; ++k)
+        if (!flic.next()) return std::nullopt;
+    return writePicture(flic.frame(), format, out);
+}
+
+std::optional<int> framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat format, long count,
+                                const std::vector<uint8_t>& bytes) {
+    CoreFlic flic;
+    if (flic.open(bytes) != Decoded::Shown) return std::nullopt;
+    const long counted = flic.frames();
+    const long last = count < 0 || count > counted ? counted : count;
+    Progress progress(in, last);
+    for (long k = 1; k <= last; ++k) {
+        // A frame that is not there whole is the program's to tell, as it always was.
+        if (!flic.next()) return std::nullopt;
+        const std::string name = frameName(pattern, k);
+        if (name.empty()) return fail(pattern, "the frame's name is too long");
+        std::string why;
+        if (!writeStill(flic.frame(), format, name, nullptr, why)) {
+            progress.end();
+            return fail(name, why);
+        }
+        progress.at(k);
+    }
+    return kExitDone;
+}
+
+std::string frameName(const std::string& pattern, long k) {
+    char name[4096];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    const int n = std::snprintf(name, sizeof name, pattern.c_str(), static_cast<int>(k));
+#pragma GCC diagnostic pop
+    return n < 0 || static_cast<size_t>(n) >= sizeof name ? std::string() : std::string(name);
 }

@@ -241,3 +241,30 @@ CoreImage scaledImage(const pw_image* image, uint32_t width, uint32_t height) {
     if (pw_image_set_palette(made, palette, count) != PW_OK) return nullptr;
     return scaled;
 }
+
+CoreFlic::CoreFlic() = default;
+
+CoreFlic::~CoreFlic() { pw_reader_free(reader_); }
+
+Decoded CoreFlic::open(const std::vector<uint8_t>& bytes) {
+    if (pw_reader_create(&reader_) != PW_OK) return Decoded::Unsure;
+    if (pw_reader_set_memory(reader_, bytes.data(), bytes.size()) != PW_OK ||
+        pw_reader_info(reader_, &info_) != PW_OK)
+        return Decoded::Unsure;
+    if (info_.format != PW_FORMAT_FLI && info_.format != PW_FORMAT_FLC) return Decoded::Unsure;
+    return withinTheWindowsBuffers(info_) ? Decoded::Shown : Decoded::Unsure;
+}
+
+bool CoreFlic::next() {
+    pw_image* image = frame_.release();
+    const pw_result result = pw_reader_next(reader_, &image, nullptr);
+    frame_.reset(image);
+    if (result != PW_OK || !image) return false;
+    // The player's palette has 256 entries; those no chunk set stay black.
+    uint32_t count = 0;
+    const pw_color* palette = pw_image_palette(image, &count);
+    if (count == 256) return true;
+    std::vector<pw_color> whole(palette, palette + count);
+    whole.resize(256, pw_color{0, 0, 0});
+    return pw_image_set_palette(image, whole.data(), 256) == PW_OK;
+}

@@ -43,3 +43,24 @@ bool writeStill(const pw_image* image, OutputFormat format, const std::string& p
 
 // The image scaled by nearest neighbour to width x height, with the same palette.
 CoreImage scaledImage(const pw_image* image, uint32_t width, uint32_t height);
+
+// A flic read frame by frame from memory, each frame with the flic's palette whole.
+class CoreFlic {
+public:
+    CoreFlic();
+    ~CoreFlic();
+    CoreFlic(const CoreFlic&) = delete;
+    CoreFlic& operator=(const CoreFlic&) = delete;
+    // Shown when the core reads the header and the window's buffers hold its frames.
+    Decoded open(const std::vector<uint8_t>& bytes);
+    // The frames its header counts.
+    uint32_t frames() const { return info_.frames; }
+    // Decodes the next frame; false when it is not there whole (the program then decides).
+    bool next();
+    const pw_image* frame() const { return frame_.get(); }
+
+private:
+    pw_reader* reader_ = nullptr;
+    pw_info info_{};
+    CoreImage frame_;
+};

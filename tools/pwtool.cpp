@@ -127,15 +127,6 @@ bool validPattern(const std::string& pattern) {
     return conversions == 1;
 }
 
-std::string frameName(const std::string& pattern, long k) {
-    char name[4096];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    int n = std::snprintf(name, sizeof name, pattern.c_str(), static_cast<int>(k));
-#pragma GCC diagnostic pop
-    return n < 0 || static_cast<size_t>(n) >= sizeof name ? std::string() : std::string(name);
-}
-
 // Writes frames 1 to last of the open flic; a flic that ends sooner is warned of.
 int writeFrames(ToolProgram& program, const std::string& in, const std::string& pattern,
                 OutputFormat format, long last) {
@@ -171,6 +162,9 @@ int frames(const Options& o) {
     std::vector<uint8_t> bytes;
     std::string why;
     if (!readInput(in, bytes, why)) return fail(inputName(in), why);
+    if (!o.fit && kindOfBytes(bytes, why) == InputKind::Flic && *format != OutputFormat::Gif)
+        if (const std::optional<int> status = framesOfFlic(inputName(in), pattern, *format, o.count, bytes))
+            return *status;
     StreamFiles streams;
     ToolProgram program(o.depth, o.fit);
     FileKind kind;
