@@ -1,9 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Placeholder until the gif codec lands.
+// GIF in the core's registry: its signature, and its reader (gif_decoder.h) and writer
+// (gif_encoder.cpp).
+#include <cstring>
+#include <new>
+
 #include "codec/codecs.h"
+#include "gif/gif_decoder.h"
 
 namespace pwcore {
-bool isGif(const uint8_t*, size_t) { return false; }
-std::unique_ptr<Decoder> makeGifDecoder() { return nullptr; }
-std::unique_ptr<Encoder> makeGifEncoder() { return nullptr; }
+
+bool isGif(const uint8_t* head, size_t count) {
+    return count >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0);
+}
+
+std::unique_ptr<Decoder> makeGifDecoder() { return std::unique_ptr<Decoder>(new (std::nothrow) GifDecoder); }
+
 }  // namespace pwcore

@@ -35,7 +35,7 @@ private:
 
 // Nothing but the player draws into the buffer between two frames, so the rows it did
 // not draw hold what they held for the frame before.
-GifRows rowsDrawn() {
+pwcore::GifRows rowsDrawn() {
     const FlicRowsDrawn rows = flicRowsDrawn();
     if (rows.first >= rows.end) return {0, 0};
     return {static_cast<uint32_t>(std::max(rows.first, 0)), static_cast<uint32_t>(rows.end)};

@@ -1,59 +1,21 @@
-// One frame of a GIF being written, as its colours: each pixel's value and the colour
-// each value shows. Frames are compared by colour, not by value, so that a palette
-// change that moves a colour to another value changes no pixel. Internal to the kit.
+// The frame in the active buffer as the GIF writer (gif/gif_picture.h of the core) takes
+// it. Internal to the kit.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
+#include "gif/gif_picture.h"
 #include "kit/core/pixelwren.h"
 
-// A colour packed as 0xRRGGBB, so that two colours compare as one word.
-inline uint32_t colorKey(const ColorTriple& c) { return uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue; }
+inline uint32_t colorKey(const ColorTriple& c) { return pwcore::colorKey(c.red, c.green, c.blue); }
 
-struct GifPicture {
-    std::unique_ptr<uint8_t[]> pixels;  // width x height values, top row first
-    uint32_t keys[256];                 // the colour of each value; black past the table
-
-    // A pixel that shows another colour in `after` than in this picture.
-    bool differs(const GifPicture& after, uint32_t i) const { return keys[pixels[i]] != after.keys[after.pixels[i]]; }
-    // Whether each value shows the same colour in both, so that equal values are equal
-    // colours (unequal ones may still be, where a table holds a colour twice).
-    bool sameColors(const GifPicture& other) const;
-};
-
-struct GifRect {
-    uint16_t x = 0, y = 0, width = 0, height = 0;
-    bool empty() const { return width == 0; }
-};
-
-// The frame in the active buffer: its top-left width x height pixels, as values of the
-// table (pixel first + i is value i) whose colours are keys.
-struct ActiveFrame {
-    uint32_t keys[256];
+// The active buffer's top-left width x height pixels, as values of the table (pixel
+// first + i is value i) whose colours are keys.
+class ActiveFrame final : public pwcore::GifFrameRows {
+public:
     uint8_t first;
-    uint16_t width, height;
     uint8_t* scratch;  // a row of width values, for rows whose values must be shifted
 
     ActiveFrame(const PwColorTable& table, uint16_t frameWidth, uint16_t frameHeight, uint8_t* scratchRow);
-    // Row y of the frame as values.
-    const uint8_t* row(uint32_t y) const;
+    const uint8_t* row(uint32_t y) const override;
 };
-
-// Room for width x height values; false when the memory cannot be had.
-bool makeGifPicture(GifPicture& picture, uint32_t pixels);
-// The whole frame into picture.
-void takeFrame(GifPicture& picture, const ActiveFrame& frame);
-// The pixels of r only, from the frame or from another picture; the keys stay as they were.
-void takeRect(GifPicture& picture, const ActiveFrame& frame, GifRect r);
-void copyRect(GifPicture& picture, const GifPicture& from, GifRect r, uint16_t width);
-// Rows [first, end) of the frame, the only ones that may hold other values than the
-// picture before it.
-struct GifRows {
-    uint32_t first, end;
-};
-
-// The smallest rectangle that holds every pixel of the frame whose colour differs from
-// the picture's; empty when none does. Under the same colours only the rows that may hold
-// other values are looked at.
-GifRect changedRect(const GifPicture& before, const ActiveFrame& frame, GifRows mayDiffer);

@@ -1,7 +1,7 @@
 // pwGifOpen and its kin: an animated GIF's frames read through giflib, record by record,
 // so that no frame larger than the screen is ever allocated; then each frame drawn over
 // the screen left by the ones before and their disposal, and given indices in at most
-// 256 colours.
+// 256 colours, by the core's composition (gif/gif_screen.h), which its reader shares.
 #include "gif_reader.h"
 
 #include <gif_lib.h>
@@ -122,75 +122,24 @@ bool readWhole(PwGifReader& r, const char* path, int16_t& result) {
     return true;
 }
 
-uint32_t* screenRow(PwGifReader& r, int y) {
-    return r.screen.data() + static_cast<size_t>(y) * static_cast<size_t>(r.width());
+pwcore::GifPlacement placementOf(const PwGifFrame& f) {
+    return {static_cast<uint32_t>(f.left), static_cast<uint32_t>(f.top), static_cast<uint32_t>(f.width),
+            static_cast<uint32_t>(f.height), f.disposal, f.transparent};
 }
 
-void draw(PwGifReader& r, const PwGifFrame& f) {
-    if (f.disposal == DISPOSE_PREVIOUS) r.saved = r.screen;
-    for (int y = 0; y < f.height; ++y) {
-        const uint8_t* in = f.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(f.width);
-        uint32_t* out = screenRow(r, f.top + y) + f.left;
-        for (int x = 0; x < f.width; ++x) {
-            if (in[x] == f.transparent) continue;
-            out[x] = in[x] < f.colors.size() ? f.colors[in[x]] : 0;
-        }
-    }
-}
-
-void dispose(PwGifReader& r, const PwGifFrame& f) {
-    if (f.disposal == DISPOSE_PREVIOUS && !r.saved.empty()) {
-        r.screen.swap(r.saved);
-        r.saved.clear();
-        return;
-    }
-    if (f.disposal != DISPOSE_BACKGROUND) return;
-    for (int y = 0; y < f.height; ++y) std::fill_n(screenRow(r, f.top + y) + f.left, f.width, r.background);
-}
-
-// Gives each colour first shown an entry that no pixel of this screen shows. A pixel of
-// the colour just looked at needs no second look: most of a screen is runs of one colour,
-// and a screen is looked at whole for every frame.
-bool assignEntries(PwGifReader& r) {
-    std::array<bool, 256> inUse{};
-    r.fresh.clear();
-    r.seen.clear();
-    bool looked = false;
-    uint32_t last = 0;
-    for (uint32_t c : r.screen) {
-        if (looked && c == last) continue;
-        looked = true;
-        last = c;
-        const auto known = r.indexOf.find(c);
-        if (known != r.indexOf.end())
-            inUse[known->second] = true;
-        else if (r.seen.insert(c).second)
-            r.fresh.push_back(c);
-    }
-    size_t entry = 0;
-    for (uint32_t c : r.fresh) {
-        while (entry < 256 && inUse[entry]) ++entry;
-        if (entry == 256) return false;
-        if (r.assigned[entry]) r.indexOf.erase(r.colorOf[entry]);
-        r.colorOf[entry] = c;
-        r.assigned[entry] = inUse[entry] = true;
-        r.indexOf[c] = static_cast<uint8_t>(entry);
-    }
-    return true;
-}
-
-void showScreen(PwGifReader& r, PwColorTable& table) {
-    // Every colour of the screen has its entry (assignEntries); runs of one colour take
+void showScreen(const PwGifReader& r, PwColorTable& table) {
+    // Every colour of the screen has its entry (entries.assign); runs of one colour take
     // the entry looked up for their first pixel.
-    uint32_t last = r.screen.empty() ? 0 : r.screen.front();
-    uint8_t entry = r.screen.empty() ? 0 : r.indexOf.find(last)->second;
+    const uint32_t* screen = r.screen.pixels();
+    uint32_t last = screen[0];
+    uint8_t entry = r.entries.entryOf(last);
     for (int y = 0; y < r.height(); ++y) {
         uint8_t* row = activeRow(y);
-        const uint32_t* in = screenRow(r, y);
+        const uint32_t* in = screen + static_cast<size_t>(y) * static_cast<size_t>(r.width());
         for (int x = 0; x < r.width(); ++x) {
             if (in[x] != last) {
                 last = in[x];
-                entry = r.indexOf.find(last)->second;
+                entry = r.entries.entryOf(last);
             }
             row[x] = entry;
         }
@@ -198,7 +147,7 @@ void showScreen(PwGifReader& r, PwColorTable& table) {
     table.first = 0;
     table.count = 256;
     for (size_t e = 0; e < 256; ++e) {
-        const uint32_t c = r.colorOf[e];
+        const uint32_t c = r.entries.colors()[e];
         table.colors[e] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
     }
 }
@@ -243,17 +192,16 @@ int16_t pwGifNextFrame(PwGifReader* gif, PwColorTable* table) {
     if (pwState.active < 0 || !pwState.bits || pwState.width < gif->width() || pwState.height < gif->height())
         return PW_MAKE_FAILED;
     const PwGifFrame& f = gif->frames[gif->next];
-    try {
-        // The screen, four bytes a pixel, is made only when a buffer of its size was.
-        if (gif->screen.empty())
-            gif->screen.assign(static_cast<size_t>(gif->width()) * static_cast<size_t>(gif->height()), gif->background);
-        draw(*gif, f);
-        if (!assignEntries(*gif)) return PW_GIF_TOO_MANY_COLORS;
-    } catch (const std::bad_alloc&) {
+    // The screen, four bytes a pixel, is made only when a buffer of its size was.
+    if (!gif->screenMade && !gif->screen.make(static_cast<uint32_t>(gif->width()),
+                                              static_cast<uint32_t>(gif->height()), gif->background))
         return PW_MAKE_FAILED;
-    }
+    gif->screenMade = true;
+    const pwcore::GifPlacement place = placementOf(f);
+    if (!gif->screen.draw(place, f.pixels.data(), f.colors.data(), f.colors.size(), nullptr)) return PW_MAKE_FAILED;
+    if (!gif->entries.assign(gif->screen.pixels(), gif->screen.size())) return PW_GIF_TOO_MANY_COLORS;
     showScreen(*gif, *table);
-    dispose(*gif, f);
+    gif->screen.dispose(place);
     ++gif->next;
     return PW_OK;
 }

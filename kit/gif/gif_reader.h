@@ -1,15 +1,13 @@
 // The state of an animated GIF being read (PwGifReader of pixelwren.h): giflib's whole
-// file, and the screen that its frames are composed on as a viewer shows them. A colour
-// keeps its index while frames show it, so that a flic made of the frames holds, in its
-// deltas and palette chunks, only what changed. Internal to the kit.
+// file, and the screen that its frames are composed on as a viewer shows them (the core's,
+// gif/gif_screen.h). A colour keeps its index while frames show it, so that a flic made of
+// the frames holds, in its deltas and palette chunks, only what changed. Internal to the kit.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "gif/gif_screen.h"
 #include "kit/core/pixelwren.h"
 
 struct GifFileType;
@@ -28,12 +26,9 @@ struct PwGifReader {
     std::vector<PwGifFrame> frames;
     uint16_t next = 0;
     uint32_t background = 0;
-    std::vector<uint32_t> screen, saved;  // 0xRRGGBB, top row first
-    std::vector<uint32_t> fresh;          // colours first shown by the frame being indexed
-    std::unordered_set<uint32_t> seen;
-    std::unordered_map<uint32_t, uint8_t> indexOf;
-    std::array<uint32_t, 256> colorOf{};
-    std::array<bool, 256> assigned{};
+    bool screenMade = false;
+    pwcore::GifScreen screen;           // composed as the core's reader composes it
+    pwcore::GifScreenEntries entries;  // and given the same entries
 
     ~PwGifReader();
     int width() const { return screenWidth; }

@@ -2,17 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "platform/safe_file.h"
-
-bool GifBytes::reserve(size_t bytes) {
-    size = 0;
-    if (bytes <= capacity) return true;
-    data.reset(new (std::nothrow) uint8_t[bytes]);
-    capacity = data ? bytes : 0;
-    return data != nullptr;
-}
 
 GifSink::~GifSink() { discard(); }
 
@@ -38,17 +29,7 @@ void GifSink::flush() {
     used_ = 0;
 }
 
-void GifSink::put(const uint8_t* bytes, size_t count) {
-    if (!ok_) return;
-    if (capture_) {
-        if (count > capture_->capacity - capture_->size) {
-            ok_ = false;
-            return;
-        }
-        std::memcpy(capture_->data.get() + capture_->size, bytes, count);
-        capture_->size += count;
-        return;
-    }
+bool GifSink::send(const uint8_t* bytes, size_t count) {
     // Every byte goes through the buffer: _lwrite counts in 16 bits, so no write may be
     // larger than the buffer, which stays below 64 KiB.
     while (count > 0) {
@@ -59,11 +40,7 @@ void GifSink::put(const uint8_t* bytes, size_t count) {
         bytes += n;
         count -= n;
     }
-}
-
-void GifSink::captureInto(GifBytes* bytes) {
-    capture_ = bytes;
-    if (bytes) bytes->size = 0;
+    return ok_;
 }
 
 bool GifSink::commit() {

@@ -1,24 +1,14 @@
-// Where giflib's output goes: a temporary file beside the target, which replaces the
-// target only when the whole GIF was written, or for a while a block of memory, so that
-// a frame can be encoded more than one way and only the smallest kept. Internal to the kit.
+// Where the GIF writer's output goes in the kit: a temporary file beside the target, which
+// replaces the target only when the whole GIF was written. Internal to the kit.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
+#include "gif/gif_output.h"
 #include "platform/winapi.h"
 
-// Bytes gathered in memory, up to a capacity fixed when they are made.
-struct GifBytes {
-    std::unique_ptr<uint8_t[]> data;
-    size_t size = 0;
-    size_t capacity = 0;
-
-    bool reserve(size_t bytes);  // false when the memory cannot be had
-};
-
-class GifSink {
+class GifSink final : public pwcore::GifOutput {
 public:
     GifSink() = default;
     ~GifSink();  // discards the file unless commit() succeeded
@@ -27,18 +17,13 @@ public:
 
     // Starts the temporary file beside target; false when it cannot be made.
     bool open(const char* target);
-    bool ok() const { return ok_; }
-    // Bytes to the current destination; a write that falls short, or more than a
-    // capture holds, makes ok() false for good.
-    void put(const uint8_t* bytes, size_t count);
-    // Sends what follows to bytes (emptied first), or with nullptr to the file again.
-    void captureInto(GifBytes* bytes);
     // Writes what is left and puts the file in place; false if anything fell short.
     bool commit();
     // Removes the temporary file; an earlier target stays as it was.
     void discard();
 
 private:
+    bool send(const uint8_t* bytes, size_t count) override;
     void flush();
     void write(const uint8_t* bytes, size_t count);
 
@@ -49,6 +34,4 @@ private:
     char tempPath_[4352] = {};
     uint8_t buffer_[kBufferSize];
     size_t used_ = 0;
-    GifBytes* capture_ = nullptr;
-    bool ok_ = false;
 };

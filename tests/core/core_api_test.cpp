@@ -154,4 +154,50 @@ TEST(CoreWriter, RefusesFormatsItDoesNotKnow) {
     EXPECT_EQ(writer, nullptr);
 }
 
+// Two frames of 4 x 2 written by the core in the format, each shown for delayMs.
+std::vector<uint8_t> animation(pw_format format, uint32_t delayMs) {
+    pw_image* frame = nullptr;
+    EXPECT_EQ(pw_image_create(&frame, PW_PIXELS_INDEXED, 4, 2), PW_OK);
+    Image owner(frame);
+    const pw_color colors[2] = {{0, 0, 0}, {255, 85, 0}};  // colours that 6 bits hold
+    pw_image_set_palette(frame, colors, 2);
+    pw_writer* made = nullptr;
+    EXPECT_EQ(pw_writer_create(&made, format), PW_OK);
+    Writer writer(made);
+    pw_writer_set_memory(made);
+    for (uint8_t k = 0; k < 2; ++k) {
+        pw_image_pixels(frame)[k] = 1;
+        EXPECT_EQ(pw_writer_add(made, frame, delayMs), PW_OK) << pw_writer_error(made);
+    }
+    EXPECT_EQ(pw_writer_finish(made), PW_OK) << pw_writer_error(made);
+    const void* data = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(pw_writer_memory(made, &data, &size), PW_OK);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+TEST(CoreReader, GivesAnAnimationsSpeedAsItsHeaderCountsIt) {
+    const struct {
+        pw_format format;
+        uint32_t delayMs, speed, ticks, headerMs;
+    } cases[] = {
+        {PW_FORMAT_FLI, 100, 7, 70, 100},  // 7/70 s
+        {PW_FORMAT_FLI, 70, 5, 70, 71},    // 5/70 s is 71.4 ms
+        {PW_FORMAT_FLC, 33, 33, 1000, 33},
+        {PW_FORMAT_GIF, 70, 7, 100, 70},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = animation(c.format, c.delayMs);
+        Reader reader = readerOverMemory(bytes);
+        pw_info info{};
+        ASSERT_EQ(pw_reader_info(reader.get(), &info), PW_OK) << pw_reader_error(reader.get());
+        EXPECT_EQ(info.format, c.format);
+        EXPECT_EQ(info.frames, 2u) << pw_format_name(c.format);
+        EXPECT_EQ(info.speed, c.speed) << pw_format_name(c.format) << " " << c.delayMs;
+        EXPECT_EQ(info.ticks_per_second, c.ticks) << pw_format_name(c.format);
+        EXPECT_EQ(info.delay_ms, c.headerMs) << pw_format_name(c.format) << " " << c.delayMs;
+    }
+}
+
 }  // namespace

@@ -77,15 +77,23 @@ void digestEncodings(Digest& digest, const pw_image* image) {
     }
 }
 
-// Decodes every frame of the file from memory, and encodes the first in every format.
-uint64_t runJob(const std::vector<uint8_t>& bytes) {
+// The frames a job decodes of each file: all of them, unless PW_THREAD_TEST_FRAMES
+// says fewer (scripts/tsan does, since a race shows in the first frames as well as in
+// the 384th, and ThreadSanitizer makes every frame cost many times as much).
+uint32_t framesToDecode() {
+    const char* most = std::getenv("PW_THREAD_TEST_FRAMES");
+    return most && std::atoi(most) > 0 ? static_cast<uint32_t>(std::atoi(most)) : UINT32_MAX;
+}
+
+// Decodes the file's frames from memory, and encodes the first in every format.
+uint64_t runJob(const std::vector<uint8_t>& bytes, uint32_t mostFrames) {
     Digest digest;
     pw_reader* reader = nullptr;
     if (pw_reader_create(&reader) != PW_OK) return 0;
     pw_reader_set_memory(reader, bytes.data(), bytes.size());
     pw_info info{};
     digest.add(pw_reader_info(reader, &info));
-    for (uint32_t frame = 0;; ++frame) {
+    for (uint32_t frame = 0; frame < mostFrames; ++frame) {
         pw_image* image = nullptr;
         uint32_t delay = 0;
         const pw_result result = pw_reader_next(reader, &image, &delay);
@@ -109,8 +117,9 @@ TEST(CoreThreads, EightThreadsOnEveryCorpusFileGiveWhatOneThreadGives) {
     std::vector<std::vector<uint8_t>> inputs;
     for (const auto& file : files) inputs.push_back(readBytes(file));
 
+    const uint32_t mostFrames = framesToDecode();
     std::vector<uint64_t> alone(inputs.size());
-    for (size_t i = 0; i < inputs.size(); ++i) alone[i] = runJob(inputs[i]);
+    for (size_t i = 0; i < inputs.size(); ++i) alone[i] = runJob(inputs[i], mostFrames);
 
     // Each thread takes the next job; two passes, so that every file meets others.
     std::vector<uint64_t> together(inputs.size() * 2);
@@ -119,7 +128,7 @@ TEST(CoreThreads, EightThreadsOnEveryCorpusFileGiveWhatOneThreadGives) {
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&] {
             for (size_t job; (job = next.fetch_add(1)) < together.size();)
-                together[job] = runJob(inputs[job % inputs.size()]);
+                together[job] = runJob(inputs[job % inputs.size()], mostFrames);
         });
     for (std::thread& thread : threads) thread.join();
 

@@ -1,6 +1,9 @@
-#include "gif_plan.h"
+// SPDX-License-Identifier: MIT
+#include "gif/gif_plan.h"
 
 #include <bit>
+
+namespace pwcore {
 
 bool planGlobal(const GifTable& global, const GifPicture& frame, const RectUse& use, bool transparent, Encoding& e) {
     const bool* values = transparent ? use.changed : use.shown;
@@ -43,3 +46,5 @@ bool localMayPay(uint8_t globalBits, uint8_t localBits, uint32_t codes) {
     for (uint32_t k = 0; k < codes && k < 4096; ++k) savedBits += width(globalBits, k) - width(localBits, k);
     return savedBits / 4 >= 3u << localBits;
 }
+
+}  // namespace pwcore

@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: MIT
 // What a frame's rectangle holds: which values show there, which of them change colour,
 // and how many runs of one value its rows have, stored as they are or with every
 // unchanged pixel made transparent. LZW's output follows the runs closely, so they tell
-// which way is smaller without encoding both. Internal to the kit.
+// which way is smaller without encoding both. Internal to the core (the kit's GIF writer shares it).
 #pragma once
 
-#include "gif_picture.h"
+#include "gif/gif_picture.h"
+
+namespace pwcore {
 
 struct RectUse {
     bool shown[256];
@@ -16,3 +19,5 @@ struct RectUse {
 
 // The rectangle r of frame over before (nullptr: over nothing, every pixel changes).
 void scanRect(const GifPicture& frame, const GifPicture* before, GifRect r, uint16_t width, RectUse& use);
+
+}  // namespace pwcore

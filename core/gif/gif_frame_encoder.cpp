@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Storing one frame: the rectangle that changed, in the global colour table or a local one
 // of its own colours, its unchanged pixels kept as they were or made transparent, which
 // ever the rectangle's runs say is smaller.
@@ -5,10 +6,10 @@
 #include <cstring>
 #include <utility>
 
-#include "gif_plan.h"
-#include "gif_writer.h"
-#include "kit/core/map_bytes.h"
+#include "gif/gif_animation.h"
+#include "gif/gif_plan.h"
 
+namespace pwcore {
 namespace {
 
 constexpr size_t kControlBytes = 8;  // a graphics control extension, whole
@@ -20,7 +21,10 @@ bool changes(const GifPicture* before, const GifPicture& frame, uint32_t i) {
 void fillRow(uint8_t* out, const GifPicture& frame, const GifPicture* before, uint32_t start, uint16_t n,
              const Encoding& e) {
     const uint8_t* in = frame.pixels.get() + start;
-    if (e.transparent < 0) return mapBytes(out, in, n, e.map);
+    if (e.transparent < 0) {
+        for (uint16_t x = 0; x < n; ++x) out[x] = e.map[in[x]];
+        return;
+    }
     const auto clear = static_cast<uint8_t>(e.transparent);
     for (uint16_t x = 0; x < n; ++x) out[x] = changes(before, frame, start + x) ? e.map[in[x]] : clear;
 }
@@ -33,19 +37,19 @@ void dropImageTable(GifFileType* gif) {
 }
 
 // The image descriptor, its table and its pixels, as giflib writes them, into out.
-bool encode(PwGifWriter& w, GifBytes& out, const GifPicture& frame, const GifPicture* before, GifRect r,
+bool encode(GifAnimation& w, GifBytes& out, const GifPicture& frame, const GifPicture* before, GifRect r,
             const Encoding& e) {
     GifColorType colors[256];
     const ColorMapObject table = e.local ? e.table.toGif(colors) : ColorMapObject{};
-    w.sink.captureInto(&out);
+    w.out->captureInto(&out);
     dropImageTable(w.gif);
     bool ok = EGifPutImageDesc(w.gif, r.x, r.y, r.width, r.height, false, e.local ? &table : nullptr) == GIF_OK;
     for (uint32_t y = r.y; ok && y < uint32_t{r.y} + r.height; ++y) {
         fillRow(w.row.get(), frame, before, y * w.width + r.x, r.width, e);
         ok = EGifPutLine(w.gif, w.row.get(), r.width) == GIF_OK;
     }
-    w.sink.captureInto(nullptr);
-    return ok && w.sink.ok();
+    w.out->captureInto(nullptr);
+    return ok && w.out->ok();
 }
 
 size_t costOf(const GifBytes& bytes, const Encoding& e, uint16_t delay) {
@@ -55,7 +59,7 @@ size_t costOf(const GifBytes& bytes, const Encoding& e, uint16_t delay) {
 // Encodes the plans it is given one by one and keeps the smallest encoding in w.best.
 class Chooser {
 public:
-    Chooser(PwGifWriter& w, const GifPicture& frame, const GifPicture* before, GifRect r, uint16_t delay)
+    Chooser(GifAnimation& w, const GifPicture& frame, const GifPicture* before, GifRect r, uint16_t delay)
         : w_(w), frame_(frame), before_(before), rect_(r), delay_(delay) {}
 
     // The plan to fill before the next tryPlan().
@@ -76,7 +80,7 @@ public:
     const Encoding* best() const { return failed_ || kept_ < 0 ? nullptr : &plans_[kept_]; }
 
 private:
-    PwGifWriter& w_;
+    GifAnimation& w_;
     const GifPicture& frame_;
     const GifPicture* before_;
     GifRect rect_;
@@ -87,10 +91,19 @@ private:
     bool failed_ = false;
 };
 
+// The loop extension: sub-block 1 holds how many times more to play (0: for ever).
+bool putLoop(GifAnimation& w) {
+    if (w.repeats == kGifPlayOnce) return true;
+    const uint8_t loop[3] = {1, static_cast<uint8_t>(w.repeats), static_cast<uint8_t>(w.repeats >> 8)};
+    return EGifPutExtensionLeader(w.gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+           EGifPutExtensionBlock(w.gif, 11, "NETSCAPE2.0") == GIF_OK &&
+           EGifPutExtensionBlock(w.gif, 3, loop) == GIF_OK && EGifPutExtensionTrailer(w.gif) == GIF_OK;
+}
+
 // The logical screen with the global table, and the loop: before the first frame. The
 // global table holds the first frame's colours, and as many more of its palette as the
 // table's power of two leaves room for, which later frames may use.
-bool startFile(PwGifWriter& w, const GifPicture& first, const RectUse& use) {
+bool startFile(GifAnimation& w, const GifPicture& first, const RectUse& use) {
     w.global.clear();
     for (int v = 0; v < 256; ++v)
         if (use.shown[v]) w.global.add(first.keys[v]);
@@ -98,34 +111,28 @@ bool startFile(PwGifWriter& w, const GifPicture& first, const RectUse& use) {
     for (int v = 0; v < 256 && w.global.count() < room; ++v) w.global.add(first.keys[v]);
     GifColorType colors[256];
     const ColorMapObject table = w.global.toGif(colors);
-    // Sub-block 1 of the loop extension: repeat 0 times more, that is, for ever.
-    static const uint8_t kLoopForever[3] = {1, 0, 0};
     EGifSetGifVersion(w.gif, true);
-    w.started = EGifPutScreenDesc(w.gif, w.width, w.height, 8, 0, &table) == GIF_OK &&
-                EGifPutExtensionLeader(w.gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-                EGifPutExtensionBlock(w.gif, 11, "NETSCAPE2.0") == GIF_OK &&
-                EGifPutExtensionBlock(w.gif, 3, kLoopForever) == GIF_OK &&
-                EGifPutExtensionTrailer(w.gif) == GIF_OK;
-    return w.started && w.sink.ok();
+    w.started = EGifPutScreenDesc(w.gif, w.width, w.height, 8, 0, &table) == GIF_OK && putLoop(w);
+    return w.started && w.out->ok();
 }
 
 // The delay and transparent index, then the chosen encoding. Pixels outside a frame's
 // rectangle are left as the frames before drew them (disposal 1).
-bool storeFrame(PwGifWriter& w, const Encoding& e, uint16_t delay) {
+bool storeFrame(GifAnimation& w, const Encoding& e, uint16_t delay) {
     if (e.transparent >= 0 || delay > 0) {
         const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay, e.transparent};
         GifByteType bytes[4];
         EGifGCBToExtension(&control, bytes);
         if (EGifPutExtension(w.gif, GRAPHICS_EXT_FUNC_CODE, 4, bytes) != GIF_OK) return false;
     }
-    w.sink.put(w.best.data.get(), w.best.size);
-    return w.sink.ok();
+    w.out->put(w.best.data.get(), w.best.size);
+    return w.out->ok();
 }
 
 // Stores the frame one way, transparent or not: in the global table where it holds the
 // colours, in a local table where it does not, or where one might be smaller (both are then
 // encoded, and the smaller kept). False when that way cannot be taken.
-bool tryWay(PwGifWriter& w, Chooser& choose, const GifPicture& frame, const RectUse& use, bool transparent) {
+bool tryWay(GifAnimation& w, Chooser& choose, const GifPicture& frame, const RectUse& use, bool transparent) {
     const bool inGlobal = planGlobal(w.global, frame, use, transparent, choose.spare());
     if (inGlobal) choose.tryPlan();
     Encoding& local = choose.spare();
@@ -141,7 +148,7 @@ bool tryWay(PwGifWriter& w, Chooser& choose, const GifPicture& frame, const Rect
 
 }  // namespace
 
-bool writeGifFrame(PwGifWriter& w, const GifPicture& frame, const GifPicture* before, GifRect rect,
+bool writeGifFrame(GifAnimation& w, const GifPicture& frame, const GifPicture* before, GifRect rect,
                    uint16_t delay) {
     // A frame that changes nothing still carries its delay, in one pixel.
     if (rect.empty()) rect = {0, 0, 1, 1};
@@ -155,3 +162,5 @@ bool writeGifFrame(PwGifWriter& w, const GifPicture& frame, const GifPicture* be
     const Encoding* best = choose.best();
     return best && storeFrame(w, *best, delay);
 }
+
+}  // namespace pwcore

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: MIT
 // Finding where two rows of values differ, many bytes at a time: most rows of most frames
-// are alike, and most pixels of a row go on as the one before. Internal to the kit.
+// are alike, and most pixels of a row go on as the one before. Internal to the core (the
+// kit's GIF writer shares it).
 #pragma once
 
 #include <bit>
@@ -9,6 +11,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+namespace pwcore {
 
 static_assert(std::endian::native == std::endian::little, "the first differing byte is the lowest");
 
@@ -71,3 +75,5 @@ void forEachRunStart(const uint8_t* p, uint32_t n, F&& f) {
     for (; i < n; ++i)
         if (p[i] != p[i - 1]) f(i);
 }
+
+}  // namespace pwcore

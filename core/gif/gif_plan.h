@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: MIT
 // How a frame's values become a GIF image's indices: through the global table, or a local
 // table of the colours the rectangle needs, with or without a transparent index for the
-// pixels that keep their colour. Internal to the kit.
+// pixels that keep their colour. Internal to the core (the kit's GIF writer shares it).
 #pragma once
 
-#include "gif_scan.h"
-#include "gif_table.h"
+#include "gif/gif_scan.h"
+#include "gif/gif_table.h"
+
+namespace pwcore {
 
 struct Encoding {
     bool local = false;
@@ -22,3 +25,5 @@ bool planLocal(const GifPicture& frame, const RectUse& use, bool transparent, En
 // Whether a local table of localBits might store about `codes` LZW codes in fewer bytes,
 // its own entries included, than the global table of globalBits.
 bool localMayPay(uint8_t globalBits, uint8_t localBits, uint32_t codes);
+
+}  // namespace pwcore

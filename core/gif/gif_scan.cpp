@@ -1,8 +1,11 @@
-#include "gif_scan.h"
+// SPDX-License-Identifier: MIT
+#include "gif/gif_scan.h"
 
 #include <cstring>
 
-#include "gif_compare.h"
+#include "gif/gif_compare.h"
+
+namespace pwcore {
 
 namespace {
 
@@ -61,3 +64,5 @@ void scanRect(const GifPicture& frame, const GifPicture* before, GifRect r, uint
     std::memcpy(use.changed, use.shown, sizeof use.changed);
     use.transparentRuns = use.opaqueRuns;
 }
+
+}  // namespace pwcore

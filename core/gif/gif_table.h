@@ -1,10 +1,14 @@
+// SPDX-License-Identifier: MIT
 // A GIF colour table being put together: distinct colours, each at one index, in a table
-// of a power of two entries (as GIF stores them), the unused ones black. Internal to the kit.
+// of a power of two entries (as GIF stores them), the unused ones black. Internal to the
+// core (the kit's GIF writer shares it).
 #pragma once
+
+#include <gif_lib.h>
 
 #include <cstdint>
 
-#include <gif_lib.h>
+namespace pwcore {
 
 class GifTable {
 public:
@@ -31,3 +35,5 @@ private:
     int16_t slots_[kSlots];  // index of the colour there, or -1
     uint16_t count_ = 0;
 };
+
+}  // namespace pwcore

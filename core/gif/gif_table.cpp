@@ -1,7 +1,10 @@
-#include "gif_table.h"
+// SPDX-License-Identifier: MIT
+#include "gif/gif_table.h"
 
 #include <bit>
 #include <cstring>
+
+namespace pwcore {
 
 void GifTable::clear() {
     count_ = 0;
@@ -45,3 +48,5 @@ ColorMapObject GifTable::toGif(GifColorType* colors) const {
     }
     return {entries, bits(), false, colors};
 }
+
+}  // namespace pwcore
