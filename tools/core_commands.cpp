@@ -57,9 +57,10 @@ std::optional<int> decode(const std::string& in, const std::vector<uint8_t>& byt
 
 std::optional<int> convertStill(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
                                 const std::vector<uint8_t>& bytes) {
-    if (format == OutputFormat::Gif) return std::nullopt;
     std::string why;
-    if (kindOfBytes(bytes, why) == InputKind::Flic) return convertFlic(o, in, out, format, bytes);
+    // A flic's GIF holds every frame, at the flic's speed: the program writes it.
+    if (kindOfBytes(bytes, why) == InputKind::Flic)
+        return format == OutputFormat::Gif ? std::nullopt : convertFlic(o, in, out, format, bytes);
     CorePicture picture;
     const std::optional<int> decoded = decode(in, bytes, o.dither, picture);
     if (decoded != kExitDone) return decoded;

@@ -162,7 +162,7 @@ int frames(const Options& o) {
     std::vector<uint8_t> bytes;
     std::string why;
     if (!readInput(in, bytes, why)) return fail(inputName(in), why);
-    if (!o.fit && kindOfBytes(bytes, why) == InputKind::Flic && *format != OutputFormat::Gif)
+    if (!o.fit && kindOfBytes(bytes, why) == InputKind::Flic)
         if (const std::optional<int> status = framesOfFlic(inputName(in), pattern, *format, o.count, bytes))
             return *status;
     StreamFiles streams;
