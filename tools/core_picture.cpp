@@ -147,11 +147,14 @@ std::string folderOf(const std::string& path) {
     return cut == std::string::npos ? "." : (cut == 0 ? "/" : path.substr(0, cut));
 }
 
-// Why nothing was written to path, told as the system would.
-std::string notWritten(const std::string& path) {
+// Why nothing was written to path, told as the system would: the folder's fault, else
+// the failed call's (error, the errno it left).
+std::string notWritten(const std::string& path, int error) {
     struct stat st;
     const char* reason = nullptr;
-    if (stat(folderOf(path).c_str(), &st) != 0)
+    if (error)
+        reason = std::strerror(error);
+    else if (stat(folderOf(path).c_str(), &st) != 0)
         reason = std::strerror(errno);
     else if (!S_ISDIR(st.st_mode))
         reason = std::strerror(ENOTDIR);
@@ -211,9 +214,11 @@ bool writeStill(const pw_image* image, OutputFormat format, const std::string& p
         return false;
     }
     const Writer writer(made);
+    errno = 0;
     const pw_result output = out ? pw_writer_set_memory(made) : pw_writer_set_path(made, path.c_str());
     if (output != PW_OK || pw_writer_add(made, image, 0) != PW_OK || pw_writer_finish(made) != PW_OK) {
-        why = out ? "cannot be written" : notWritten(path);
+        const int error = errno;
+        why = out ? "cannot be written" : notWritten(path, error);
         return false;
     }
     if (!out) return true;
