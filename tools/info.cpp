@@ -6,6 +6,7 @@
 
 #include "report.h"
 #include "std_streams.h"
+#include "tool_program.h"
 
 namespace {
 

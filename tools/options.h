@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "outputs.h"
+#include "output_format.h"
 
 struct Options {
     std::string command;  // info, convert, frames, thumbnail, flic; --help and --version too

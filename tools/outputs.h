@@ -1,19 +1,13 @@
-// The formats pwtool writes, and the one place that routes each to its writer.
+// The one place that routes each format to the program's writer.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "output_format.h"
 #include "report.h"
 #include "tool_program.h"
 
-enum class OutputFormat { Bmp, Pcx, Png, Gif };
-
-// The format of a --format value (bmp, pcx, png, gif); none for another word.
-std::optional<OutputFormat> formatNamed(const std::string& name);
-// The format a name asks for by its extension, in any letter case; none otherwise.
-std::optional<OutputFormat> formatOfName(const std::string& path);
-const char* nameOf(OutputFormat format);
 
 // How a file is written: colors as --colors gives it (0: what Make passes); animate: a
 // flic's GIF holds all its frames, told to progress (if any), not only the one shown.

@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "batch_convert.h"
+#include "core_commands.h"
 #include "flic_command.h"
 #include "info.h"
+#include "input_bytes.h"
 #include "options.h"
+#include "outputs.h"
 #include "report.h"
 #include "std_streams.h"
 #include "thumbnail.h"
@@ -28,11 +32,11 @@ bool fitsTheFormat(const Options& o, OutputFormat format) {
     return !o.fit || format == OutputFormat::Bmp || format == OutputFormat::Pcx;
 }
 
-// Opens IN, a file or standard input, as the window's Open does; why, when the program
+// Opens IN, read already into bytes, as the window's Open does; why, when the program
 // did not show it.
-bool openInput(StreamFiles& streams, ToolProgram& program, const std::string& in, FileKind& kind,
-               std::string& why) {
-    const std::string path = streams.input(in, why);
+bool openInput(StreamFiles& streams, ToolProgram& program, const std::string& in, const std::vector<uint8_t>& bytes,
+               FileKind& kind, std::string& why) {
+    const std::string path = streams.input(in, bytes, why);
     if (path.empty()) return false;
     kind = kindOfFile(path, why);
     if (kind == FileKind::Unknown || kind == FileKind::Unreadable) return false;
@@ -74,11 +78,15 @@ int convert(const Options& o) {
     if (!fitsTheFormat(o, *format)) return usageError(kFitFormats);
     if (out == "-" && !standardOutputTakesBinary())
         return fail(outputName(out), "is a terminal; binary output is not written to one");
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!readInput(in, bytes, why)) return fail(inputName(in), why);
+    if (!o.fit)
+        if (const std::optional<int> status = convertStill(o, in, out, *format, bytes)) return *status;
     StreamFiles streams;
     ToolProgram program(o.depth, o.fit, o.dither);
     FileKind kind;
-    std::string why;
-    if (!openInput(streams, program, in, kind, why)) return fail(inputName(in), why);
+    if (!openInput(streams, program, in, bytes, kind, why)) return fail(inputName(in), why);
     // Every output is indexed: a true-colour picture reaches it fitted.
     if (program.trueColor())
         note(inputName(in), std::string("true colour fitted into ") + (o.fit ? "236" : "256") + " colours" +
@@ -119,15 +127,6 @@ bool validPattern(const std::string& pattern) {
     return conversions == 1;
 }
 
-std::string frameName(const std::string& pattern, long k) {
-    char name[4096];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    int n = std::snprintf(name, sizeof name, pattern.c_str(), static_cast<int>(k));
-#pragma GCC diagnostic pop
-    return n < 0 || static_cast<size_t>(n) >= sizeof name ? std::string() : std::string(name);
-}
-
 // Writes frames 1 to last of the open flic; a flic that ends sooner is warned of.
 int writeFrames(ToolProgram& program, const std::string& in, const std::string& pattern,
                 OutputFormat format, long last) {
@@ -160,11 +159,16 @@ int frames(const Options& o) {
     const std::optional<OutputFormat> format = formatFor(o, pattern);
     if (!format) return fail(pattern, std::string("the pattern") + kFormatWanted);
     if (!fitsTheFormat(o, *format)) return usageError(kFitFormats);
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!readInput(in, bytes, why)) return fail(inputName(in), why);
+    if (!o.fit && kindOfBytes(bytes, why) == InputKind::Flic)
+        if (const std::optional<int> status = framesOfFlic(inputName(in), pattern, *format, o.count, bytes))
+            return *status;
     StreamFiles streams;
     ToolProgram program(o.depth, o.fit);
     FileKind kind;
-    std::string why;
-    if (!openInput(streams, program, in, kind, why)) return fail(inputName(in), why);
+    if (!openInput(streams, program, in, bytes, kind, why)) return fail(inputName(in), why);
     if (kind != FileKind::Flic) return fail(inputName(in), "not an FLI or FLC file");
     const long counted = program.frameCount();
     return writeFrames(program, inputName(in), pattern, *format,
@@ -176,11 +180,14 @@ int thumbnail(const Options& o) {
     const std::string& in = o.files[0];
     const std::string& out = o.files[1];
     if (out == "-") return usageError("thumbnail writes a file, not standard output");
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!readInput(in, bytes, why)) return fail(inputName(in), why);
+    if (const std::optional<int> status = thumbnailStill(o, in, out, bytes)) return *status;
     StreamFiles streams;
     ToolProgram program(o.depth, false);
     FileKind kind;
-    std::string why;
-    if (!openInput(streams, program, in, kind, why)) return fail(inputName(in), why);
+    if (!openInput(streams, program, in, bytes, kind, why)) return fail(inputName(in), why);
     if (!writeThumbnail(program, static_cast<int>(o.size), out, why)) return fail(out, why);
     return kExitDone;
 }

@@ -101,9 +101,9 @@ std::string StreamFiles::input(const std::string& in, std::string& why) {
 }
 
 // The bytes go to memory, into a file without a name in any folder; where the system
-// cannot name it again, to a file in the private folder.
-std::string StreamFiles::keep(int from, std::string& why) {
-    std::string path;
+// cannot name it again, to a file in the private folder. The descriptor to write them
+// to, with path its name; -1 with why when there is none.
+int StreamFiles::keeper(std::string& path, std::string& why) {
     int fd = memfd_create("pwtool-input", MFD_CLOEXEC);
     if (fd >= 0 && (path = nameOfDescriptor(fd)).empty()) {
         close(fd);
@@ -111,19 +111,39 @@ std::string StreamFiles::keep(int from, std::string& why) {
     }
     if (fd >= 0) {
         inMemory_ = fd;
-    } else {
-        if (!makeFolder(why)) return {};
-        path = folder_ + "/stdin.data";
-        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd;
     }
-    CopyFault fault = fd >= 0 ? copy(from, fd, kLargestStream) : CopyFault::Write;
-    if (fd >= 0 && fd != inMemory_ && close(fd) != 0) fault = CopyFault::Write;
+    if (!makeFolder(why)) return -1;
+    path = folder_ + "/stdin.data";
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) why = "cannot be kept in a temporary file: " + systemReason();
+    return fd;
+}
+
+std::string StreamFiles::keep(int from, std::string& why) {
+    std::string path;
+    const int fd = keeper(path, why);
+    if (fd < 0) return {};
+    CopyFault fault = copy(from, fd, kLargestStream);
+    if (fd != inMemory_ && close(fd) != 0) fault = CopyFault::Write;
     if (fault == CopyFault::None) return path;
     if (fault == CopyFault::TooLarge)
         why = "is too large: more than 2 GiB, the most read from a stream";
     else
         why = (fault == CopyFault::Read ? "cannot be read: " : "cannot be kept in a temporary file: ") +
               systemReason();
+    return {};
+}
+
+std::string StreamFiles::input(const std::string& in, const std::vector<uint8_t>& bytes, std::string& why) {
+    if (in != "-" && !readableOnce(in)) return in;
+    std::string path;
+    const int fd = keeper(path, why);
+    if (fd < 0) return {};
+    bool kept = writeAll(fd, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (fd != inMemory_ && close(fd) != 0) kept = false;
+    if (kept) return path;
+    why = "cannot be kept in a temporary file: " + systemReason();
     return {};
 }
 

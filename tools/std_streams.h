@@ -4,9 +4,11 @@
 // file in a private folder; both go away with this object.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "outputs.h"
+#include "output_format.h"
 
 // The name messages give an argument: "standard input" or "standard output" for "-".
 std::string inputName(const std::string& in);
@@ -22,6 +24,9 @@ public:
     // The file to open for IN: IN itself, or for standard input or a FIFO, a file that
     // holds what it gave. Empty, with why, when that fails.
     std::string input(const std::string& in, std::string& why);
+    // The same for an IN already read into bytes: IN itself when it is a file that opens
+    // again, else a file that holds the bytes.
+    std::string input(const std::string& in, const std::vector<uint8_t>& bytes, std::string& why);
     // The file to write for OUT: OUT itself, or one that finishOutput copies to
     // standard output. Empty, with why, when no such file can be made.
     std::string output(const std::string& out, OutputFormat format, std::string& why);
@@ -31,6 +36,7 @@ public:
 private:
     bool makeFolder(std::string& why);
     std::string keep(int from, std::string& why);
+    int keeper(std::string& path, std::string& why);
     std::string folder_;
     int inMemory_ = -1;
     std::string toStandardOutput_;

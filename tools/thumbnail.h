@@ -3,14 +3,8 @@
 
 #include <string>
 
+#include "thumbnail_size.h"
 #include "tool_program.h"
-
-// The size that fits width x height inside size x size with its aspect ratio kept; a
-// picture that fits already keeps its size.
-struct ThumbnailSize {
-    int width, height;
-};
-ThumbnailSize thumbnailSize(int width, int height, int size);
 
 // Writes the picture the program shows, scaled to fit size, with its own colours, as the
 // PNG path. why: the reason when nothing was written.

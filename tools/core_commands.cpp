@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+#include "core_commands.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core_picture.h"
+#include "input_bytes.h"
+#include "report.h"
+#include "std_streams.h"
+#include "thumbnail_size.h"
+
+namespace {
+
+bool writeAll(int fd, const uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t n = write(fd, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        bytes += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes the picture to out, a file or standard output ("-").
+int writePicture(const pw_image* image, OutputFormat format, const std::string& out) {
+    std::string why;
+    if (out != "-") return writeStill(image, format, out, nullptr, why) ? kExitDone : fail(out, why);
+    std::vector<uint8_t> bytes;
+    if (!writeStill(image, format, {}, &bytes, why)) return fail(outputName(out), why);
+    if (!flushStandardOutput(why)) return fail(outputName(out), why);
+    if (!writeAll(STDOUT_FILENO, bytes.data(), bytes.size()))
+        return fail(outputName(out), std::string("cannot be written: ") + std::strerror(errno));
+    return kExitDone;
+}
+
+// Decodes a still; none when the program is to decide, else the picture or a status.
+std::optional<int> decode(const std::string& in, const std::vector<uint8_t>& bytes, bool dither,
+                          CorePicture& picture) {
+    std::string why;
+    const InputKind kind = kindOfBytes(bytes, why);
+    if (kind == InputKind::Unknown) return fail(inputName(in), why);
+    if (kind == InputKind::Flic) return std::nullopt;
+    switch (decodeStill(bytes, dither, picture, why)) {
+        case Decoded::Shown: return kExitDone;
+        case Decoded::Refused: return fail(inputName(in), why);
+        case Decoded::Unsure: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> convertStill(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
+                                const std::vector<uint8_t>& bytes) {
+    std::string why;
+    // A flic's GIF holds every frame, at the flic's speed: the program writes it.
+    if (kindOfBytes(bytes, why) == InputKind::Flic)
+        return format == OutputFormat::Gif ? std::nullopt : convertFlic(o, in, out, format, bytes);
+    CorePicture picture;
+    const std::optional<int> decoded = decode(in, bytes, o.dither, picture);
+    if (decoded != kExitDone) return decoded;
+    // Every output is indexed: a true-colour picture reaches it fitted.
+    if (picture.trueColors > 256)
+        note(inputName(in), std::string("true colour fitted into 256 colours") + (o.dither ? ", dithered" : ""));
+    if (o.frame != 1) return fail(inputName(in), "--frame applies to flics only");
+    return writePicture(picture.image.get(), format, out);
+}
+
+std::optional<int> thumbnailStill(const Options& o, const std::string& in, const std::string& out,
+                                  const std::vector<uint8_t>& bytes) {
+    CorePicture picture;
+    CoreFlic flic;
+    const pw_image* image = nullptr;
+    std::string why;
+    if (kindOfBytes(bytes, why) == InputKind::Flic) {
+        // A flic's first frame.
+        if (flic.open(bytes) != Decoded::Shown || !flic.next()) return std::nullopt;
+        image = flic.frame();
+    } else {
+        const std::optional<int> decoded = decode(in, bytes, false, picture);
+        if (decoded != kExitDone) return decoded;
+        image = picture.image.get();
+    }
+    const ThumbnailSize to = thumbnailSize(static_cast<int>(pw_image_width(image)),
+                                           static_cast<int>(pw_image_height(image)), static_cast<int>(o.size));
+    const CoreImage thumb = scaledImage(image, static_cast<uint32_t>(to.width), static_cast<uint32_t>(to.height));
+    if (!thumb) return fail(out, "cannot be written: no memory for the thumbnail");
+    return writePicture(thumb.get(), OutputFormat::Png, out);
+}
+
+std::optional<int> convertFlic(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
+                               const std::vector<uint8_t>& bytes) {
+    CoreFlic flic;
+    if (flic.open(bytes) != Decoded::Shown) return std::nullopt;
+    const long counted = flic.frames();
+    if (o.frame > 1 && o.frame > counted)
+        return fail(inputName(in), "--frame " + std::to_string(o.frame) + " is past the last frame; the file has " +
+                                       asFrames(counted));
+    for (long k = 1; k <= o.frame; ++k)
+        if (!flic.next()) return std::nullopt;
+    return writePicture(flic.frame(), format, out);
+}
+
+std::optional<int> framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat format, long count,
+                                const std::vector<uint8_t>& bytes) {
+    CoreFlic flic;
+    if (flic.open(bytes) != Decoded::Shown) return std::nullopt;
+    const long counted = flic.frames();
+    const long last = count < 0 || count > counted ? counted : count;
+    Progress progress(in, last);
+    for (long k = 1; k <= last; ++k) {
+        // A frame that is not there whole is the program's to tell, as it always was.
+        if (!flic.next()) return std::nullopt;
+        const std::string name = frameName(pattern, k);
+        if (name.empty()) return fail(pattern, "the frame's name is too long");
+        std::string why;
+        if (!writeStill(flic.frame(), format, name, nullptr, why)) {
+            progress.end();
+            return fail(name, why);
+        }
+        progress.at(k);
+    }
+    return kExitDone;
+}
+
+std::string frameName(const std::string& pattern, long k) {
+    char name[4096];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    const int n = std::snprintf(name, sizeof name, pattern.c_str(), static_cast<int>(k));
+#pragma GCC diagnostic pop
+    return n < 0 || static_cast<size_t>(n) >= sizeof name ? std::string() : std::string(name);
+}

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// The commands done by the core alone: a still picture read from memory and written by
+// the core's writers. Each gives the exit status, or none when the file is one whose
+// showing only the program can tell (then the caller runs the program on the bytes).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+// convert IN OUT of a still with its own values and colours (not --fit).
+std::optional<int> convertStill(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
+                                const std::vector<uint8_t>& bytes);
+// thumbnail IN OUT.png of a still.
+std::optional<int> thumbnailStill(const Options& o, const std::string& in, const std::string& out,
+                                  const std::vector<uint8_t>& bytes);
+// convert IN OUT of a flic's frame --frame with its own values and the flic's palette.
+std::optional<int> convertFlic(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
+                               const std::vector<uint8_t>& bytes);
+// frames IN OUTPATTERN of a flic; the frames through frame last.
+std::optional<int> framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat format, long count,
+                                const std::vector<uint8_t>& bytes);
+// The name of frame k through the pattern (one integer conversion); empty when too long.
+std::string frameName(const std::string& pattern, long k);

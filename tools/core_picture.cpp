@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: MIT
+#include "core_picture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+uint32_t word32(const std::vector<uint8_t>& bytes, size_t at) {
+    if (bytes.size() < at + 4) return 0;
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (uint32_t{bytes[at + 3]} << 24);
+}
+
+// A true-colour BMP's channel bits: its masks' (bit fields), else 5-5-5 or 8-8-8.
+uint32_t bmpChannelBits(const std::vector<uint8_t>& bytes, uint32_t bitsPerPixel) {
+    const uint32_t compression = word32(bytes, 30);
+    if (compression != 3 && compression != 6) return bitsPerPixel == 16 ? 15 : 24;
+    uint32_t bits = 0;
+    for (size_t at = 54; at < 66; at += 4) bits += static_cast<uint32_t>(std::min(8, __builtin_popcount(word32(bytes, at))));
+    return bits;
+}
+
+uint32_t trueColorsOf(const std::vector<uint8_t>& bytes, const pw_info& info) {
+    if (info.format == PW_FORMAT_BMP) return uint32_t{1} << bmpChannelBits(bytes, info.bits_per_pixel);
+    if (info.format == PW_FORMAT_PNG && bytes.size() > 25 && (bytes[25] == 0 || bytes[25] == 4)) return 256;
+    return uint32_t{1} << 24;
+}
+
+struct ReaderFree {
+    void operator()(pw_reader* reader) const { pw_reader_free(reader); }
+};
+using Reader = std::unique_ptr<pw_reader, ReaderFree>;
+struct WriterFree {
+    void operator()(pw_writer* writer) const { pw_writer_free(writer); }
+};
+using Writer = std::unique_ptr<pw_writer, WriterFree>;
+
+// The window's buffers: rows padded to 4 bytes, at most 256 MiB, sizes that 16 signed
+// bits hold. What lies past them the program refuses in ways of its own.
+constexpr uint64_t kLargestBuffer = 256u * 1024u * 1024u;
+bool withinTheWindowsBuffers(const pw_info& info) {
+    if (info.width == 0 || info.height == 0 || info.width > 32767 || info.height > 32767) return false;
+    return ((uint64_t{info.width} + 3) & ~uint64_t{3}) * info.height <= kLargestBuffer;
+}
+
+// The image's rows in the other order, into a fresh image of the same kind and palette.
+CoreImage upsideDown(const pw_image* image) {
+    const pw_pixels kind = pw_image_kind(image);
+    const uint32_t width = pw_image_width(image), height = pw_image_height(image);
+    pw_image* flipped = nullptr;
+    if (pw_image_create(&flipped, kind, width, height) != PW_OK) return nullptr;
+    CoreImage owned(flipped);
+    const size_t rowBytes = size_t{width} * (kind == PW_PIXELS_RGB ? 3 : 1);
+    const uint8_t* from = pw_image_const_pixels(image);
+    uint8_t* to = pw_image_pixels(flipped);
+    for (uint32_t y = 0; y < height; ++y)
+        std::memcpy(to + size_t{height - 1 - y} * pw_image_stride(flipped), from + size_t{y} * pw_image_stride(image),
+                    rowBytes);
+    uint32_t count = 0;
+    const pw_color* palette = pw_image_palette(image, &count);
+    if (kind == PW_PIXELS_INDEXED && pw_image_set_palette(flipped, palette, count) != PW_OK) return nullptr;
+    return owned;
+}
+
+// An indexed picture's colours as true colour, for a grey PNG, which the kit fits.
+CoreImage asRgb(const pw_image* image) {
+    const uint32_t width = pw_image_width(image), height = pw_image_height(image);
+    pw_image* rgb = nullptr;
+    if (pw_image_create(&rgb, PW_PIXELS_RGB, width, height) != PW_OK) return nullptr;
+    CoreImage owned(rgb);
+    uint32_t count = 0;
+    const pw_color* palette = pw_image_palette(image, &count);
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* from = pw_image_const_pixels(image) + size_t{y} * pw_image_stride(image);
+        uint8_t* to = pw_image_pixels(rgb) + size_t{y} * pw_image_stride(rgb);
+        for (uint32_t x = 0; x < width; ++x) {
+            const pw_color c = from[x] < count ? palette[from[x]] : pw_color{0, 0, 0};
+            to[3 * x] = c.red;
+            to[3 * x + 1] = c.green;
+            to[3 * x + 2] = c.blue;
+        }
+    }
+    return owned;
+}
+
+// Fits true colour into 256 colours as the kit does: over its buffer's rows, which lie
+// bottom row first.
+CoreImage fitted(const pw_image* rgb, bool dither) {
+    const CoreImage bottomUp = upsideDown(rgb);
+    if (!bottomUp) return nullptr;
+    const pw_quantize_options options{256, dither ? 1 : 0};
+    pw_image* out = nullptr;
+    if (pw_quantize(bottomUp.get(), &options, &out) != PW_OK) return nullptr;
+    const CoreImage owned(out);
+    return upsideDown(out);
+}
+
+// An indexed BMP's table as the window loads it: as many entries as lie between the
+// headers and the pixels (246 below 8 bits, 256 at 8), and below 8 bits no more than the
+// pixels' bits reach; entries past the file's end black.
+std::vector<pw_color> bmpTable(const std::vector<uint8_t>& bytes, uint32_t bitsPerPixel) {
+    const uint32_t headerSize = word32(bytes, 14);
+    const size_t entrySize = headerSize == 12 ? 3 : 4;
+    const int64_t tableBytes = int64_t{word32(bytes, 10)} - 14 - headerSize;
+    if (tableBytes <= 0) return {};
+    uint64_t entries = std::min<uint64_t>(static_cast<uint64_t>(tableBytes) / entrySize, bitsPerPixel == 8 ? 256 : 246);
+    if (bitsPerPixel < 8) entries = std::min<uint64_t>(entries, uint64_t{1} << bitsPerPixel);
+    std::vector<pw_color> table(entries, pw_color{0, 0, 0});
+    for (size_t k = 0; k < table.size(); ++k) {
+        const size_t at = 14 + headerSize + k * entrySize;
+        if (at + 3 <= bytes.size()) table[k] = {bytes[at + 2], bytes[at + 1], bytes[at]};
+    }
+    return table;
+}
+
+// A PCX file's table: below 8 bits as many entries as the pixels' bits reach.
+std::vector<pw_color> pcxTable(const pw_image* image, const std::vector<uint8_t>& bytes) {
+    uint32_t count = 0;
+    const pw_color* palette = pw_image_palette(image, &count);
+    std::vector<pw_color> table(palette, palette + count);
+    const uint32_t bits = uint32_t{bytes.size() > 65 ? bytes[3] : 0u} * (bytes.size() > 65 ? bytes[65] : 0u);
+    if (bits < 8) table.resize(size_t{1} << bits, pw_color{0, 0, 0});
+    return table;
+}
+
+// The table an exact file of the picture keeps, as the window's display records it.
+bool setOwnTable(pw_image* image, const std::vector<uint8_t>& bytes, const pw_info& info) {
+    std::vector<pw_color> table;
+    if (info.format == PW_FORMAT_BMP)
+        table = bmpTable(bytes, info.bits_per_pixel);
+    else if (info.format == PW_FORMAT_PCX)
+        table = pcxTable(image, bytes);
+    else
+        return true;
+    if (table.empty() || table.size() > 256) return false;
+    return pw_image_set_palette(image, table.data(), static_cast<uint32_t>(table.size())) == PW_OK;
+}
+
+bool isIndexedPng(const std::vector<uint8_t>& bytes) { return bytes.size() > 25 && bytes[25] == 3; }
+
+std::string folderOf(const std::string& path) {
+    const size_t cut = path.rfind('/');
+    return cut == std::string::npos ? "." : (cut == 0 ? "/" : path.substr(0, cut));
+}
+
+// Why nothing was written to path, told as the system would: the folder's fault, else
+// the failed call's (error, the errno it left).
+std::string notWritten(const std::string& path, int error) {
+    struct stat st;
+    const char* reason = nullptr;
+    if (error)
+        reason = std::strerror(error);
+    else if (stat(folderOf(path).c_str(), &st) != 0)
+        reason = std::strerror(errno);
+    else if (!S_ISDIR(st.st_mode))
+        reason = std::strerror(ENOTDIR);
+    else if (access(folderOf(path).c_str(), W_OK) != 0)
+        reason = std::strerror(errno);
+    else if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        reason = std::strerror(EISDIR);
+    return reason ? std::string("cannot be written: ") + reason : "cannot be written";
+}
+
+pw_format coreFormat(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::Bmp: return PW_FORMAT_BMP;
+        case OutputFormat::Pcx: return PW_FORMAT_PCX;
+        case OutputFormat::Png: return PW_FORMAT_PNG;
+        case OutputFormat::Gif: return PW_FORMAT_GIF;
+    }
+    return PW_FORMAT_UNKNOWN;
+}
+
+}  // namespace
+
+Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture& picture, std::string& why) {
+    (void)why;
+    pw_reader* made = nullptr;
+    if (pw_reader_create(&made) != PW_OK) return Decoded::Unsure;
+    const Reader reader(made);
+    pw_info info{};
+    if (pw_reader_set_memory(made, bytes.data(), bytes.size()) != PW_OK || pw_reader_info(made, &info) != PW_OK)
+        return Decoded::Unsure;
+    if (info.format != PW_FORMAT_BMP && info.format != PW_FORMAT_PCX && info.format != PW_FORMAT_PNG)
+        return Decoded::Unsure;
+    if (!withinTheWindowsBuffers(info)) return Decoded::Unsure;
+    pw_image* decoded = nullptr;
+    const pw_result result = pw_reader_next(made, &decoded, nullptr);
+    CoreImage image(decoded);
+    if (result != PW_OK || !image) return Decoded::Unsure;
+    if (info.format == PW_FORMAT_PNG && pw_image_kind(decoded) == PW_PIXELS_INDEXED && !isIndexedPng(bytes))
+        image = asRgb(decoded);
+    if (!image) return Decoded::Unsure;
+    picture.trueColor = pw_image_kind(image.get()) == PW_PIXELS_RGB;
+    if (picture.trueColor) {
+        picture.trueColors = trueColorsOf(bytes, info);
+        picture.image = fitted(image.get(), dither);
+        return picture.image ? Decoded::Shown : Decoded::Unsure;
+    }
+    if (!setOwnTable(image.get(), bytes, info)) return Decoded::Unsure;
+    picture.image = std::move(image);
+    return Decoded::Shown;
+}
+
+bool writeStill(const pw_image* image, OutputFormat format, const std::string& path, std::vector<uint8_t>* out,
+                std::string& why) {
+    pw_writer* made = nullptr;
+    if (pw_writer_create(&made, coreFormat(format)) != PW_OK) {
+        why = "cannot be written: no memory";
+        return false;
+    }
+    const Writer writer(made);
+    errno = 0;
+    const pw_result output = out ? pw_writer_set_memory(made) : pw_writer_set_path(made, path.c_str());
+    if (output != PW_OK || pw_writer_add(made, image, 0) != PW_OK || pw_writer_finish(made) != PW_OK) {
+        const int error = errno;
+        why = out ? "cannot be written" : notWritten(path, error);
+        return false;
+    }
+    if (!out) return true;
+    const void* data = nullptr;
+    size_t size = 0;
+    if (pw_writer_memory(made, &data, &size) != PW_OK) return false;
+    out->assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    return true;
+}
+
+CoreImage scaledImage(const pw_image* image, uint32_t width, uint32_t height) {
+    pw_image* made = nullptr;
+    if (pw_image_create(&made, PW_PIXELS_INDEXED, width, height) != PW_OK) return nullptr;
+    CoreImage scaled(made);
+    const uint64_t fromWidth = pw_image_width(image), fromHeight = pw_image_height(image);
+    // Nearest neighbour: each target pixel takes the source pixel under its centre.
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint64_t sy = (2 * uint64_t{y} + 1) * fromHeight / (2 * uint64_t{height});
+        const uint8_t* from = pw_image_const_pixels(image) + sy * pw_image_stride(image);
+        uint8_t* to = pw_image_pixels(made) + size_t{y} * pw_image_stride(made);
+        for (uint32_t x = 0; x < width; ++x) to[x] = from[(2 * uint64_t{x} + 1) * fromWidth / (2 * uint64_t{width})];
+    }
+    uint32_t count = 0;
+    const pw_color* palette = pw_image_palette(image, &count);
+    if (pw_image_set_palette(made, palette, count) != PW_OK) return nullptr;
+    return scaled;
+}
+
+CoreFlic::CoreFlic() = default;
+
+CoreFlic::~CoreFlic() { pw_reader_free(reader_); }
+
+Decoded CoreFlic::open(const std::vector<uint8_t>& bytes) {
+    if (pw_reader_create(&reader_) != PW_OK) return Decoded::Unsure;
+    if (pw_reader_set_memory(reader_, bytes.data(), bytes.size()) != PW_OK ||
+        pw_reader_info(reader_, &info_) != PW_OK)
+        return Decoded::Unsure;
+    if (info_.format != PW_FORMAT_FLI && info_.format != PW_FORMAT_FLC) return Decoded::Unsure;
+    return withinTheWindowsBuffers(info_) ? Decoded::Shown : Decoded::Unsure;
+}
+
+bool CoreFlic::next() {
+    pw_image* image = frame_.release();
+    const pw_result result = pw_reader_next(reader_, &image, nullptr);
+    frame_.reset(image);
+    if (result != PW_OK || !image) return false;
+    // The player's palette has 256 entries; those no chunk set stay black.
+    uint32_t count = 0;
+    const pw_color* palette = pw_image_palette(image, &count);
+    if (count == 256) return true;
+    std::vector<pw_color> whole(palette, palette + count);
+    whole.resize(256, pw_color{0, 0, 0});
+    return pw_image_set_palette(image, whole.data(), 256) == PW_OK;
+}

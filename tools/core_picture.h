@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// Pictures through the core: a still decoded from memory with the file's own values
+// and colours (a true-colour one fitted into 256 as the window fits it), and written
+// by the core's writers, which give the kit's exact writers' bytes.
+#pragma once
+
+#include <pixelwren/pixelwren.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output_format.h"
+
+struct ImageFree {
+    void operator()(pw_image* image) const { pw_image_free(image); }
+};
+using CoreImage = std::unique_ptr<pw_image, ImageFree>;
+
+// One decoded picture, indexed: the values and the table an exact file keeps.
+struct CorePicture {
+    CoreImage image;
+    bool trueColor = false;  // fitted from true colour
+    // The colours the file's pixels can hold, as the window's Info counts them (each
+    // channel to 8 bits, alpha left out), 0 for an indexed picture. Over 256, the
+    // fitting is told.
+    uint32_t trueColors = 0;
+};
+
+enum class Decoded {
+    Shown,    // picture holds it
+    Refused,  // why tells the reason
+    Unsure    // the core cannot tell what the window would show: the program decides
+};
+
+// Decodes the still in bytes. dither: a true-colour picture's fitting spreads its error.
+Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture& picture, std::string& why);
+
+// Writes the indexed image as format (BMP, PCX or PNG) to path, or to memory when path
+// is empty (then out gets the bytes); why: the reason when nothing was written.
+bool writeStill(const pw_image* image, OutputFormat format, const std::string& path, std::vector<uint8_t>* out,
+                std::string& why);
+
+// The image scaled by nearest neighbour to width x height, with the same palette.
+CoreImage scaledImage(const pw_image* image, uint32_t width, uint32_t height);
+
+// A flic read frame by frame from memory, each frame with the flic's palette whole.
+class CoreFlic {
+public:
+    CoreFlic();
+    ~CoreFlic();
+    CoreFlic(const CoreFlic&) = delete;
+    CoreFlic& operator=(const CoreFlic&) = delete;
+    // Shown when the core reads the header and the window's buffers hold its frames.
+    Decoded open(const std::vector<uint8_t>& bytes);
+    // The frames its header counts.
+    uint32_t frames() const { return info_.frames; }
+    // Decodes the next frame; false when it is not there whole (the program then decides).
+    bool next();
+    const pw_image* frame() const { return frame_.get(); }
+
+private:
+    pw_reader* reader_ = nullptr;
+    pw_info info_{};
+    CoreImage frame_;
+};

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#include "input_bytes.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The most read from any input: as much as the kit's file calls, whose positions are
+// 31 bits, could reach, so that a larger input is refused as it always was.
+constexpr size_t kLargestInput = 0x7FFFFFFF;
+
+enum class ReadFault { None, Read, TooLarge };
+
+ReadFault readAll(int fd, std::vector<uint8_t>& bytes) {
+    uint8_t block[65536];
+    for (;;) {
+        const ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return ReadFault::Read;
+        if (n == 0) return ReadFault::None;
+        if (bytes.size() + static_cast<size_t>(n) > kLargestInput) return ReadFault::TooLarge;
+        bytes.insert(bytes.end(), block, block + n);
+    }
+}
+
+}  // namespace
+
+bool readInput(const std::string& in, std::vector<uint8_t>& bytes, std::string& why) {
+    bytes.clear();
+    if (in == "-" && isatty(STDIN_FILENO)) {
+        why = "is a terminal; pipe a file in or name one";
+        return false;
+    }
+    const int fd = in == "-" ? STDIN_FILENO : open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    const ReadFault fault = readAll(fd, bytes);
+    const int readError = errno;
+    if (fd != STDIN_FILENO) close(fd);
+    if (fault == ReadFault::None) return true;
+    if (fault == ReadFault::TooLarge)
+        why = "is too large: more than 2 GiB, the most read from a stream";
+    else
+        why = in == "-" ? std::string("cannot be read: ") + std::strerror(readError) : "cannot be read";
+    return false;
+}
+
+InputKind kindOfBytes(const std::vector<uint8_t>& bytes, std::string& why) {
+    const size_t got = bytes.size();
+    const uint8_t* head = bytes.data();
+    if (got >= 2 && head[0] == 'B' && head[1] == 'M') return InputKind::Bmp;
+    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (got >= 8 && std::memcmp(head, kPngSignature, sizeof kPngSignature) == 0) return InputKind::Png;
+    // A flic's and a PCX file's headers are 128 bytes; a shorter file is neither.
+    if (got >= 128) {
+        const unsigned type = head[4] | (head[5] << 8);
+        if (type == 0xAF11 || type == 0xAF12) return InputKind::Flic;
+        if (head[0] == 10) return InputKind::Pcx;
+    }
+    why = "not a BMP, PCX, FLI or FLC file";
+    return InputKind::Unknown;
+}
