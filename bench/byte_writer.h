@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian words appended to bytes, for the flics the benchmarks build by hand.
 #pragma once
 

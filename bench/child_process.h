@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program as a child process and measures it as a user waits for it: the wall
 // time from start to exit and the most memory it held (its peak resident size).
 #pragma once

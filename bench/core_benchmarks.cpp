@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit's core alone: colour reduction of a 256-colour picture, and the paste.
 #include <benchmark/benchmark.h>
 

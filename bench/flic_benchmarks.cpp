@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flic player: every frame of a file decoded with no delay, with and without the
 // paste of each frame, and the flic's own palette reduction. One iteration is one whole
 // pass over the file; the "frames" counter says how many frames a pass decoded.

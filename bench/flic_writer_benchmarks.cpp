@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flic writer against its reverse: a.fli's frames written back as FLI and as FLC
 // (pwtool flic), beside each frame decoded and written as an exact PCX (pwtool frames).
 // One iteration is the whole file; the "frames" counter makes the figures per frame and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // memcpy and memset of the bytes a workload moves: the floor every figure is quoted
 // against.
 #include <benchmark/benchmark.h>

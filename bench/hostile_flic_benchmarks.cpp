@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Flics made to cost the most on the largest canvas a buffer takes (16384 x 16384): one
 // frame of 65535 sub-chunks of a kind, played into the program's buffer as its Open
 // plays the first frame. One iteration is that one frame; the buffer and the flic's own

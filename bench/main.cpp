@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwbench: the timings of what users wait for. Run by scripts/bench, never by the tests.
 // The workload files go into $PW_BENCH_DIR when it is set (and stay there, for the
 // peers to read), otherwise into a scratch folder that is removed at the end.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The established decoders timed on the benchmark's own files, as users call them.
 
 usage: peers.py WORKLOAD_FOLDER OUT.json

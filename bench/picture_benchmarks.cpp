@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BMP and PCX pictures: the whole Open as the window does it, the display alone,
 // and the writers (PNG: in the picture's own colours).
 #include <benchmark/benchmark.h>

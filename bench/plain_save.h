@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the system alone takes to save bytes as a writer saves them: the floor that the
 // writers and pwtool's frames are quoted against.
 #pragma once

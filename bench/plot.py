@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Draws the scale rows of pwbench's JSON output as one chart (SVG or PNG, by the name).
 
 usage: plot.py OURS.json... OUT.svg

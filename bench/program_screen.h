@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own window on the headless screen, driven as a user drives it, so that
 // a timed Open is the Open the window does.
 #pragma once

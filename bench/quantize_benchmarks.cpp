@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The true-colour quantizer into the window's 236 free entries, without dithering: the
 // photo workload as RGB (its 256 colours, and at full colour) and the corpus's true-colour pictures (PPM files that
 // quantize_inputs.py writes into the workload folder). Each row also reports the squared

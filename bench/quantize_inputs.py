@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Writes the true-colour pictures of the shared corpus as binary PPM files, the input of
 the quantizer's rows for pwbench and for the peers alike.
 

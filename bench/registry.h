@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each group of benchmarks registers, given the run's workload files.
 #pragma once
 

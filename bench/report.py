@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Prints pwbench's figures as one table, beside the peers' when they were timed.
 
 usage: report.py OURS.json... [--peers PEERS.json]   (PEERS.json: written by peers.py)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the cost grows with the work: the time and peak memory of an Open and a Make at
 // 1 to 64 megapixels, and of pwtool's frames and GIF output at 100 to 10,000 frames.
 // Every run is a process of its own, so that its peak memory is its own: an Open or a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scale_workloads.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of the scale rows, made from fixed seeds the first time a row asks for one
 // and kept in the run's folder: the benchmark's two kinds of picture at 1, 4, 16 and 64
 // megapixels, and flics of any number of frames.

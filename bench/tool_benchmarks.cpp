@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwtool run whole, as users run it: every frame of a.fli written as BMP files, from the
 // program's start to its exit. One iteration is one run, into the same folder each time
 // (the files of the run before are replaced, as a user's second run replaces them).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "workloads.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures the benchmarks time, made from a fixed seed so that every run (and every
 // peer in that run) works on the same bytes, and the files written from them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwtool flic: pictures that the kit opens, with their own values and colours, as the
 // frames of an FLI or FLC file.
 #include "flic_command.h"

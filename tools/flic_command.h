@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwtool flic: frames into an FLI or FLC file, and an animated GIF's frames into one.
 #pragma once
 

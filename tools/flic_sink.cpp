@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flic_sink.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's side of the kit's flic writer: the file, its variant and the checks and
 // messages of every frame added. Shared by pwtool flic and convert from a GIF.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwtool convert IN.gif OUT.flc: an animated GIF's frames, composed as a viewer shows
 // them, and its delays. A flic has one speed: each frame is repeated as many times as
 // its delay holds the greatest common divisor of all the delays, and a repeated frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwtool info: the Info box of each file, as text or as one JSON object a line.
 #pragma once
 

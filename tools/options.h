@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwtool's command line: the command, its files and its options, checked.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place that routes each format to the program's writer.
 #pragma once
 

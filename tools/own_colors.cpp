@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's exact half: after the program's Open, the file decoded again with its own
 // values, so that the files written keep them and the file's whole colour table; and PNG
 // input, which the window's menus do not open.

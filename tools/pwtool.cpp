@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwtool: the kit on the command line. Each form runs the program's own commands on
 // the headless screen, then writes the file's own values and colours (or, with --fit,
 // the files the window's Make writes).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What pwtool tells on standard error, and its exit statuses. A message names one file,
 // once, first, and ends as a sentence.
 #pragma once

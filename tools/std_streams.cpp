@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "std_streams.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "-" on the command line: standard input as IN, standard output as OUT. The kit opens
 // and writes files by path, so standard input, like any input that can be read only once
 // (a FIFO), is read once into memory and opened there, and standard output goes through a

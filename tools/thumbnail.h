@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwtool thumbnail: a small PNG of a picture or of a flic's first frame, for file managers.
 #pragma once
 

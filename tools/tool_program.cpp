@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tool_program.h"
 
 #include <sys/stat.h>

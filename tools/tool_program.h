@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own commands run on the headless screen, so that the tool does exactly
 // what the window's Open, Frame, Info and Make do.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Translated, clipped writes of runs into the active buffer, and the flic's own pixel
 // values kept beside it.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sub-chunk decoders of the flic player, one per chunk type, and the place they draw.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwFlicColors: the player's palette as a file's own table.
 #include <cstring>
 

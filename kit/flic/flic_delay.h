@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wait between flic frames, on the system's tick counter.
 #pragma once
 

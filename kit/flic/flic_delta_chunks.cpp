@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two delta chunks, which rewrite only the lines and spans that changed.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the flic's own values may differ from 0 since the last black chunk of this call,
 // one span of columns per row, so that the next black clears only that: a frame of many
 // blacks among small deltas then costs what its bytes draw, not a clear of the whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flic file's header, and opening, moving and closing an open flic.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwFlicPlayFrames: the frame-level chunk loop and the sub-chunk loop of each frame.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flic player's own palette reduction: 256 colours into the 236 entries 10 to 245.
 #include <bit>
 #include <cstring>

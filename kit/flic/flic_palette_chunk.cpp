@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Palette chunks (types 4 and 11): packets of colours into flicPalette; and the flic
 // palette step and the load of entries 10 to 245, which the frame runs once after them.
 #include "flic_chunks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chunks that rewrite the whole flic rectangle: black, byte run and literal.
 #include <algorithm>
 #include <cstring>

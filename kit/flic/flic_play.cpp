@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwFlicPlay: a whole file, frame after frame, pasted over the active window.
 #include "kit/core/pixelwren.h"
 

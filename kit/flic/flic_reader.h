@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flic player's reader: the kit's byte source over the context's file or over a flic
 // already placed in the I/O buffer, with a sub-chunk counter on top. Reads past the data
 // give 0 and set the source's sticky end flag; inside a sub-chunk, the counter bounds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The buffer rows that the flic player's last call may have drawn into, so that a caller
 // comparing one frame with the next (the GIF writer) can pass over the others. Every
 // write of the player goes through FlicCanvas::row, which notes its row. Internal to the kit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How often the flic player has done its whole-picture work since the program started:
 // what tests read to see that a frame's work follows its bytes, not its count of chunks.
 // Not part of the public header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwFlicBegin, pwFlicAddFrame, pwFlicEnd: frames from the active buffer, each encoded
 // against the one before, then the ring frame back to the first and the header.
 #include "flic_writer.h"

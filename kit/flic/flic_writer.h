@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of a flic being written (PwFlicWriter of pixelwren.h). The frames are encoded
 // by the core's flic animation, which gathers them in memory, as the header that comes
 // first counts them; the file is written only at the end, so that the kit's file handle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwFlicToGif: the frames a flic's header counts, decoded with their own values and
 // colours, each given to the GIF writer with its share of the header's speed.
 #include <algorithm>

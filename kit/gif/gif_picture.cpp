@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gif_picture.h"
 
 ActiveFrame::ActiveFrame(const PwColorTable& table, uint16_t frameWidth, uint16_t frameHeight, uint8_t* scratchRow)

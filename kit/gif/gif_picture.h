@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame in the active buffer as the GIF writer (gif/gif_picture.h of the core) takes
 // it. Internal to the kit.
 #pragma once

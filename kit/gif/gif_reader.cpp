@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwGifOpen and its kin: an animated GIF's frames read through giflib, record by record,
 // so that no frame larger than the screen is ever allocated; then each frame drawn over
 // the screen left by the ones before and their disposal, and given indices in at most

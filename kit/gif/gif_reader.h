@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of an animated GIF being read (PwGifReader of pixelwren.h): giflib's whole
 // file, and the screen that its frames are composed on as a viewer shows them (the core's,
 // gif/gif_screen.h). A colour keeps its index while frames show it, so that a flic made of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the GIF writer's output goes in the kit: a temporary file beside the target, which
 // replaces the target only when the whole GIF was written. Internal to the kit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwGifBegin, pwGifFrame, pwGifEnd: frames of the active buffer in, through the core's
 // GIF animation writer, into a file written safely.
 #include "gif_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of an animated GIF being written (PwGifWriter of pixelwren.h): the core's GIF
 // animation writer (gif/gif_animation.h), which the kit shares, over a file of the kit's
 // own. Internal to the kit.

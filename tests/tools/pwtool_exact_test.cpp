@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwtool's files in the file's own colours: read back by Pillow, every file written is the
 // input as Pillow reads it; indexed PNG goes back into BMP and PCX; a flic's GIF holds its
 // frames for their time; the thumbnailer's own command line makes a PNG that fits.

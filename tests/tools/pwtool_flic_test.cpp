@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwtool flic: the real flics taken apart by pwtool frames and put together again decode,
 // by the kit and by ffmpeg, to the same frames as the originals; an animated GIF becomes a
 // flic of its pictures; and every bad list of frames is refused before a file is left.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwtool in pipelines: standard input and output, JSON for scripts, progress only on a
 // terminal, and exit statuses a script can tell apart.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pwtool as users run it: what it prints, what it writes, and how it refuses.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs pwtool as users run it: from a shell, on a pipe, or on a terminal.
 #pragma once
 
