@@ -25,6 +25,8 @@ public:
     const char* text() const { return text_; }
 
 private:
+    pw_result record(pw_result code, const char* format, va_list args) __attribute__((format(printf, 3, 0)));
+
     pw_result code_ = PW_OK;
     char text_[256] = "";
 };
