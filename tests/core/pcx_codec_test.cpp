@@ -84,8 +84,11 @@ struct PcxFixture {
         }
         out[65] = planes;
         put16(66, bytesPerLine);
-        out.insert(out.end(), data.begin(), data.end());
-        out.insert(out.end(), tail.begin(), tail.end());
+        // Sized first, then filled: GCC 12 at -O3 warns falsely of an insert behind the
+        // 128-byte header (-Warray-bounds).
+        out.resize(128 + data.size() + tail.size());
+        std::copy(data.begin(), data.end(), out.begin() + 128);
+        std::copy(tail.begin(), tail.end(), out.begin() + 128 + static_cast<std::ptrdiff_t>(data.size()));
         return out;
     }
 };

@@ -254,7 +254,11 @@ TEST(CorePngReader, ColoursAreThoseThatPillowReads) {
         for (bool interlaced : {false, true}) {
             const Bytes file = patterned(form.colorType, form.depth, 13, 5, interlaced).bytes();
             names.push_back(nameOf(form) + (interlaced ? ", interlaced" : ""));
-            paths.push_back(folder.file("f" + std::to_string(paths.size()) + ".png"));
+            // Appended piece by piece: GCC 12 at -O3 warns falsely of "f" + std::string (-Wrestrict).
+            std::string name = "f";
+            name += std::to_string(paths.size());
+            name += ".png";
+            paths.push_back(folder.file(name));
             writeFile(paths.back(), file);
             ours.push_back(decodeOne(file));
         }
