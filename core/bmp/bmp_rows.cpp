@@ -16,12 +16,32 @@ constexpr std::array<std::array<uint8_t, 256>, 9> kWiden = [] {
     return table;
 }();
 
+// The eight pixels of each byte of a 1-bit row, leftmost (the top bit) first.
+constexpr std::array<std::array<uint8_t, 8>, 256> kBits = [] {
+    std::array<std::array<uint8_t, 8>, 256> table{};
+    for (uint32_t v = 0; v < 256; ++v)
+        for (uint32_t k = 0; k < 8; ++k) table[v][k] = static_cast<uint8_t>((v >> (7 - k)) & 1);
+    return table;
+}();
+
+// A whole byte at a time, then the pixels of a last partial byte.
 void unpack1(const uint8_t* in, uint32_t width, uint8_t* out) {
-    for (uint32_t x = 0; x < width; ++x) out[x] = (in[x >> 3] >> (7 - (x & 7))) & 1;
+    const uint32_t whole = width / 8;
+    for (uint32_t i = 0; i < whole; ++i) std::memcpy(out + 8 * i, kBits[in[i]].data(), 8);
+    for (uint32_t x = whole * 8; x < width; ++x) out[x] = kBits[in[whole]][x & 7];
 }
 
+// The two pixels of each byte of a 4-bit row, the top nibble first.
+constexpr std::array<std::array<uint8_t, 2>, 256> kNibbles = [] {
+    std::array<std::array<uint8_t, 2>, 256> table{};
+    for (uint32_t v = 0; v < 256; ++v) table[v] = {static_cast<uint8_t>(v >> 4), static_cast<uint8_t>(v & 15)};
+    return table;
+}();
+
 void unpack4(const uint8_t* in, uint32_t width, uint8_t* out) {
-    for (uint32_t x = 0; x < width; ++x) out[x] = (x & 1) ? in[x >> 1] & 15 : in[x >> 1] >> 4;
+    const uint32_t pairs = width / 2;
+    for (uint32_t i = 0; i < pairs; ++i) std::memcpy(out + 2 * i, kNibbles[in[i]].data(), 2);
+    if (width & 1) out[width - 1] = in[pairs] >> 4;
 }
 
 // Blue, green, red in the file; red, green, blue in the image.
