@@ -20,6 +20,9 @@ std::optional<int> thumbnailStill(const Options& o, const std::string& in, const
 // convert IN OUT of a flic's frame --frame with its own values and the flic's palette.
 std::optional<int> convertFlic(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
                                const std::vector<uint8_t>& bytes);
+// convert IN OUT.gif of a flic: every frame, each for its share of the header's speed.
+std::optional<int> gifOfFlic(const Options& o, const std::string& in, const std::string& out,
+                             const std::vector<uint8_t>& bytes);
 // frames IN OUTPATTERN of a flic; the frames through frame last.
 std::optional<int> framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat format, long count,
                                 const std::vector<uint8_t>& bytes);

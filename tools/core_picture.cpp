@@ -34,10 +34,6 @@ struct ReaderFree {
     void operator()(pw_reader* reader) const { pw_reader_free(reader); }
 };
 using Reader = std::unique_ptr<pw_reader, ReaderFree>;
-struct WriterFree {
-    void operator()(pw_writer* writer) const { pw_writer_free(writer); }
-};
-using Writer = std::unique_ptr<pw_writer, WriterFree>;
 
 // The window's buffers: rows padded to 4 bytes, at most 256 MiB, sizes that 16 signed
 // bits hold. What lies past them the program refuses in ways of its own.
@@ -208,25 +204,46 @@ Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture&
 
 bool writeStill(const pw_image* image, OutputFormat format, const std::string& path, std::vector<uint8_t>* out,
                 std::string& why) {
-    pw_writer* made = nullptr;
-    if (pw_writer_create(&made, coreFormat(format)) != PW_OK) {
+    CoreWriter writer;
+    return writer.open(format, path, out != nullptr, why) && writer.add(image, 0, why) && writer.finish(out, why);
+}
+
+CoreWriter::CoreWriter() = default;
+
+CoreWriter::~CoreWriter() { pw_writer_free(writer_); }
+
+bool CoreWriter::open(OutputFormat format, const std::string& path, bool toMemory, std::string& why) {
+    path_ = path;
+    toMemory_ = toMemory;
+    if (pw_writer_create(&writer_, coreFormat(format)) != PW_OK) {
         why = "cannot be written: no memory";
         return false;
     }
-    const Writer writer(made);
     errno = 0;
-    const pw_result output = out ? pw_writer_set_memory(made) : pw_writer_set_path(made, path.c_str());
-    if (output != PW_OK || pw_writer_add(made, image, 0) != PW_OK || pw_writer_finish(made) != PW_OK) {
-        const int error = errno;
-        why = out ? "cannot be written" : notWritten(path, error);
-        return false;
-    }
+    const pw_result output = toMemory ? pw_writer_set_memory(writer_) : pw_writer_set_path(writer_, path.c_str());
+    return output == PW_OK || failed(why);
+}
+
+bool CoreWriter::add(const pw_image* image, uint32_t delayMs, std::string& why) {
+    errno = 0;
+    return pw_writer_add(writer_, image, delayMs) == PW_OK || failed(why);
+}
+
+bool CoreWriter::finish(std::vector<uint8_t>* out, std::string& why) {
+    errno = 0;
+    if (pw_writer_finish(writer_) != PW_OK) return failed(why);
     if (!out) return true;
     const void* data = nullptr;
     size_t size = 0;
-    if (pw_writer_memory(made, &data, &size) != PW_OK) return false;
+    if (pw_writer_memory(writer_, &data, &size) != PW_OK) return failed(why);
     out->assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     return true;
+}
+
+bool CoreWriter::failed(std::string& why) const {
+    const int error = errno;
+    why = toMemory_ ? "cannot be written" : notWritten(path_, error);
+    return false;
 }
 
 CoreImage scaledImage(const pw_image* image, uint32_t width, uint32_t height) {
