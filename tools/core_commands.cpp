@@ -116,6 +116,13 @@ std::optional<int> convertStill(const Options& o, const std::string& in, const s
     return writePicture(picture.image.get(), format, out);
 }
 
+std::optional<int> convertFile(const Options& o, const std::string& in, const std::string& out, OutputFormat format) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!readInput(in, bytes, why)) return fail(inputName(in), why);
+    return convertStill(o, in, out, format, bytes);
+}
+
 std::optional<int> thumbnailStill(const Options& o, const std::string& in, const std::string& out,
                                   const std::vector<uint8_t>& bytes) {
     CorePicture picture;

@@ -14,6 +14,9 @@
 // convert IN OUT of a still with its own values and colours (not --fit).
 std::optional<int> convertStill(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
                                 const std::vector<uint8_t>& bytes);
+// convert IN OUT as the single form does once its arguments are checked (not --fit, OUT
+// a file): IN read, then written by the core, or none when the program is to convert it.
+std::optional<int> convertFile(const Options& o, const std::string& in, const std::string& out, OutputFormat format);
 // thumbnail IN OUT.png of a still.
 std::optional<int> thumbnailStill(const Options& o, const std::string& in, const std::string& out,
                                   const std::vector<uint8_t>& bytes);
