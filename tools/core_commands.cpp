@@ -174,6 +174,15 @@ std::optional<int> gifOfFlic(const Options& o, const std::string& in, const std:
     return out == "-" ? writeToStandardOutput(made, out) : kExitDone;
 }
 
+std::optional<FlicFacts> flicFacts(const std::vector<uint8_t>& bytes) {
+    std::string why;
+    if (kindOfBytes(bytes, why) != InputKind::Flic) return std::nullopt;
+    CoreFlic flic;
+    if (flic.open(bytes) != Decoded::Shown) return std::nullopt;
+    return FlicFacts{flic.ticksPerSecond() == 70, static_cast<uint16_t>(flic.width()),
+                     static_cast<uint16_t>(flic.height()), static_cast<uint16_t>(flic.frames()), flic.speed()};
+}
+
 std::optional<int> framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat format, long count,
                                 const std::vector<uint8_t>& bytes) {
     CoreFlic flic;

@@ -26,6 +26,15 @@ std::optional<int> convertFlic(const Options& o, const std::string& in, const st
 // convert IN OUT.gif of a flic: every frame, each for its share of the header's speed.
 std::optional<int> gifOfFlic(const Options& o, const std::string& in, const std::string& out,
                              const std::vector<uint8_t>& bytes);
+// What a flic's header tells the Info box, each 16 bits unsigned as the window keeps
+// them (the speed as the header counts it), when the window opens the flic.
+struct FlicFacts {
+    bool fli;
+    int width, height;
+    unsigned frames;
+    uint32_t speed;
+};
+std::optional<FlicFacts> flicFacts(const std::vector<uint8_t>& bytes);
 // frames IN OUTPATTERN of a flic; the frames through frame last.
 std::optional<int> framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat format, long count,
                                 const std::vector<uint8_t>& bytes);

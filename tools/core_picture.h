@@ -75,6 +75,8 @@ public:
     Decoded open(const std::vector<uint8_t>& bytes);
     // The frames its header counts.
     uint32_t frames() const { return info_.frames; }
+    uint32_t width() const { return info_.width; }
+    uint32_t height() const { return info_.height; }
     // The header's speed: speed() / ticksPerSecond() seconds a frame.
     uint32_t speed() const { return info_.speed; }
     uint32_t ticksPerSecond() const { return info_.ticks_per_second; }
