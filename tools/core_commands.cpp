@@ -174,6 +174,17 @@ std::optional<int> gifOfFlic(const Options& o, const std::string& in, const std:
     return out == "-" ? writeToStandardOutput(made, out) : kExitDone;
 }
 
+std::optional<StillFacts> stillFacts(const std::vector<uint8_t>& bytes) {
+    std::string why;
+    const InputKind kind = kindOfBytes(bytes, why);
+    if (kind != InputKind::Bmp && kind != InputKind::Pcx && kind != InputKind::Png) return std::nullopt;
+    CorePicture picture;
+    if (decodeStill(bytes, false, picture, why) != Decoded::Shown || picture.infoColors < 0) return std::nullopt;
+    const char* format = kind == InputKind::Bmp ? "bmp" : kind == InputKind::Png ? "png" : "pcx";
+    return StillFacts{format, static_cast<int>(pw_image_width(picture.image.get())),
+                      static_cast<int>(pw_image_height(picture.image.get())), picture.infoColors};
+}
+
 std::optional<FlicFacts> flicFacts(const std::vector<uint8_t>& bytes) {
     std::string why;
     if (kindOfBytes(bytes, why) != InputKind::Flic) return std::nullopt;

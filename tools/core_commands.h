@@ -35,6 +35,12 @@ struct FlicFacts {
     uint32_t speed;
 };
 std::optional<FlicFacts> flicFacts(const std::vector<uint8_t>& bytes);
+// What a still's Info box tells, when the core shows it as the window does.
+struct StillFacts {
+    const char* format;  // bmp, pcx or png
+    int width, height, colors;
+};
+std::optional<StillFacts> stillFacts(const std::vector<uint8_t>& bytes);
 // frames IN OUTPATTERN of a flic; the frames through frame last.
 std::optional<int> framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat format, long count,
                                 const std::vector<uint8_t>& bytes);

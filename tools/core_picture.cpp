@@ -136,6 +136,50 @@ bool setOwnTable(pw_image* image, const std::vector<uint8_t>& bytes, const pw_in
     return pw_image_set_palette(image, table.data(), static_cast<uint32_t>(table.size())) == PW_OK;
 }
 
+uint32_t bigWord32(const std::vector<uint8_t>& bytes, size_t at) {
+    return bytes.size() < at + 4 ? 0 : uint32_t{bytes[at]} << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+}
+
+// An indexed PNG's PLTE entries, as many as its bits reach; -1 when its table is not whole.
+int32_t pngTableEntries(const std::vector<uint8_t>& bytes) {
+    for (size_t at = 8; at + 8 <= bytes.size();) {
+        const uint32_t length = bigWord32(bytes, at);
+        if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) return 0;
+        if (std::memcmp(bytes.data() + at + 4, "PLTE", 4) == 0) {
+            if (length % 3 != 0 || length > 768) return -1;
+            const uint32_t reach = bytes.size() > 24 && bytes[24] < 8 ? 1u << bytes[24] : 256u;
+            return static_cast<int32_t>(std::min(length / 3, reach));
+        }
+        if (length > bytes.size() - at - 8) return -1;
+        at += size_t{length} + 12;
+    }
+    return -1;
+}
+
+// The colours the window's Info box counts for an indexed picture: the entries of the
+// file's table as its palette query reads them; -1 when the core cannot say.
+int32_t tableColors(const std::vector<uint8_t>& bytes, const pw_info& info) {
+    if (info.format == PW_FORMAT_PNG) return pngTableEntries(bytes);
+    if (info.format == PW_FORMAT_PCX)
+        return bytes.size() >= 769 && bytes[1] >= 5 && bytes[bytes.size() - 769] == 0x0C ? 256 : 16;
+    const uint32_t headerSize = word32(bytes, 14);
+    const bool shortForm = headerSize == 12;
+    const uint32_t compression = shortForm ? 0 : word32(bytes, 30);
+    const int32_t masks = headerSize >= 52 || shortForm ? 0 : compression == 3 ? 12 : compression == 6 ? 16 : 0;
+    const int32_t tableBytes = static_cast<int32_t>(word32(bytes, 10) - 14 - headerSize);
+    if (tableBytes < 0) return -1;
+    if (tableBytes <= masks) return 0;
+    const auto length = static_cast<uint16_t>(tableBytes - masks);
+    return std::min(length / (shortForm ? 3 : 4), 256);
+}
+
+// The colours a true-colour picture's pixels can hold, as the Info box counts them.
+int32_t trueColorsForInfo(const std::vector<uint8_t>& bytes, const pw_info& info) {
+    if (info.format == PW_FORMAT_PNG && bytes.size() > 25 && (bytes[25] == 0 || bytes[25] == 4))
+        return int32_t{1} << std::min<int>(bytes[24], 8);
+    return static_cast<int32_t>(trueColorsOf(bytes, info));
+}
+
 bool isIndexedPng(const std::vector<uint8_t>& bytes) { return bytes.size() > 25 && bytes[25] == 3; }
 
 std::string folderOf(const std::string& path) {
@@ -192,6 +236,7 @@ Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture&
         image = asRgb(decoded);
     if (!image) return Decoded::Unsure;
     picture.trueColor = pw_image_kind(image.get()) == PW_PIXELS_RGB;
+    picture.infoColors = picture.trueColor ? trueColorsForInfo(bytes, info) : tableColors(bytes, info);
     if (picture.trueColor) {
         picture.trueColors = trueColorsOf(bytes, info);
         picture.image = fitted(image.get(), dither);

@@ -25,6 +25,8 @@ struct CorePicture {
     // channel to 8 bits, alpha left out), 0 for an indexed picture. Over 256, the
     // fitting is told.
     uint32_t trueColors = 0;
+    // The colours the window's Info box tells; -1 when the core cannot say.
+    int32_t infoColors = -1;
 };
 
 enum class Decoded {

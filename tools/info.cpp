@@ -75,12 +75,27 @@ bool flicInfo(const std::string& file, const Options& o, const std::vector<uint8
     return true;
 }
 
+// A still's Info as the window's Info box gives it, when the core shows the still.
+bool stillInfo(const std::string& file, const Options& o, const std::vector<uint8_t>& bytes, std::string& shown) {
+    if (titleOf(file).size() >= 255) return false;
+    const std::optional<StillFacts> still = stillFacts(bytes);
+    if (!still) return false;
+    if (!o.json) {
+        shown = titleOf(file) + "\n" + std::to_string(still->width) + "x" + std::to_string(still->height) +
+                " pixels\n" + std::to_string(still->colors) + " colors";
+        return true;
+    }
+    const ToolProgram::Facts f{still->format, still->width, still->height, still->colors, 0, 0};
+    shown = jsonFacts(file, FileKind::Bmp, f);
+    return true;
+}
+
 // The Info of one file, or why there is none; false when there is none.
 bool infoOf(const std::string& file, const Options& o, std::string& shown, std::string& why) {
     // The input is read once: what the core does not tell, the program opens from these bytes.
     std::vector<uint8_t> bytes;
     if (!readInput(file, bytes, why)) return false;
-    if (flicInfo(file, o, bytes, shown)) return true;
+    if (flicInfo(file, o, bytes, shown) || stillInfo(file, o, bytes, shown)) return true;
     StreamFiles streams;
     const std::string path = streams.input(file, bytes, why);
     if (path.empty()) return false;
