@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Each input runs as a `convert IN OUT` of its own, in a child process of this same
-// program: the single-file form stays the one definition of what a conversion writes,
-// so a batch gives the very bytes one-at-a-time conversions give, whatever the workers.
-// A child's messages come back through a pipe and are told whole, in the inputs' order.
+// Each input is a `convert IN OUT` of its own: first through the core on a thread of
+// this process (the single form's own code, its messages gathered), and where the core
+// hands the input to the program, in a child process of this same program, whose
+// messages come back through a pipe. The single-file form stays the one definition of
+// what a conversion writes, so a batch gives the very bytes one-at-a-time conversions
+// give, whatever the workers. Each input's messages are told whole, in the inputs' order.
 #include "batch_convert.h"
 
 #include <fcntl.h>
@@ -15,11 +17,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "core_commands.h"
 #include "report.h"
 
 extern char** environ;
@@ -137,6 +144,50 @@ void nameOutputs(std::vector<Job>& jobs, const std::string& dir, const char* ext
     }
 }
 
+// The single form's options for one input of the batch.
+Options singleForm(const Options& o, OutputFormat format) {
+    Options single = o;
+    single.outputDir.clear();
+    single.jobs = 0;
+    single.format = format;
+    return single;
+}
+
+// Converts the job through the core; false (its messages dropped) when the program is to.
+bool convertThroughCore(const Options& single, OutputFormat format, Job& job) {
+    gatherMessages(&job.messages);
+    const std::optional<int> status = convertFile(single, job.input, job.output, format);
+    gatherMessages(nullptr);
+    if (!status) {
+        job.messages.clear();
+        return false;
+    }
+    job.status = *status;
+    job.done = true;
+    return true;
+}
+
+// Every job the core can take, on workers threads, each with its own reader and writer.
+// The child's standard input is /dev/null, so "-" stays the child's to read.
+void convertOnThreads(const Options& o, OutputFormat format, unsigned workers, std::vector<Job>& jobs) {
+    if (o.fit || o.colors) return;
+    const Options single = singleForm(o, format);
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t k = next++; k < jobs.size(); k = next++)
+            if (!jobs[k].done && jobs[k].input != "-") convertThroughCore(single, format, jobs[k]);
+    };
+    std::vector<std::thread> threads;
+    const size_t count = std::min<size_t>(workers, jobs.size());
+    // A thread the system will not start leaves its share to the others.
+    try {
+        for (size_t t = 1; t < count; ++t) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+}
+
 }  // namespace
 
 int convertBatch(const Options& o) {
@@ -144,7 +195,8 @@ int convertBatch(const Options& o) {
     struct stat st;
     if (stat(o.outputDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return fail(o.outputDir, "is not a folder");
-    const char* format = nameOf(o.format.value_or(OutputFormat::Png));
+    const OutputFormat outputFormat = o.format.value_or(OutputFormat::Png);
+    const char* format = nameOf(outputFormat);
     std::vector<Job> jobs(o.files.size());
     for (size_t i = 0; i < jobs.size(); ++i) jobs[i].input = o.files[i];
     nameOutputs(jobs, o.outputDir, format);
@@ -153,6 +205,7 @@ int convertBatch(const Options& o) {
     // The child runs this very program, whatever name or path it was started by.
     const char* self = "/proc/self/exe";
     const unsigned workers = workersFor(o.jobs);
+    convertOnThreads(o, outputFormat, workers, jobs);
     size_t next = 0, told = 0;
     unsigned running = 0;
     int status = kExitDone;

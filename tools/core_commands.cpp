@@ -26,15 +26,60 @@ bool writeAll(int fd, const uint8_t* bytes, size_t count) {
     return true;
 }
 
+// Writes bytes made in memory to standard output, after what it holds already.
+int writeToStandardOutput(const std::vector<uint8_t>& bytes, const std::string& out) {
+    std::string why;
+    if (!flushStandardOutput(why)) return fail(outputName(out), why);
+    if (!writeAll(STDOUT_FILENO, bytes.data(), bytes.size()))
+        return fail(outputName(out), std::string("cannot be written: ") + std::strerror(errno));
+    return kExitDone;
+}
+
 // Writes the picture to out, a file or standard output ("-").
 int writePicture(const pw_image* image, OutputFormat format, const std::string& out) {
     std::string why;
     if (out != "-") return writeStill(image, format, out, nullptr, why) ? kExitDone : fail(out, why);
     std::vector<uint8_t> bytes;
     if (!writeStill(image, format, {}, &bytes, why)) return fail(outputName(out), why);
-    if (!flushStandardOutput(why)) return fail(outputName(out), why);
-    if (!writeAll(STDOUT_FILENO, bytes.data(), bytes.size()))
-        return fail(outputName(out), std::string("cannot be written: ") + std::strerror(errno));
+    return writeToStandardOutput(bytes, out);
+}
+
+// When each frame ends, in GIF's hundredths of a second, from the header's exact speed;
+// each delay is the rounded end of its frame less the rounded end of the one before, so
+// that no rounding adds up over the frames (as the kit's flic-to-GIF clock counts).
+class FrameClock {
+public:
+    FrameClock(uint64_t speed, uint64_t ticksPerSecond) : speed_(speed), ticks_(ticksPerSecond ? ticksPerSecond : 1) {}
+    uint32_t nextDelayMs() {
+        ++frames_;
+        const uint64_t end = (frames_ * speed_ * 200 + ticks_) / (2 * ticks_);
+        const uint64_t delay = end - end_;
+        end_ = end;
+        // The core's GIF writer stores ms / 10: whole hundredths pass through unchanged.
+        return static_cast<uint32_t>(delay > 0xFFFF ? 0xFFFF : delay) * 10;
+    }
+
+private:
+    uint64_t speed_, ticks_, frames_ = 0, end_ = 0;
+};
+
+// Every frame of the open flic, its first decoded already, into the writer; none when a
+// frame is not there whole (the program then tells what it makes of the file).
+std::optional<int> addFlicFrames(CoreFlic& flic, CoreWriter& writer, const std::string& in, const std::string& out) {
+    FrameClock clock(flic.speed(), flic.ticksPerSecond());
+    Progress progress(inputName(in), flic.frames());
+    std::string why;
+    for (long k = 1; k <= static_cast<long>(flic.frames()); ++k) {
+        if (k > 1 && !flic.next()) {
+            progress.end();
+            return std::nullopt;
+        }
+        if (!writer.add(flic.frame(), clock.nextDelayMs(), why)) {
+            progress.end();
+            return fail(outputName(out), why);
+        }
+        progress.at(k);
+    }
     return kExitDone;
 }
 
@@ -60,7 +105,7 @@ std::optional<int> convertStill(const Options& o, const std::string& in, const s
     std::string why;
     // A flic's GIF holds every frame, at the flic's speed: the program writes it.
     if (kindOfBytes(bytes, why) == InputKind::Flic)
-        return format == OutputFormat::Gif ? std::nullopt : convertFlic(o, in, out, format, bytes);
+        return format == OutputFormat::Gif ? gifOfFlic(o, in, out, bytes) : convertFlic(o, in, out, format, bytes);
     CorePicture picture;
     const std::optional<int> decoded = decode(in, bytes, o.dither, picture);
     if (decoded != kExitDone) return decoded;
@@ -69,6 +114,13 @@ std::optional<int> convertStill(const Options& o, const std::string& in, const s
         note(inputName(in), std::string("true colour fitted into 256 colours") + (o.dither ? ", dithered" : ""));
     if (o.frame != 1) return fail(inputName(in), "--frame applies to flics only");
     return writePicture(picture.image.get(), format, out);
+}
+
+std::optional<int> convertFile(const Options& o, const std::string& in, const std::string& out, OutputFormat format) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!readInput(in, bytes, why)) return fail(inputName(in), why);
+    return convertStill(o, in, out, format, bytes);
 }
 
 std::optional<int> thumbnailStill(const Options& o, const std::string& in, const std::string& out,
@@ -104,6 +156,42 @@ std::optional<int> convertFlic(const Options& o, const std::string& in, const st
     for (long k = 1; k <= o.frame; ++k)
         if (!flic.next()) return std::nullopt;
     return writePicture(flic.frame(), format, out);
+}
+
+std::optional<int> gifOfFlic(const Options& o, const std::string& in, const std::string& out,
+                             const std::vector<uint8_t>& bytes) {
+    CoreFlic flic;
+    // A flic the window cannot open, or with no frame, is the program's to tell.
+    if (flic.open(bytes) != Decoded::Shown || flic.frames() == 0 || !flic.next()) return std::nullopt;
+    if (o.frame != 1) return fail(inputName(in), "--frame does not apply to a flic's GIF, which holds every frame");
+    CoreWriter writer;
+    std::string why;
+    if (!writer.open(OutputFormat::Gif, out, out == "-", why)) return fail(outputName(out), why);
+    const std::optional<int> added = addFlicFrames(flic, writer, in, out);
+    if (added != kExitDone) return added;
+    std::vector<uint8_t> made;
+    if (!writer.finish(out == "-" ? &made : nullptr, why)) return fail(outputName(out), why);
+    return out == "-" ? writeToStandardOutput(made, out) : kExitDone;
+}
+
+std::optional<StillFacts> stillFacts(const std::vector<uint8_t>& bytes) {
+    std::string why;
+    const InputKind kind = kindOfBytes(bytes, why);
+    if (kind != InputKind::Bmp && kind != InputKind::Pcx && kind != InputKind::Png) return std::nullopt;
+    CorePicture picture;
+    if (decodeStill(bytes, false, picture, why) != Decoded::Shown || picture.infoColors < 0) return std::nullopt;
+    const char* format = kind == InputKind::Bmp ? "bmp" : kind == InputKind::Png ? "png" : "pcx";
+    return StillFacts{format, static_cast<int>(pw_image_width(picture.image.get())),
+                      static_cast<int>(pw_image_height(picture.image.get())), picture.infoColors};
+}
+
+std::optional<FlicFacts> flicFacts(const std::vector<uint8_t>& bytes) {
+    std::string why;
+    if (kindOfBytes(bytes, why) != InputKind::Flic) return std::nullopt;
+    CoreFlic flic;
+    if (flic.open(bytes) != Decoded::Shown) return std::nullopt;
+    return FlicFacts{flic.ticksPerSecond() == 70, static_cast<uint16_t>(flic.width()),
+                     static_cast<uint16_t>(flic.height()), static_cast<uint16_t>(flic.frames()), flic.speed()};
 }
 
 std::optional<int> framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat format, long count,

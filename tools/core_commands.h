@@ -14,12 +14,33 @@
 // convert IN OUT of a still with its own values and colours (not --fit).
 std::optional<int> convertStill(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
                                 const std::vector<uint8_t>& bytes);
+// convert IN OUT as the single form does once its arguments are checked (not --fit, OUT
+// a file): IN read, then written by the core, or none when the program is to convert it.
+std::optional<int> convertFile(const Options& o, const std::string& in, const std::string& out, OutputFormat format);
 // thumbnail IN OUT.png of a still.
 std::optional<int> thumbnailStill(const Options& o, const std::string& in, const std::string& out,
                                   const std::vector<uint8_t>& bytes);
 // convert IN OUT of a flic's frame --frame with its own values and the flic's palette.
 std::optional<int> convertFlic(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
                                const std::vector<uint8_t>& bytes);
+// convert IN OUT.gif of a flic: every frame, each for its share of the header's speed.
+std::optional<int> gifOfFlic(const Options& o, const std::string& in, const std::string& out,
+                             const std::vector<uint8_t>& bytes);
+// What a flic's header tells the Info box, each 16 bits unsigned as the window keeps
+// them (the speed as the header counts it), when the window opens the flic.
+struct FlicFacts {
+    bool fli;
+    int width, height;
+    unsigned frames;
+    uint32_t speed;
+};
+std::optional<FlicFacts> flicFacts(const std::vector<uint8_t>& bytes);
+// What a still's Info box tells, when the core shows it as the window does.
+struct StillFacts {
+    const char* format;  // bmp, pcx or png
+    int width, height, colors;
+};
+std::optional<StillFacts> stillFacts(const std::vector<uint8_t>& bytes);
 // frames IN OUTPATTERN of a flic; the frames through frame last.
 std::optional<int> framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat format, long count,
                                 const std::vector<uint8_t>& bytes);

@@ -34,10 +34,6 @@ struct ReaderFree {
     void operator()(pw_reader* reader) const { pw_reader_free(reader); }
 };
 using Reader = std::unique_ptr<pw_reader, ReaderFree>;
-struct WriterFree {
-    void operator()(pw_writer* writer) const { pw_writer_free(writer); }
-};
-using Writer = std::unique_ptr<pw_writer, WriterFree>;
 
 // The window's buffers: rows padded to 4 bytes, at most 256 MiB, sizes that 16 signed
 // bits hold. What lies past them the program refuses in ways of its own.
@@ -140,6 +136,50 @@ bool setOwnTable(pw_image* image, const std::vector<uint8_t>& bytes, const pw_in
     return pw_image_set_palette(image, table.data(), static_cast<uint32_t>(table.size())) == PW_OK;
 }
 
+uint32_t bigWord32(const std::vector<uint8_t>& bytes, size_t at) {
+    return bytes.size() < at + 4 ? 0 : uint32_t{bytes[at]} << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+}
+
+// An indexed PNG's PLTE entries, as many as its bits reach; -1 when its table is not whole.
+int32_t pngTableEntries(const std::vector<uint8_t>& bytes) {
+    for (size_t at = 8; at + 8 <= bytes.size();) {
+        const uint32_t length = bigWord32(bytes, at);
+        if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) return 0;
+        if (std::memcmp(bytes.data() + at + 4, "PLTE", 4) == 0) {
+            if (length % 3 != 0 || length > 768) return -1;
+            const uint32_t reach = bytes.size() > 24 && bytes[24] < 8 ? 1u << bytes[24] : 256u;
+            return static_cast<int32_t>(std::min(length / 3, reach));
+        }
+        if (length > bytes.size() - at - 8) return -1;
+        at += size_t{length} + 12;
+    }
+    return -1;
+}
+
+// The colours the window's Info box counts for an indexed picture: the entries of the
+// file's table as its palette query reads them; -1 when the core cannot say.
+int32_t tableColors(const std::vector<uint8_t>& bytes, const pw_info& info) {
+    if (info.format == PW_FORMAT_PNG) return pngTableEntries(bytes);
+    if (info.format == PW_FORMAT_PCX)
+        return bytes.size() >= 769 && bytes[1] >= 5 && bytes[bytes.size() - 769] == 0x0C ? 256 : 16;
+    const uint32_t headerSize = word32(bytes, 14);
+    const bool shortForm = headerSize == 12;
+    const uint32_t compression = shortForm ? 0 : word32(bytes, 30);
+    const int32_t masks = headerSize >= 52 || shortForm ? 0 : compression == 3 ? 12 : compression == 6 ? 16 : 0;
+    const int32_t tableBytes = static_cast<int32_t>(word32(bytes, 10) - 14 - headerSize);
+    if (tableBytes < 0) return -1;
+    if (tableBytes <= masks) return 0;
+    const auto length = static_cast<uint16_t>(tableBytes - masks);
+    return std::min(length / (shortForm ? 3 : 4), 256);
+}
+
+// The colours a true-colour picture's pixels can hold, as the Info box counts them.
+int32_t trueColorsForInfo(const std::vector<uint8_t>& bytes, const pw_info& info) {
+    if (info.format == PW_FORMAT_PNG && bytes.size() > 25 && (bytes[25] == 0 || bytes[25] == 4))
+        return int32_t{1} << std::min<int>(bytes[24], 8);
+    return static_cast<int32_t>(trueColorsOf(bytes, info));
+}
+
 bool isIndexedPng(const std::vector<uint8_t>& bytes) { return bytes.size() > 25 && bytes[25] == 3; }
 
 std::string folderOf(const std::string& path) {
@@ -196,6 +236,7 @@ Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture&
         image = asRgb(decoded);
     if (!image) return Decoded::Unsure;
     picture.trueColor = pw_image_kind(image.get()) == PW_PIXELS_RGB;
+    picture.infoColors = picture.trueColor ? trueColorsForInfo(bytes, info) : tableColors(bytes, info);
     if (picture.trueColor) {
         picture.trueColors = trueColorsOf(bytes, info);
         picture.image = fitted(image.get(), dither);
@@ -208,25 +249,46 @@ Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture&
 
 bool writeStill(const pw_image* image, OutputFormat format, const std::string& path, std::vector<uint8_t>* out,
                 std::string& why) {
-    pw_writer* made = nullptr;
-    if (pw_writer_create(&made, coreFormat(format)) != PW_OK) {
+    CoreWriter writer;
+    return writer.open(format, path, out != nullptr, why) && writer.add(image, 0, why) && writer.finish(out, why);
+}
+
+CoreWriter::CoreWriter() = default;
+
+CoreWriter::~CoreWriter() { pw_writer_free(writer_); }
+
+bool CoreWriter::open(OutputFormat format, const std::string& path, bool toMemory, std::string& why) {
+    path_ = path;
+    toMemory_ = toMemory;
+    if (pw_writer_create(&writer_, coreFormat(format)) != PW_OK) {
         why = "cannot be written: no memory";
         return false;
     }
-    const Writer writer(made);
     errno = 0;
-    const pw_result output = out ? pw_writer_set_memory(made) : pw_writer_set_path(made, path.c_str());
-    if (output != PW_OK || pw_writer_add(made, image, 0) != PW_OK || pw_writer_finish(made) != PW_OK) {
-        const int error = errno;
-        why = out ? "cannot be written" : notWritten(path, error);
-        return false;
-    }
+    const pw_result output = toMemory ? pw_writer_set_memory(writer_) : pw_writer_set_path(writer_, path.c_str());
+    return output == PW_OK || failed(why);
+}
+
+bool CoreWriter::add(const pw_image* image, uint32_t delayMs, std::string& why) {
+    errno = 0;
+    return pw_writer_add(writer_, image, delayMs) == PW_OK || failed(why);
+}
+
+bool CoreWriter::finish(std::vector<uint8_t>* out, std::string& why) {
+    errno = 0;
+    if (pw_writer_finish(writer_) != PW_OK) return failed(why);
     if (!out) return true;
     const void* data = nullptr;
     size_t size = 0;
-    if (pw_writer_memory(made, &data, &size) != PW_OK) return false;
+    if (pw_writer_memory(writer_, &data, &size) != PW_OK) return failed(why);
     out->assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     return true;
+}
+
+bool CoreWriter::failed(std::string& why) const {
+    const int error = errno;
+    why = toMemory_ ? "cannot be written" : notWritten(path_, error);
+    return false;
 }
 
 CoreImage scaledImage(const pw_image* image, uint32_t width, uint32_t height) {

@@ -25,6 +25,8 @@ struct CorePicture {
     // channel to 8 bits, alpha left out), 0 for an indexed picture. Over 256, the
     // fitting is told.
     uint32_t trueColors = 0;
+    // The colours the window's Info box tells; -1 when the core cannot say.
+    int32_t infoColors = -1;
 };
 
 enum class Decoded {
@@ -41,6 +43,26 @@ Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture&
 bool writeStill(const pw_image* image, OutputFormat format, const std::string& path, std::vector<uint8_t>* out,
                 std::string& why);
 
+// One file written by the core's writer: a picture, or an animation's frames one by one.
+// Each step's why tells, as writeStill's does, why nothing was written.
+class CoreWriter {
+public:
+    CoreWriter();
+    ~CoreWriter();
+    CoreWriter(const CoreWriter&) = delete;
+    CoreWriter& operator=(const CoreWriter&) = delete;
+    // To path, or to memory when toMemory (finish then gives the bytes).
+    bool open(OutputFormat format, const std::string& path, bool toMemory, std::string& why);
+    bool add(const pw_image* image, uint32_t delayMs, std::string& why);
+    bool finish(std::vector<uint8_t>* out, std::string& why);
+
+private:
+    bool failed(std::string& why) const;
+    pw_writer* writer_ = nullptr;
+    std::string path_;
+    bool toMemory_ = false;
+};
+
 // The image scaled by nearest neighbour to width x height, with the same palette.
 CoreImage scaledImage(const pw_image* image, uint32_t width, uint32_t height);
 
@@ -55,6 +77,11 @@ public:
     Decoded open(const std::vector<uint8_t>& bytes);
     // The frames its header counts.
     uint32_t frames() const { return info_.frames; }
+    uint32_t width() const { return info_.width; }
+    uint32_t height() const { return info_.height; }
+    // The header's speed: speed() / ticksPerSecond() seconds a frame.
+    uint32_t speed() const { return info_.speed; }
+    uint32_t ticksPerSecond() const { return info_.ticks_per_second; }
     // Decodes the next frame; false when it is not there whole (the program then decides).
     bool next();
     const pw_image* frame() const { return frame_.get(); }

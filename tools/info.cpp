@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "core_commands.h"
+#include "input_bytes.h"
 #include "report.h"
 #include "std_streams.h"
 #include "tool_program.h"
@@ -51,10 +53,51 @@ std::string jsonError(const std::string& name, const std::string& why) {
     return "{\"name\": " + jsonString(name) + ", \"error\": " + jsonString(sentence(why)) + "}";
 }
 
+// The Info box's title: the file's name, past its folders.
+std::string titleOf(const std::string& file) { return file.substr(file.rfind('/') + 1); }
+
+// A flic's Info as the window's Info box gives it, from the header the core read: its
+// title, sizes and the frames the header counts. False when the window would not open
+// it, or its title is longer than the window's room for one.
+bool flicInfo(const std::string& file, const Options& o, const std::vector<uint8_t>& bytes, std::string& shown) {
+    if (titleOf(file).size() >= 255) return false;
+    const std::optional<FlicFacts> flic = flicFacts(bytes);
+    if (!flic) return false;
+    if (!o.json) {
+        shown = titleOf(file) + "\n" + std::to_string(flic->width) + "x" + std::to_string(flic->height) +
+                " pixels\n" + std::to_string(flic->frames) + " frames";
+        return true;
+    }
+    // The header's speed: 1/70 s in an FLI file, milliseconds in an FLC file.
+    const ToolProgram::Facts f{flic->fli ? "fli" : "flc", flic->width, flic->height, 0, flic->frames,
+                               flic->fli ? flic->speed * 1000.0 / 70 : flic->speed};
+    shown = jsonFacts(file, FileKind::Flic, f);
+    return true;
+}
+
+// A still's Info as the window's Info box gives it, when the core shows the still.
+bool stillInfo(const std::string& file, const Options& o, const std::vector<uint8_t>& bytes, std::string& shown) {
+    if (titleOf(file).size() >= 255) return false;
+    const std::optional<StillFacts> still = stillFacts(bytes);
+    if (!still) return false;
+    if (!o.json) {
+        shown = titleOf(file) + "\n" + std::to_string(still->width) + "x" + std::to_string(still->height) +
+                " pixels\n" + std::to_string(still->colors) + " colors";
+        return true;
+    }
+    const ToolProgram::Facts f{still->format, still->width, still->height, still->colors, 0, 0};
+    shown = jsonFacts(file, FileKind::Bmp, f);
+    return true;
+}
+
 // The Info of one file, or why there is none; false when there is none.
 bool infoOf(const std::string& file, const Options& o, std::string& shown, std::string& why) {
+    // The input is read once: what the core does not tell, the program opens from these bytes.
+    std::vector<uint8_t> bytes;
+    if (!readInput(file, bytes, why)) return false;
+    if (flicInfo(file, o, bytes, shown) || stillInfo(file, o, bytes, shown)) return true;
     StreamFiles streams;
-    const std::string path = streams.input(file, why);
+    const std::string path = streams.input(file, bytes, why);
     if (path.empty()) return false;
     FileKind kind = kindOfFile(path, why);
     if (kind == FileKind::Unknown || kind == FileKind::Unreadable) return false;

@@ -8,6 +8,14 @@
 namespace {
 
 bool quietly = false;
+thread_local std::string* gathered = nullptr;
+
+void tell(const std::string& text) {
+    if (gathered)
+        gathered->append(text);
+    else
+        std::fputs(text.c_str(), stderr);
+}
 
 }  // namespace
 
@@ -18,22 +26,23 @@ std::string sentence(std::string text) {
 
 void setQuiet(bool quiet) { quietly = quiet; }
 
+void gatherMessages(std::string* into) { gathered = into; }
+
 int fail(const std::string& file, const std::string& why) {
-    std::fprintf(stderr, "pwtool: %s: %s\n", file.c_str(), sentence(why).c_str());
+    tell("pwtool: " + file + ": " + sentence(why) + "\n");
     return kExitFileFailed;
 }
 
 void warn(const std::string& file, const std::string& why) {
-    if (!quietly)
-        std::fprintf(stderr, "pwtool: %s: warning: %s\n", file.c_str(), sentence(why).c_str());
+    if (!quietly) tell("pwtool: " + file + ": warning: " + sentence(why) + "\n");
 }
 
 void note(const std::string& file, const std::string& what) {
-    if (!quietly) std::fprintf(stderr, "pwtool: %s: %s\n", file.c_str(), sentence(what).c_str());
+    if (!quietly) tell("pwtool: " + file + ": " + sentence(what) + "\n");
 }
 
 Progress::Progress(const std::string& file, long total)
-    : file_(file), total_(total), shown_(!quietly && isatty(STDERR_FILENO)) {}
+    : file_(file), total_(total), shown_(!quietly && !gathered && isatty(STDERR_FILENO)) {}
 
 Progress::~Progress() { end(); }
 

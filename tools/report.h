@@ -18,6 +18,11 @@ void warn(const std::string& file, const std::string& why);
 // Tells what was done to file that the output does not show by itself.
 void note(const std::string& file, const std::string& what);
 
+// While into is set, what this thread would tell on standard error is appended to it
+// instead (and no progress is shown), so that a batch can tell each input's messages
+// whole; null tells on standard error again.
+void gatherMessages(std::string* into);
+
 // "frame k of n" on one line of standard error, while it is a terminal and not -q.
 class Progress {
 public:

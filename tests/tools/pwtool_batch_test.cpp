@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "support/bmp_fixture.h"
 #include "support/headless_env.h"
@@ -66,6 +67,42 @@ TEST(PwtoolBatch, NamesTheInputsThatFailedAndWritesTheRest) {
     EXPECT_TRUE(fs::exists(out / "pil184.png"));
     EXPECT_FALSE(fs::exists(out / "missing.png"));
     EXPECT_FALSE(fs::exists(out / "badbitcount.png"));
+}
+
+// Inputs the core converts on threads (one noted as fitted), ones it refuses, and ones it
+// hands to the program in a child: their messages come out as the single forms', in order.
+TEST(PwtoolBatch, TellsEachInputsMessagesAsItsSingleConversionDoesInTheInputsOrder) {
+    PW_NEED_CORPUS();
+    pwtest::TempFolder tmp;
+    const fs::path out = tmp.path() / "out";
+    fs::create_directories(out);
+    const std::vector<std::string> inputs = {corpus("bmp/g/rgb24.bmp"),         corpus("flic/malformed/02r01.fli"),
+                                             tmp.file("missing.bmp"),            corpus("bmp/b/badbitcount.bmp"),
+                                             corpus("flic/a.fli"),               corpus("flic/malformed/05r01.fli"),
+                                             corpus("bmp/g/pal4rle.bmp"),        corpus("pcx/pil184.pcx")};
+    for (const std::string format : {"png", "gif"}) {
+        std::string said;
+        std::map<std::string, std::vector<uint8_t>> written;
+        for (const std::string& in : inputs) {
+            const std::string to = (out / (stem(in) + "." + format)).string();
+            const ToolRun one = pwtool({"convert", "--format", format, "--", in, to}, tmp.path());
+            said += one.err;
+            if (fs::exists(to)) written[to] = pwtest::readBytes(to);
+            fs::remove(to);
+        }
+        std::vector<std::string> args = {"convert"};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        args.insert(args.end(), {"-o", out.string(), "--format", format, "--jobs", "4"});
+        const ToolRun batch = pwtool(args, tmp.path());
+        EXPECT_EQ(batch.status, 1) << format;
+        EXPECT_EQ(batch.err, said) << format;
+        for (const auto& [to, bytes] : written) EXPECT_EQ(pwtest::readBytes(to), bytes) << to;
+        size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(out)) files += entry.is_regular_file();
+        EXPECT_EQ(files, written.size()) << format;
+        fs::remove_all(out);
+        fs::create_directories(out);
+    }
 }
 
 TEST(PwtoolBatch, RefusesASecondInputOfTheSameNameRatherThanWriteOverTheFirst) {

@@ -201,6 +201,49 @@ data = open(folder + '/p8.png', 'rb').read()
 open(folder + '/cut.png', 'wb').write(data[:len(data) // 2])
 )";
 
+// PNGs whose tables and depths the Info box counts as libpng reads them: a table shorter
+// than the pixels' bits reach counts its own entries, a longer one what the bits reach;
+// grey counts the levels its bits hold, at most 256.
+constexpr const char* kMakeCountedPngs = R"(
+import struct, sys, zlib
+folder = sys.argv[1]
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+def png(name, width, depth, kind, row, table=None):
+    data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, 2, depth, kind, 0, 0, 0))
+    if table is not None:
+        data += chunk(b'PLTE', bytes(range(3 * table)))
+    data += chunk(b'IDAT', zlib.compress((b'\x00' + row) * 2)) + chunk(b'IEND', b'')
+    open(folder + '/' + name, 'wb').write(data)
+png('i8-5.png', 4, 8, 3, bytes([0, 1, 2, 4]), 5)
+png('i4-20.png', 4, 4, 3, bytes([0x01, 0x23]), 20)
+png('i2-3.png', 4, 2, 3, bytes([0b00011000]), 3)
+png('g2.png', 4, 2, 0, bytes([0b00011011]))
+png('g4.png', 4, 4, 0, bytes([0x01, 0x23]))
+png('ga16.png', 2, 16, 4, bytes(8))
+png('rgb16.png', 1, 16, 2, bytes(6))
+png('rgb-table.png', 1, 8, 2, bytes(3), 10)
+)";
+
+TEST(PwtoolPng, InfoCountsTheTableAndTheLevelsAsTheWindowReadsThem) {
+    PW_NEED_PILLOW();
+    pwtest::TempFolder tmp;
+    ASSERT_TRUE(pwtest::runPython(kMakeCountedPngs, {tmp.path().string()}));
+    const struct {
+        const char* name;
+        int width;
+        long colors;
+    } cases[] = {{"i8-5.png", 4, 5},   {"i4-20.png", 4, 16},     {"i2-3.png", 4, 3},
+                 {"g2.png", 4, 4},     {"g4.png", 4, 16},        {"ga16.png", 2, 256},
+                 {"rgb16.png", 1, 1L << 24}, {"rgb-table.png", 1, 1L << 24}};
+    for (const auto& c : cases) {
+        const ToolRun r = pwtool({"info", tmp.file(c.name)}, tmp.path());
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, std::string(c.name) + "\n" + std::to_string(c.width) + "x2 pixels\n" +
+                             std::to_string(c.colors) + " colors\n");
+    }
+}
+
 TEST(PwtoolPng, IndexedPngGoesBackIntoBmpAndPcxExactlyAndTrueColourIsFitted) {
     PW_NEED_PILLOW();
     pwtest::TempFolder tmp;
