@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
-#include <set>
 #include <string>
 #include <system_error>
 #include <thread>

@@ -80,7 +80,7 @@ FlicDecoder::Drawn FlicDecoder::drawSubChunks(DecodeContext& ctx, uint64_t first
 
 FlicDecoder::Drawn FlicDecoder::drawSubChunk(Source& in, uint16_t type, uint64_t size) {
     // A chunk that claims more than the input holds gets what is there.
-    const uint64_t held = in.size() == UINT64_MAX ? size : std::min(size, in.size() - std::min(in.size(), in.position()));
+    const uint64_t held = std::min(size, in.left());
     ChunkIn chunk(in, held);
     switch (type) {
     case kColor256: readColors(chunk, false, palette_); break;

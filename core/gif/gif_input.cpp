@@ -11,11 +11,7 @@ int readInput(GifFileType* gif, GifByteType* bytes, int count) {
     auto* input = static_cast<GifInput*>(gif->UserData);
     if (count <= 0 || input->overLimit) return 0;
     Source& in = *input->in;
-    // Reads stop at a known end rather than run into it: a memory source that has been
-    // read up to its end cannot seek back to its start for the frames' pass.
-    uint64_t want = static_cast<uint64_t>(count);
-    if (in.size() != UINT64_MAX) want = std::min(want, in.size() - std::min(in.size(), in.position()));
-    const size_t got = want ? in.read(bytes, static_cast<size_t>(want)) : 0;
+    const size_t got = in.read(bytes, static_cast<size_t>(count));
     if (got < static_cast<size_t>(count)) input->ended = true;
     if (input->keep) {
         if (input->keep->size() + got > input->keepLimit) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -122,7 +123,6 @@ bool Sink::write(const void* data, size_t count) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (kind_ == Kind::memory) {
         memory_.insert(memory_.end(), bytes, bytes + count);
-        written_ += count;
         return true;
     }
     if (block_.capacity() < kBlock) block_.reserve(kBlock);
@@ -131,7 +131,6 @@ bool Sink::write(const void* data, size_t count) {
         block_.insert(block_.end(), bytes, bytes + n);
         bytes += n;
         count -= n;
-        written_ += n;
         if (block_.size() == kBlock && !flush()) return false;
     }
     return true;

@@ -50,7 +50,6 @@ public:
         return write(bytes, 4);
     }
     bool failed() const { return failed_; }
-    uint64_t written() const { return written_; }
 
     // Sends what is gathered and puts the file in place: PW_OK or PW_ERROR_WRITE.
     pw_result commit(Failure& failure);
@@ -71,7 +70,6 @@ private:
     void* user_ = nullptr;
     std::vector<uint8_t> block_;
     std::vector<uint8_t> memory_;
-    uint64_t written_ = 0;
     bool failed_ = false;
     int error_ = 0;  // errno of the failed write
 };

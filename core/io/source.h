@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -56,6 +57,8 @@ public:
     uint64_t position() const { return consumed_ + static_cast<uint64_t>(next_ - start_); }
     // The whole input's length where it is known (memory, a regular file), else UINT64_MAX.
     uint64_t size() const { return size_; }
+    // The bytes from here to the end where the length is known, else UINT64_MAX.
+    uint64_t left() const { return size_ == UINT64_MAX ? UINT64_MAX : size_ - std::min(size_, position()); }
     bool ended() const { return ended_; }
     bool failed() const { return failed_; }
 
