@@ -13,6 +13,7 @@ set_target_properties(pixelwren_kit PROPERTIES
 # naming the files in the source tree.
 target_include_directories(pixelwren_kit INTERFACE
   $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>
+  $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/core/include>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 # The header defaults comparisons, a C++20 feature.
 target_compile_features(pixelwren_kit INTERFACE cxx_std_20)

@@ -28,7 +28,8 @@ int16_t pwBmpHeader(const char* path, uint8_t* header) {
     if (!header) return PW_NOT_THIS_FORMAT;
     if (readFileBytes(file.handle(), header, kPwBmpHeaderSize) < static_cast<int32_t>(kPwBmpHeaderSize))
         return PW_NOT_THIS_FORMAT;
-    return readBmpLayout(header, kPwBmpHeaderSize).signature ? PW_OK : PW_NOT_THIS_FORMAT;
+    if (readBmpLayout(header, kPwBmpHeaderSize).signature) return PW_OK;
+    return PW_NOT_THIS_FORMAT;
 }
 
 int16_t pwBmpSize(const uint8_t* header, int16_t* width, int16_t* height) {
@@ -40,7 +41,8 @@ int16_t pwBmpSize(const uint8_t* header, int16_t* width, int16_t* height) {
     int16_t h = tooLarge ? 0 : layout.signature ? static_cast<int16_t>(layout.height) : -1;
     if (width) *width = w;
     if (height) *height = h;
-    return tooLarge ? PW_TOO_LARGE : PW_OK;
+    if (tooLarge) return PW_TOO_LARGE;
+    return PW_OK;
 }
 
 int16_t pwBmpPalette(const char* path, ColorTriple* colors) {

@@ -172,7 +172,8 @@ int16_t writeBmpFile(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, con
     writeHeaders(out, depth, width, height, padded);
     writeTable(out);
     writeRows(out, depth, minx, maxx, miny, maxy, padded);
-    return out.commit() ? PW_OK : PW_MAKE_FAILED;
+    if (out.commit()) return PW_OK;
+    return PW_MAKE_FAILED;
 }
 
 void writeOwnTable(FileWriter& out, const PwColorTable& table) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "pixelwren/common.h"
 #include "platform/winapi.h"
 #include "platform/wing.h"
 
@@ -25,8 +26,8 @@ constexpr uint16_t PW_FROM_MEMORY = 4;     // take the bytes from the kit's I/O 
 constexpr uint16_t PW_NO_REDUCTION = 8;    // load 256 colours without colour reduction
 constexpr uint16_t PW_DITHER = 16;         // true colour: dither the fitted picture
 
-// Results. Every operation gives PW_OK (0) for success; the failures of each group:
-constexpr int16_t PW_OK = 0;
+// Results. Every operation gives PW_OK (0, the library's own success, from
+// pixelwren/common.h) for success; the failures of each group:
 // Header and palette queries (pwBmpHeader, pwBmpPalette, pwPcxHeader, pwPcxPalette,
 // pwFlicHeader) and pwFlicOpen / pwFlicPlay.
 constexpr int16_t PW_CANNOT_OPEN = -1;     // the file cannot be opened

@@ -127,5 +127,6 @@ int16_t pwFlicEnd(PwFlicWriter* flic, bool keep) {
     FileWriter out(w->path.c_str());
     out.put(header, sizeof header);
     out.put(w->animation.body().data(), w->animation.body().size());
-    return out.commit() ? PW_OK : PW_MAKE_FAILED;
+    if (out.commit()) return PW_OK;
+    return PW_MAKE_FAILED;
 }

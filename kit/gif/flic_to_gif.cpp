@@ -83,5 +83,6 @@ int16_t pwFlicToGif(const char* flicPath, const char* gifPath, PwProgress progre
     const uint16_t written = writeFrames(ctx, gif, clock, progress, user, ok);
     pwFlicClose(&ctx);
     ok = ok && written > 0;
-    return pwGifEnd(gif, ok) == PW_OK && ok ? PW_OK : PW_MAKE_FAILED;
+    if (pwGifEnd(gif, ok) == PW_OK && ok) return PW_OK;
+    return PW_MAKE_FAILED;
 }

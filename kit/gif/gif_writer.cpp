@@ -40,7 +40,8 @@ int16_t storeGifFrame(PwGifWriter* gif, const PwColorTable* table, uint16_t dela
         return PW_MAKE_FAILED;
     }
     const ActiveFrame frame(*table, a.width, a.height, a.row.get());
-    return pwcore::addGifFrame(a, frame, delay, mayDiffer) ? PW_OK : PW_MAKE_FAILED;
+    if (pwcore::addGifFrame(a, frame, delay, mayDiffer)) return PW_OK;
+    return PW_MAKE_FAILED;
 }
 
 int16_t pwGifEnd(PwGifWriter* gif, bool keep) {
@@ -48,7 +49,9 @@ int16_t pwGifEnd(PwGifWriter* gif, bool keep) {
     std::unique_ptr<PwGifWriter> w(gif);
     if (!pwcore::endGifAnimation(w->animation, keep)) {
         w->sink.discard();
-        return keep ? PW_MAKE_FAILED : PW_OK;
+        if (keep) return PW_MAKE_FAILED;
+        return PW_OK;
     }
-    return w->sink.commit() ? PW_OK : PW_MAKE_FAILED;
+    if (w->sink.commit()) return PW_OK;
+    return PW_MAKE_FAILED;
 }

@@ -72,7 +72,8 @@ int16_t writePcxFile(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, con
         out.used(static_cast<size_t>(encodePcxLine(row, bytesPerLine, to) - to));
     }
     writePaletteBlock(out, colors);
-    return out.commit() ? PW_OK : PW_MAKE_FAILED;
+    if (out.commit()) return PW_OK;
+    return PW_MAKE_FAILED;
 }
 
 }  // namespace

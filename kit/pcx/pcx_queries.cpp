@@ -16,7 +16,8 @@ int16_t pwPcxHeader(const char* name, PcxHeader* header) {
     if (!file.ok()) return PW_CANNOT_OPEN;
     if (!header || readFileBytes(file.handle(), header, sizeof *header) != static_cast<int32_t>(sizeof *header))
         return PW_NOT_THIS_FORMAT;
-    return header->manufacturer == kManufacturer ? PW_OK : PW_NOT_THIS_FORMAT;
+    if (header->manufacturer == kManufacturer) return PW_OK;
+    return PW_NOT_THIS_FORMAT;
 }
 
 int16_t pwPcxExtents(const PcxHeader* header, int16_t* minx, int16_t* maxx, int16_t* miny,

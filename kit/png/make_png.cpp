@@ -98,5 +98,6 @@ int16_t pwMakePng(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const 
     const PngCompression& how = chooseCompression(p);
     FileWriter out(path);
     if (!out.ok() || !encodePng(p, pwcore::everyPngRow(p.layout.height), how, toFile, &out)) return PW_MAKE_FAILED;
-    return out.commit() ? PW_OK : PW_MAKE_FAILED;
+    if (out.commit()) return PW_OK;
+    return PW_MAKE_FAILED;
 }

@@ -87,7 +87,8 @@ int16_t showFrom(ByteSource& in, uint16_t flags) {
         fitFullColor(full, p, flags);
         return drawn;
     }
-    if (drawn != PW_OK) return drawn == kNothingToDraw ? PW_OK : drawn;
+    if (drawn == kNothingToDraw) return PW_OK;
+    if (drawn != PW_OK) return drawn;
     if ((flags & PW_KEEP_PALETTE) == 0) loadPalette(facts, flags);
     return PW_OK;
 }

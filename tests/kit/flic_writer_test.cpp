@@ -350,9 +350,10 @@ TEST_F(FlicWriter, AnFliColourSixBitsCannotHoldIsRefusedOrRounded) {
         ASSERT_EQ(pwFlicBegin(path.c_str(), kW, kH, round ? PW_FLIC_ROUND_COLORS : 0, 50, &flic), PW_OK);
         w.show(f, kW, kH);
         const PwColorTable t = WriterKit::tableOf(f);
-        EXPECT_EQ(pwFlicAddFrame(flic, &t), round ? PW_OK : PW_FLIC_NOT_SIX_BIT);
+        const int16_t ok = PW_OK;
+        EXPECT_EQ(pwFlicAddFrame(flic, &t), round ? ok : PW_FLIC_NOT_SIX_BIT);
         EXPECT_EQ(pwFlicRoundedFrames(flic), round ? 1 : 0);
-        EXPECT_EQ(pwFlicEnd(flic, true), round ? PW_OK : PW_MAKE_FAILED);
+        EXPECT_EQ(pwFlicEnd(flic, true), round ? ok : PW_MAKE_FAILED);
         EXPECT_EQ(fs::exists(path), round);
     }
     EXPECT_EQ(w.decode(path, kW, kH)[0].colors[2], (ColorTriple{129, widenedSixBit(7), 255}));
