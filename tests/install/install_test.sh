@@ -16,6 +16,12 @@ entry="$prefix/share/applications/pwimage.desktop"
 for line in "Type=Application" "Name=Image File Demo" "Terminal=false"; do
   grep -qx "$line" "$entry" || fail "the entry lacks $line"
 done
+# The prefix's MIME database knows the flic's type word without the file's extension.
+[ -f "$prefix/share/mime/mime.cache" ] || fail "the install left no share/mime/mime.cache"
+printf '\200\0\0\0\021\257' >"$scratch/no-extension" && head -c 122 /dev/zero >>"$scratch/no-extension" &&
+  XDG_DATA_HOME="$prefix/share" XDG_DATA_DIRS="$prefix/share" \
+    gio info -a standard::content-type "$scratch/no-extension" 2>/dev/null | grep -q "content-type: video/x-flic$" ||
+  fail "a flic without its extension is not video/x-flic in the prefix's MIME database"
 program=$(sed -n 's/^Exec=//p' "$entry" | cut -d ' ' -f 1)
 [ -x "$prefix/bin/$program" ] || fail "the entry starts \"$program\", which is not installed"
 # The installed program runs: without a display it says why and ends with 1.
