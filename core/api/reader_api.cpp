@@ -43,6 +43,13 @@ pw_result readHeader(pw_reader& r) {
     return r.headerResult;
 }
 
+// A new image goes back to the caller holding what was decoded when the data ended or
+// broke, or when the progress callback stopped the work; other failures free it.
+bool keepsPicture(pw_result result) {
+    return result == PW_OK || result == PW_ERROR_TRUNCATED || result == PW_ERROR_CORRUPT ||
+           result == PW_ERROR_CANCELLED;
+}
+
 bool fitsInfo(const pw_image& image, const pw_info& info) {
     return image.width == info.width && image.height == info.height;
 }
@@ -147,7 +154,7 @@ PW_API pw_result pw_reader_next(pw_reader* reader, pw_image** image, uint32_t* d
         if (result == PW_OK && r.progress.active() && !r.progress.report(r.framesGiven + 1, r.info.frames))
             result = r.failure.set(PW_ERROR_CANCELLED, "cancelled after frame %u", r.framesGiven + 1);
         if (result == PW_OK) ++r.framesGiven;
-        if (made && result != PW_OK && result != PW_ERROR_TRUNCATED && result != PW_ERROR_CORRUPT) {
+        if (made && !keepsPicture(result)) {
             pw_image_free(made);
             made = nullptr;
         }

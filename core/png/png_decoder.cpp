@@ -10,7 +10,8 @@
 #include <new>
 
 #include "codec/codecs.h"
-#include "png/png_io.h"
+#include "png/png_header.h"
+#include "png/png_rows.h"
 
 namespace pwcore {
 
@@ -20,63 +21,27 @@ constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Progress is told after each band of this many rows.
 constexpr uint32_t kBandRows = 64;
 
-struct PngHeader {
-    uint32_t width = 0, height = 0;
-    int depth = 0, colorType = 0, channels = 0;
-    bool interlaced = false;
-    bool indexed() const { return colorType == PNG_COLOR_TYPE_PALETTE; }
-    bool grey() const { return colorType == PNG_COLOR_TYPE_GRAY; }
-    bool givesIndices() const { return indexed() || grey(); }
-};
-
-// Where the rows stand; kept in the decoder, which a longjmp leaves as it was.
-struct RowWalk {
-    int passes = 1;
-    int pass = 0;
-    uint32_t row = 0;
-};
-
-enum class Rows { done, failed, cancelled };
-
 uint32_t be32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
 
-// libpng leaves these by longjmp: nothing in them needs a destructor.
-bool readInfo(png_structp png, png_infop info) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_read_info(png, info);
-    return true;
+// Every row straight into the image, progress told after each band of a pass.
+PngRows readRows(const PngReading& reading, pw_image& image, PngRowWalk& walk, Progress& progress) {
+    const uint32_t height = image.height;
+    const uint64_t total = uint64_t{height} * static_cast<uint32_t>(walk.passes);
+    return readPngRows(
+        reading, height, PngRowRange{0, height}, walk, [&image](uint32_t y, bool) { return imageRow(image, y); },
+        [&](uint32_t y, bool) {
+            const uint32_t done = y + 1;
+            return (done % kBandRows != 0 && done != height) ||
+                   progress.report(uint64_t{height} * static_cast<uint32_t>(walk.pass) + done, total);
+        });
 }
 
-bool startRows(png_structp png, png_infop info, int& passes) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    return true;
-}
-
-Rows readRows(png_structp png, pw_image& image, RowWalk& walk, Progress& progress) {
-    if (setjmp(png_jmpbuf(png))) return Rows::failed;
-    const uint64_t total = uint64_t{image.height} * static_cast<uint32_t>(walk.passes);
-    for (walk.pass = 0; walk.pass < walk.passes; ++walk.pass) {
-        for (walk.row = 0; walk.row < image.height; ++walk.row) {
-            png_read_row(png, imageRow(image, walk.row), nullptr);
-            const uint32_t done = walk.row + 1;
-            if ((done % kBandRows == 0 || done == image.height) &&
-                !progress.report(uint64_t{image.height} * static_cast<uint32_t>(walk.pass) + done, total))
-                return Rows::cancelled;
-        }
-    }
-    return Rows::done;
-}
-
-// One byte a pixel for indices and grey, three for colour: 16 bits cut to their top 8
-// (as Pillow reads them), grey spread to red, green and blue, and alpha dropped.
+// One byte a pixel for indices and grey, three for colour.
 void askForImageForm(png_structp png, const PngHeader& h) {
-    if (h.depth < 8) png_set_packing(png);
-    if (h.depth == 16) png_set_strip_16(png);
-    if (h.givesIndices()) return;
-    png_set_strip_alpha(png);
-    if ((h.colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+    if (h.givesIndices())
+        askForPngValues(png, h);
+    else
+        askForPngRgb(png);
 }
 
 // Grey of depth bits as indices: 2^depth levels from black to white (256 for 16 bits),
@@ -90,22 +55,11 @@ void setGreyRamp(pw_image& image, int depth) {
     image.paletteCount = levels;
 }
 
-void setFilePalette(png_structp png, png_infop info, pw_image& image) {
-    png_colorp plte = nullptr;
-    int entries = 0;
-    if (png_get_PLTE(png, info, &plte, &entries) == 0 || entries < 0) entries = 0;
-    if (entries > 256) entries = 256;
-    for (int i = 0; i < entries; ++i) image.palette[i] = {plte[i].red, plte[i].green, plte[i].blue};
-    image.paletteCount = static_cast<uint32_t>(entries);
-}
-
 // info.colors: the PLTE's entries, or for grey the levels of the ramp it is given.
-uint32_t paletteSize(png_structp png, png_infop info, const PngHeader& h) {
+uint32_t paletteSize(const PngReading& reading, const PngHeader& h) {
     if (h.grey()) return 1u << (h.depth < 8 ? h.depth : 8);
-    png_colorp plte = nullptr;
-    int entries = 0;
-    if (!h.indexed() || png_get_PLTE(png, info, &plte, &entries) == 0 || entries < 0) return 0;
-    return entries > 256 ? 256 : static_cast<uint32_t>(entries);
+    pw_color plte[256];
+    return h.indexed() ? readPngPlte(reading, plte) : 0;
 }
 
 }  // namespace
@@ -121,13 +75,14 @@ public:
 
 private:
     pw_result refuseLargeHeader(DecodeContext& ctx);
-    pw_result failedHeader(DecodeContext& ctx);
-    pw_result failedRows(DecodeContext& ctx, Rows rows, const pw_image& image);
+    pw_result failed(DecodeContext& ctx, const char* where);
+    pw_result failedRows(DecodeContext& ctx, PngRows rows, const pw_image& image);
     void learnHeader(pw_info& info);
+    void setPalette(pw_image& image);
 
     PngReading reading_;
     PngHeader header_;
-    RowWalk walk_;
+    PngRowWalk walk_;
     bool frameTaken_ = false;
 };
 
@@ -143,27 +98,19 @@ pw_result PngDecoder::refuseLargeHeader(DecodeContext& ctx) {
     return ctx.limits.checkSize("PNG", width, height, ctx.failure);
 }
 
-pw_result PngDecoder::failedHeader(DecodeContext& ctx) {
+// libpng gave up: the input failing, the data ending, or the data breaking the rules.
+pw_result PngDecoder::failed(DecodeContext& ctx, const char* where) {
     const PngMessages& m = reading_.messages();
     const pw_result code = m.inputFailed ? PW_ERROR_READ : m.inputEnded ? PW_ERROR_TRUNCATED : PW_ERROR_CORRUPT;
-    return notePngFailure(m, code, " in the header", ctx.failure);
+    return notePngFailure(m, code, where, ctx.failure);
 }
 
 void PngDecoder::learnHeader(pw_info& info) {
-    png_structp png = reading_.png();
-    png_infop pngInfo = reading_.info();
-    png_uint_32 width = 0, height = 0;
-    int interlace = 0;
-    png_get_IHDR(png, pngInfo, &width, &height, &header_.depth, &header_.colorType, &interlace, nullptr, nullptr);
-    header_.width = width;
-    header_.height = height;
-    header_.interlaced = interlace != PNG_INTERLACE_NONE;
-    header_.channels = png_get_channels(png, pngInfo);
-    info.width = width;
-    info.height = height;
+    info.width = header_.width;
+    info.height = header_.height;
     info.bits_per_pixel = static_cast<uint32_t>(header_.depth * header_.channels);
     info.pixels = header_.givesIndices() ? PW_PIXELS_INDEXED : PW_PIXELS_RGB;
-    info.colors = paletteSize(png, pngInfo, header_);
+    info.colors = paletteSize(reading_, header_);
     info.frames = 1;
     info.delay_ms = 0;
 }
@@ -175,41 +122,47 @@ pw_result PngDecoder::readHeader(DecodeContext& ctx, pw_info& info) {
     const pw_result size = refuseLargeHeader(ctx);
     if (size != PW_OK) return size;
     if (!reading_.open(ctx.in, ctx.limits)) return ctx.failure.set(PW_ERROR_MEMORY, "PNG: no memory for libpng");
-    if (!readInfo(reading_.png(), reading_.info())) return failedHeader(ctx);
+    if (!readPngHeader(reading_, header_)) return failed(ctx, " in the header");
     learnHeader(info);
     return ctx.limits.checkSize("PNG", header_.width, header_.height, ctx.failure);
 }
 
-pw_result PngDecoder::failedRows(DecodeContext& ctx, Rows rows, const pw_image& image) {
+pw_result PngDecoder::failedRows(DecodeContext& ctx, PngRows rows, const pw_image& image) {
     char where[64];
     if (walk_.passes > 1)
         std::snprintf(where, sizeof where, " at row %u of %u in pass %d of %d", walk_.row, image.height,
                       walk_.pass + 1, walk_.passes);
     else
         std::snprintf(where, sizeof where, " at row %u of %u", walk_.row, image.height);
-    if (rows == Rows::cancelled) return ctx.failure.set(PW_ERROR_CANCELLED, "PNG: cancelled%s", where);
-    const PngMessages& m = reading_.messages();
-    const pw_result code = m.inputFailed ? PW_ERROR_READ : m.inputEnded ? PW_ERROR_TRUNCATED : PW_ERROR_CORRUPT;
-    return notePngFailure(m, code, where, ctx.failure);
+    if (rows == PngRows::stopped) return ctx.failure.set(PW_ERROR_CANCELLED, "PNG: cancelled%s", where);
+    return failed(ctx, where);
 }
 
+void PngDecoder::setPalette(pw_image& image) {
+    if (header_.grey()) setGreyRamp(image, header_.depth);
+    if (header_.indexed()) image.paletteCount = readPngPlte(reading_, image.palette);
+}
+
+// The chunks after the rows are read too: the picture is whole by then, and stays in
+// the image whatever they hold, but the data ending before IEND, or a damaged chunk
+// that libpng will not pass over, fails the read as libpng fails it.
 pw_result PngDecoder::nextFrame(DecodeContext& ctx, pw_image& image, uint32_t& delayMs) {
     if (frameTaken_) return PW_END;
     frameTaken_ = true;
     delayMs = 0;
     if (!reading_.png()) return ctx.failure.set(PW_ERROR_STATE, "PNG: no header was read");
     png_structp png = reading_.png();
-    if (header_.grey()) setGreyRamp(image, header_.depth);
-    if (header_.indexed()) setFilePalette(png, reading_.info(), image);
+    setPalette(image);
     askForImageForm(png, header_);
-    walk_ = RowWalk{};
-    if (!startRows(png, reading_.info(), walk_.passes)) return failedRows(ctx, Rows::failed, image);
+    walk_ = PngRowWalk{};
+    if (!startPngRows(reading_, walk_)) return failedRows(ctx, PngRows::failed, image);
     // The rows go straight into the image: libpng's row must be the image's.
     if (png_get_rowbytes(png, reading_.info()) != rowBytes(image))
         return ctx.failure.set(PW_ERROR_UNSUPPORTED, "PNG: rows of %zu bytes do not fit the picture's %zu",
                                static_cast<size_t>(png_get_rowbytes(png, reading_.info())), rowBytes(image));
-    const Rows rows = readRows(png, image, walk_, ctx.progress);
-    return rows == Rows::done ? PW_OK : failedRows(ctx, rows, image);
+    const PngRows rows = readRows(reading_, image, walk_, ctx.progress);
+    if (rows != PngRows::done) return failedRows(ctx, rows, image);
+    return finishPngRead(reading_) ? PW_OK : failed(ctx, " after the last row");
 }
 
 std::unique_ptr<Decoder> makePngDecoder() { return std::unique_ptr<Decoder>(new (std::nothrow) PngDecoder); }

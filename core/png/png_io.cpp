@@ -32,6 +32,10 @@ void setReadLimits(png_structp png, const Limits& limits) {
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 }
 
+size_t readSource(void* user, uint8_t* into, size_t count) { return static_cast<Source*>(user)->read(into, count); }
+
+bool sourceFailed(const void* user) { return static_cast<const Source*>(user)->failed(); }
+
 }  // namespace
 
 pw_result notePngFailure(const PngMessages& messages, pw_result code, const char* tail, Failure& failure) {
@@ -40,14 +44,16 @@ pw_result notePngFailure(const PngMessages& messages, pw_result code, const char
     return failure.set(code, "PNG: %s%s", messages.error, tail);
 }
 
-bool PngReading::open(Source& in, const Limits& limits) {
+bool PngReading::open(Source& in, const Limits& limits) { return open(PngInput{readSource, sourceFailed, &in}, limits); }
+
+bool PngReading::open(const PngInput& in, const Limits& limits) {
     close();
-    in_ = &in;
+    in_ = in;
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &messages_, onError, onWarning);
     if (!png_) return false;
     info_ = png_create_info_struct(png_);
     if (!info_) return false;
-    png_set_read_fn(png_, this, readFromSource);
+    png_set_read_fn(png_, this, readFromInput);
     setReadLimits(png_, limits);
     return true;
 }
@@ -59,15 +65,16 @@ void PngReading::close() {
     messages_ = PngMessages{};
 }
 
-void PngReading::readFromSource(png_structp png, png_bytep into, size_t count) {
+void PngReading::readFromInput(png_structp png, png_bytep into, size_t count) {
     auto* reading = static_cast<PngReading*>(png_get_io_ptr(png));
-    if (reading->in_->read(into, count) == count) return;
-    if (reading->in_->failed()) {
+    const PngInput& in = reading->in_;
+    if (in.read(in.user, into, count) == count) return;
+    if (in.failed && in.failed(in.user)) {
         reading->messages_.inputFailed = true;
         png_error(png, "the input could not be read");
     }
     reading->messages_.inputEnded = true;
-    png_error(png, "the data ends early");
+    png_error(png, in.ended);
 }
 
 bool PngWriting::open(png_rw_ptr write, void* user) {

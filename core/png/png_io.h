@@ -8,7 +8,9 @@
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 
 #include "image/failure.h"
 #include "image/limits.h"
@@ -47,19 +49,40 @@ protected:
     PngMessages messages_;
 };
 
-// A read of the PNG that a Source gives.
+// Where a read takes its bytes: read(user, into, count) copies up to count of them and
+// gives how many came; failed(user), when given, tells a short read that failed from
+// the end of the data. ended is libpng's error at the end, for the reason.
+struct PngInput {
+    size_t (*read)(void* user, uint8_t* into, size_t count);
+    bool (*failed)(const void* user);
+    void* user;
+    const char* ended = "the data ends early";
+};
+
+// A read of the PNG that a Source or any other input gives.
 class PngReading : public PngSession {
 public:
     PngReading() = default;
     ~PngReading() { close(); }
     // Starts a read over in, held to limits; false when libpng had no memory.
     bool open(Source& in, const Limits& limits);
+    bool open(const PngInput& in, const Limits& limits);
     void close();
 
 private:
-    static void readFromSource(png_structp png, png_bytep into, size_t count);
-    Source* in_ = nullptr;
+    static void readFromInput(png_structp png, png_bytep into, size_t count);
+    PngInput in_{};
 };
+
+// Runs steps() with libpng's errors caught: false when libpng gave up, its reason in
+// the session's messages. libpng leaves steps by longjmp: nothing steps holds or calls
+// may need its destructor run.
+template <typename Steps>
+bool pngGuarded(const PngSession& session, Steps&& steps) {
+    if (setjmp(png_jmpbuf(session.png()))) return false;
+    steps();
+    return true;
+}
 
 // A write whose bytes go to write(png, bytes, count), which finds user through
 // png_get_io_ptr and calls png_error when it cannot take them.

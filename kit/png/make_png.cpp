@@ -49,7 +49,7 @@ void fillPlte(const PngPicture& p, png_color (&plte)[256]) {
     }
 }
 
-void writeImage(const PngWriting& writing, const PngPicture& p, const PngRowPlan& plan, const PngCompression& how) {
+void writeImage(const pwcore::PngWriting& writing, const PngPicture& p, const PngRowPlan& plan, const PngCompression& how) {
     png_color plte[256] = {};
     fillPlte(p, plte);
     const auto rebase = static_cast<uint8_t>(-p.first);
@@ -62,12 +62,11 @@ void writeImage(const PngWriting& writing, const PngPicture& p, const PngRowPlan
 }
 
 bool encodePng(const PngPicture& p, const PngRowPlan& plan, const PngCompression& how, png_rw_ptr write, void* user) {
-    PngWriting writing(write, user);
-    if (!writing.ok()) return false;
-    return guarded(writing.png(), PW_MAKE_FAILED, [&] {
-               writeImage(writing, p, plan, how);
-               return PW_OK;
-           }) == PW_OK;
+    pwcore::PngWriting writing;
+    if (!writing.open(write, user)) return false;
+    if (pwcore::pngGuarded(writing, [&] { writeImage(writing, p, plan, how); })) return true;
+    noteSessionError(writing);
+    return false;
 }
 
 void countBytes(png_structp png, png_bytep, size_t count) { *static_cast<size_t*>(png_get_io_ptr(png)) += count; }

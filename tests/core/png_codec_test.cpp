@@ -511,6 +511,95 @@ TEST(CorePngReader, ProgressTellsTheRowsAndCanStopThem) {
     }
 }
 
+// A stop asked for leaves the rows decoded before it in the new image, as a cut does:
+// the first band of 64 rows is there (in the first pass, its eighth rows and columns),
+// the rest of the picture black.
+TEST(CorePngReader, AStoppedReadLeavesTheRowsDecodedSoFar) {
+    for (bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        const PngFixture f = patterned(3, 8, 10, 300, interlaced);
+        const Bytes file = f.bytes();
+        const Frame whole = expectedFrame(f);
+        Reports stopping;
+        stopping.stopAt = 1;
+        Reader reader = readerOverMemory(file);
+        ASSERT_EQ(pw_reader_set_progress(reader.get(), noteProgress, &stopping), PW_OK);
+        pw_image* made = nullptr;
+        ASSERT_EQ(pw_reader_next(reader.get(), &made, nullptr), PW_ERROR_CANCELLED);
+        Image image(made);
+        ASSERT_NE(made, nullptr) << "no partial picture";
+        const Frame got = frameOf(made, 0);
+        EXPECT_EQ(got.palette, whole.palette);
+        for (uint32_t y = 0; y < 300; ++y)
+            for (uint32_t x = 0; x < 10; ++x) {
+                const bool decoded = y < 64 && (!interlaced || (x % 8 == 0 && y % 8 == 0));
+                const size_t p = size_t(y) * 10 + x;
+                ASSERT_EQ(got.pixels[p], decoded ? whole.pixels[p] : 0) << "at " << x << "," << y;
+            }
+    }
+}
+
+// The chunks after the pixels are read up to IEND. The picture is whole in the image
+// whatever follows; what libpng only warns of (a damaged ancillary chunk, image data
+// past the end of the stream, bytes after IEND) leaves the read a success, as Pillow
+// takes it, and what libpng gives up on fails it: the data ending before IEND, and a
+// chunk it cannot pass (IEND's CRC, a broken chunk header).
+TEST(CorePngReader, TheChunksAfterThePixelsAreCheckedWithThePictureKept) {
+    const PngFixture f = patterned(2, 8, 20, 20);
+    const Bytes good = f.bytes();
+    const Bytes pixels(good.begin(), good.end() - 12);  // IEND is the last 12 bytes
+    auto then = [&pixels](std::initializer_list<std::pair<const char*, Bytes>> chunks) {
+        Bytes out = pixels;
+        for (const auto& [type, data] : chunks) putChunk(out, type, data);
+        return out;
+    };
+    Bytes badText = then({{"tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'}}});
+    badText.back() ^= 1;
+    putChunk(badText, "IEND", {});
+    Bytes badIend = good;
+    badIend.back() ^= 1;
+    Bytes afterIend = good;
+    afterIend.insert(afterIend.end(), 30, 0xAB);
+    const struct Case {
+        const char* name;
+        Bytes file;
+        pw_result next;
+        const char* reason;  // how it starts
+    } cases[] = {
+        {"an ancillary chunk with a bad CRC", badText, PW_OK, ""},
+        {"image data past the stream's end", then({{"IDAT", {1, 2, 3}}, {"IEND", {}}}), PW_OK, ""},
+        {"bytes after IEND", afterIend, PW_OK, ""},
+        {"no IEND", pixels, PW_ERROR_TRUNCATED, "PNG: the data ends early after the last row"},
+        {"a cut inside IEND", Bytes(good.begin(), good.end() - 5), PW_ERROR_TRUNCATED,
+         "PNG: the data ends early after the last row"},
+        {"IEND with a bad CRC", badIend, PW_ERROR_CORRUPT, "PNG: IEND: CRC error after the last row"},
+        {"a broken chunk header", then({{"a#c!", {}}}), PW_ERROR_CORRUPT, "PNG: "},
+    };
+    std::vector<std::string> paths;
+    Scratch folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reader reader = readerOverMemory(c.file);
+        pw_image* made = nullptr;
+        EXPECT_EQ(pw_reader_next(reader.get(), &made, nullptr), c.next);
+        Image image(made);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(frameOf(made, 0), expectedFrame(f)) << "the whole picture";
+        const std::string reason = pw_reader_error(reader.get());
+        EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+        EXPECT_EQ(reason.empty(), c.next == PW_OK) << reason;
+        paths.push_back(folder.file("after" + std::to_string(paths.size()) + ".png"));
+        writeFile(paths.back(), c.file);
+    }
+    if (!pwtest::havePillow()) return;
+    const std::vector<pwtest::PillowPicture> pillow = pwtest::pillowDecode(paths);
+    for (size_t k = 0; k < paths.size(); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        ASSERT_TRUE(pillow[k].ok) << "Pillow shows each picture whole";
+        EXPECT_EQ(pillow[k].rgb, expectedFrame(f).pixels);
+    }
+}
+
 // An indexed PNG filled into an RGB image gives its colours through its palette.
 TEST(CorePngReader, AnIndexedFileFillsAnRgbImageWithItsColours) {
     const PngFixture f = patterned(3, 4, 9, 3);

@@ -48,8 +48,9 @@ PW_API pw_result pw_reader_info(pw_reader* reader, pw_info* info);
  * a new image of the kind pw_info names is made, which the caller then owns; else the
  * image given is filled, which must have the file's width and height (indexed, with the
  * frame's palette; or RGB, the frame's colours). delay_ms (may be null) gets the frame's
- * delay. PW_END when no frame is left. On PW_ERROR_TRUNCATED and PW_ERROR_CORRUPT the
- * image (a new one too, then the caller's) holds what was decoded: a partial picture. */
+ * delay. PW_END when no frame is left. On PW_ERROR_TRUNCATED, PW_ERROR_CORRUPT and
+ * PW_ERROR_CANCELLED the image (a new one too, then the caller's) holds what was
+ * decoded: a partial picture. */
 PW_API pw_result pw_reader_next(pw_reader* reader, pw_image** image, uint32_t* delay_ms);
 /* Back to the first frame; the input must be memory, a path, or callbacks with seek. */
 PW_API pw_result pw_reader_rewind(pw_reader* reader);
