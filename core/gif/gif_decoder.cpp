@@ -61,17 +61,6 @@ pw_result GifDecoder::checkScreen(DecodeContext& ctx, const GifFileType* gif) {
     return ctx.limits.checkMemory("GIF", uint64_t{width_} * height_ * 9, ctx.failure);
 }
 
-pw_result GifDecoder::checkImage(DecodeContext& ctx, const GifFileType* gif, uint32_t k) const {
-    const GifImageDesc& d = gif->Image;
-    if (d.Left < 0 || d.Top < 0 || d.Width < 1 || d.Height < 1 || d.Width > gif->SWidth - d.Left ||
-        d.Height > gif->SHeight - d.Top)
-        return ctx.failure.set(PW_ERROR_CORRUPT, "GIF: frame %u (%d x %d at %d, %d) lies outside the %u x %u screen",
-                               k + 1, d.Width, d.Height, d.Left, d.Top, width_, height_);
-    if (!d.ColorMap && !gif->SColorMap)
-        return ctx.failure.set(PW_ERROR_CORRUPT, "GIF: frame %u has no colour table, nor has the file", k + 1);
-    return PW_OK;
-}
-
 // Counts the frames, checking each one's place and table, and notes the first delay.
 pw_result GifDecoder::scanRecords(DecodeContext& ctx, GifFileType* gif) {
     GraphicsControlBlock control = kNoGifControl;
@@ -84,7 +73,7 @@ pw_result GifDecoder::scanRecords(DecodeContext& ctx, GifFileType* gif) {
         if (type != IMAGE_DESC_RECORD_TYPE) continue;
         if (DGifGetImageDesc(gif) == GIF_ERROR) return scanStopped(ctx, gif);
         forgetGifImages(gif);
-        pw_result result = checkImage(ctx, gif, frames_);
+        pw_result result = checkGifImage(gif, frames_, ctx.failure);
         if (result == PW_OK) result = ctx.limits.checkFrames("GIF", uint64_t{frames_} + 1, ctx.failure);
         if (result != PW_OK) return result;
         if (frames_++ == 0) firstDelay_ = control.DelayTime;
@@ -164,46 +153,25 @@ pw_result GifDecoder::readFrame(DecodeContext& ctx) {
 
 pw_result GifDecoder::readImage(DecodeContext& ctx, const GraphicsControlBlock& control) {
     GifFileType* gif = gif_.get();
-    char where[48];
+    char where[64];
     std::snprintf(where, sizeof where, "in frame %u's descriptor", next_ + 1);
     if (DGifGetImageDesc(gif) == GIF_ERROR) return gifFailure(input_, gif, ctx.failure, where);
     forgetGifImages(gif);
     // The input gave other bytes than in the header's pass: checked again.
-    if (checkImage(ctx, gif, next_) != PW_OK) return ctx.failure.code();
-    const GifImageDesc& d = gif->Image;
-    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-    colorCount_ = map->ColorCount < 256 ? static_cast<uint32_t>(map->ColorCount) : 256;
-    for (uint32_t i = 0; i < colorCount_; ++i) colors_[i] = rgbOf(map->Colors[i]);
-    placement_ =
-        GifPlacement{static_cast<uint32_t>(d.Left),   static_cast<uint32_t>(d.Top), static_cast<uint32_t>(d.Width),
-                     static_cast<uint32_t>(d.Height), control.DisposalMode,         control.TransparentColor};
-    delay_ = control.DelayTime;
-    drawn_ = readRows(ctx, d.Interlace);
-    if (drawn_ != PW_OK) std::snprintf(drawnReason_, sizeof drawnReason_, "%s", ctx.failure.text());
+    if (checkGifImage(gif, next_, ctx.failure) != PW_OK) return ctx.failure.code();
+    takeGifImage(gif, control, facts_);
+    uint32_t row = 0;
+    drawn_ = PW_OK;
+    if (!readGifRows(gif, facts_, frame_.data(), rowDone_.data(), row)) {
+        std::snprintf(where, sizeof where, "in frame %u, at its row %u", next_ + 1, row);
+        drawn_ = gifFailure(input_, gif, ctx.failure, where);
+        std::snprintf(drawnReason_, sizeof drawnReason_, "%s", ctx.failure.text());
+    }
     if (drawn_ != PW_OK && drawn_ != PW_ERROR_TRUNCATED && drawn_ != PW_ERROR_CORRUPT) return drawn_;
-    if (!screen_.draw(placement_, frame_.data(), colors_, colorCount_, rowDone_.data()))
+    if (!screen_.draw(facts_.placement, frame_.data(), facts_.colors, facts_.colorCount, rowDone_.data()))
         return ctx.failure.set(PW_ERROR_MEMORY, "GIF: no memory to keep the screen under frame %u", next_ + 1);
     ready_ = true;
     return drawn_;
-}
-
-// The rows in the order the file holds them: in four passes when interlaced. Each row
-// read is marked, so that a frame cut short draws only those.
-pw_result GifDecoder::readRows(DecodeContext& ctx, bool interlaced) {
-    static constexpr uint32_t kFirst[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-    const uint32_t width = placement_.width, height = placement_.height;
-    std::memset(rowDone_.data(), 0, height);
-    const int passes = interlaced ? 4 : 1;
-    for (int pass = 0; pass < passes; ++pass)
-        for (uint32_t y = interlaced ? kFirst[pass] : 0; y < height; y += interlaced ? kStep[pass] : 1) {
-            if (DGifGetLine(gif_.get(), frame_.data() + size_t{y} * width, static_cast<int>(width)) == GIF_ERROR) {
-                char where[64];
-                std::snprintf(where, sizeof where, "in frame %u, at its row %u", next_ + 1, y);
-                return gifFailure(input_, gif_.get(), ctx.failure, where);
-            }
-            rowDone_[y] = 1;
-        }
-    return PW_OK;
 }
 
 // The screen into image: its colours, or its entries with the palette.
@@ -254,8 +222,8 @@ pw_result GifDecoder::nextFrame(DecodeContext& ctx, pw_image& image, uint32_t& d
     // A screen of too many colours for an indexed image stays drawn for another try.
     const pw_result shown = show(ctx, image);
     if (shown != PW_OK) return shown;
-    delayMs = delayMsOf(delay_);
-    screen_.dispose(placement_);
+    delayMs = delayMsOf(facts_.delay);
+    screen_.dispose(facts_.placement);
     ready_ = false;
     ++next_;
     if (drawn_ == PW_OK) return PW_OK;

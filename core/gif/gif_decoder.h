@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codec/codec.h"
+#include "gif/gif_image.h"
 #include "gif/gif_input.h"
 #include "gif/gif_screen.h"
 
@@ -26,11 +27,9 @@ private:
     pw_result checkScreen(DecodeContext& ctx, const GifFileType* gif);
     pw_result scanRecords(DecodeContext& ctx, GifFileType* gif);
     pw_result scanStopped(DecodeContext& ctx, GifFileType* gif);
-    pw_result checkImage(DecodeContext& ctx, const GifFileType* gif, uint32_t k) const;
     pw_result startFrames(DecodeContext& ctx);
     pw_result readFrame(DecodeContext& ctx);
     pw_result readImage(DecodeContext& ctx, const GraphicsControlBlock& control);
-    pw_result readRows(DecodeContext& ctx, bool interlaced);
     pw_result show(DecodeContext& ctx, pw_image& image);
     void useInput(DecodeContext& ctx);
 
@@ -45,10 +44,7 @@ private:
     GifScreen screen_;
     GifScreenEntries entries_;
     std::vector<uint8_t> frame_, rowDone_;
-    GifPlacement placement_{};
-    uint32_t colors_[256] = {};
-    uint32_t colorCount_ = 0;
-    int delay_ = 0;
+    GifImageFacts facts_{};  // of the frame being drawn
     bool ready_ = false;       // a frame is drawn and not yet given
     pw_result drawn_ = PW_OK;  // how its pixels ended: PW_OK, or a partial frame's failure
     char drawnReason_[256] = "";

@@ -1,125 +1,142 @@
 // SPDX-License-Identifier: MIT
-// pwGifOpen and its kin: an animated GIF's frames read through giflib, record by record,
-// so that no frame larger than the screen is ever allocated; then each frame drawn over
-// the screen left by the ones before and their disposal, and given indices in at most
-// 256 colours, by the core's composition (gif/gif_screen.h), which its reader shares.
+// pwGifOpen and its kin: an animated GIF's frames read whole at the start, through the
+// core's byte source and its GIF reading (gif/gif_input.h, gif/gif_image.h), record by
+// record, so that no frame larger than the screen is ever allocated and any failure is
+// refused with the core's reason; then each frame drawn over the screen left by the ones
+// before and their disposal, and given indices in at most 256 colours, by the core's
+// composition (gif/gif_screen.h), which its reader shares.
 #include "gif_reader.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "gif/gif_image.h"
+#include "gif/gif_input.h"
 #include "kit/core/exact_pixels.h"
 
 namespace {
 
-char lastReason[160];
+char lastReason[256];  // room for any reason of the core's
 
-void keepReason(const std::string& reason) {
-    const size_t n = std::min(reason.size(), sizeof lastReason - 1);
-    std::memcpy(lastReason, reason.data(), n);
+void keepReason(const char* reason) {
+    const size_t n = std::min(std::strlen(reason), sizeof lastReason - 1);
+    std::memcpy(lastReason, reason, n);
     lastReason[n] = 0;
 }
 
-uint32_t rgbOf(const GifColorType& c) { return uint32_t{c.Red} << 16 | uint32_t{c.Green} << 8 | c.Blue; }
-
-std::string frameText(size_t k) { return "frame " + std::to_string(k + 1); }
-
-// The graphics control extension that precedes an image; other extensions are skipped.
-bool readExtension(GifFileType* gif, GraphicsControlBlock& control) {
-    int code = 0;
-    GifByteType* data = nullptr;
-    if (DGifGetExtension(gif, &code, &data) == GIF_ERROR) return false;
-    if (code == GRAPHICS_EXT_FUNC_CODE && data && data[0] >= 4) DGifExtensionToGCB(data[0], data + 1, &control);
-    while (data)
-        if (DGifGetExtensionNext(gif, &data) == GIF_ERROR) return false;
-    return true;
+// The core's reason without the name of the format, which the kit's callers give.
+void keepReason(const pwcore::Failure& failure) {
+    const char* text = failure.text();
+    keepReason(std::strncmp(text, "GIF: ", 5) == 0 ? text + 5 : text);
 }
 
-// The rows in the order the file holds them: in four passes when interlaced.
-bool readRows(GifFileType* gif, PwGifFrame& f, bool interlaced) {
-    static const int kFirst[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-    const int passes = interlaced ? 4 : 1;
-    for (int pass = 0; pass < passes; ++pass)
-        for (int y = interlaced ? kFirst[pass] : 0; y < f.height; y += interlaced ? kStep[pass] : 1)
-            if (DGifGetLine(gif, f.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(f.width), f.width) ==
-                GIF_ERROR)
-                return false;
-    return true;
+// giflib over the file, from its header on.
+struct GifReading {
+    pwcore::Source source;
+    pwcore::GifInput input;
+    pwcore::GifFile gif;
+    pwcore::Failure failure;
+};
+
+bool refused(GifReading& g, const char* where) {
+    pwcore::gifFailure(g.input, g.gif.get(), g.failure, where);
+    keepReason(g.failure);
+    return false;
 }
 
-bool readImage(PwGifReader& r, const GraphicsControlBlock& control) {
-    GifFileType* gif = r.gif;
-    if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
-    const GifImageDesc& d = gif->Image;
-    const size_t k = r.frames.size();
-    if (d.Left < 0 || d.Top < 0 || d.Width < 1 || d.Height < 1 || d.Width > r.width() - d.Left ||
-        d.Height > r.height() - d.Top) {
-        keepReason(frameText(k) + " lies outside the GIF's " + std::to_string(r.width()) + " x " +
-                   std::to_string(r.height()) + " screen");
+bool readImage(PwGifReader& r, GifReading& g, const GraphicsControlBlock& control) {
+    GifFileType* gif = g.gif.get();
+    const auto k = static_cast<uint32_t>(r.frames.size());
+    char where[64];
+    std::snprintf(where, sizeof where, "in frame %u's descriptor", k + 1);
+    if (DGifGetImageDesc(gif) == GIF_ERROR) return refused(g, where);
+    pwcore::forgetGifImages(gif);
+    if (pwcore::checkGifImage(gif, k, g.failure) != PW_OK) {
+        keepReason(g.failure);
         return false;
     }
-    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-    if (!map || k == 0xFFFF) {
-        keepReason(map ? "more than 65535 frames" : frameText(k) + " has no colour table");
+    if (k == 0xFFFF) {
+        keepReason("more than 65535 frames");
         return false;
     }
-    PwGifFrame f{d.Left, d.Top, d.Width, d.Height, control.DisposalMode, control.TransparentColor,
-                 control.DelayTime, {}, {}};
-    for (int i = 0; i < map->ColorCount; ++i) f.colors.push_back(rgbOf(map->Colors[i]));
-    f.pixels.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
-    if (!readRows(gif, f, d.Interlace)) return false;
+    pwcore::GifImageFacts facts;
+    pwcore::takeGifImage(gif, control, facts);
+    const pwcore::GifPlacement& p = facts.placement;
+    PwGifFrame f{static_cast<int>(p.left), static_cast<int>(p.top), static_cast<int>(p.width),
+                 static_cast<int>(p.height), p.disposal, p.transparent, facts.delay,
+                 std::vector<uint32_t>(facts.colors, facts.colors + facts.colorCount), {}};
+    f.pixels.resize(size_t{p.width} * p.height);
+    uint32_t row = 0;
+    if (!pwcore::readGifRows(gif, facts, f.pixels.data(), nullptr, row)) {
+        std::snprintf(where, sizeof where, "in frame %u, at its row %u", k + 1, row);
+        return refused(g, where);
+    }
     r.frames.push_back(std::move(f));
     return true;
 }
 
-const GraphicsControlBlock kNoControl{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
-
-bool readRecords(PwGifReader& r) {
-    GraphicsControlBlock control = kNoControl;
+bool readRecords(PwGifReader& r, GifReading& g) {
+    GraphicsControlBlock control = pwcore::kNoGifControl;
     for (;;) {
+        char where[48];
+        std::snprintf(where, sizeof where, "before frame %zu", r.frames.size() + 1);
         GifRecordType type = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(r.gif, &type) == GIF_ERROR) return false;
+        if (DGifGetRecordType(g.gif.get(), &type) == GIF_ERROR) return refused(g, where);
         if (type == TERMINATE_RECORD_TYPE) return true;
-        if (type == EXTENSION_RECORD_TYPE && !readExtension(r.gif, control)) return false;
+        if (type == EXTENSION_RECORD_TYPE && !pwcore::readGifExtension(g.gif.get(), control))
+            return refused(g, where);
         if (type == IMAGE_DESC_RECORD_TYPE) {
-            if (!readImage(r, control)) return false;
-            control = kNoControl;
+            if (!readImage(r, g, control)) return false;
+            control = pwcore::kNoGifControl;
         }
     }
 }
 
+bool screenFits(const PwGifReader& r) {
+    if (r.width() >= 1 && r.height() >= 1 &&
+        static_cast<uint64_t>(r.width()) * static_cast<uint64_t>(r.height()) <= kPwMaxBufferBytes)
+        return true;
+    keepReason(("a screen of " + std::to_string(r.width()) + " x " + std::to_string(r.height()) + " pixels").c_str());
+    return false;
+}
+
 // The whole file, and the screen's background colour; false with the reason kept.
 bool readWhole(PwGifReader& r, const char* path, int16_t& result) {
-    int error = 0;
-    r.gif = DGifOpenFileName(path, &error);
-    if (!r.gif) {
-        keepReason(GifErrorString(error) ? GifErrorString(error) : "");
-        result = error == D_GIF_ERR_OPEN_FAILED ? PW_CANNOT_OPEN : PW_NOT_THIS_FORMAT;
+    GifReading g;
+    result = PW_CANNOT_OPEN;
+    if (g.source.overPath(path, g.failure) != PW_OK) {
+        // Told in giflib's words, as the kit's callers have always shown them; a folder
+        // opens, but nothing can be read from it.
+        std::error_code error;
+        const bool folder = std::filesystem::is_directory(path, error);
+        result = folder ? PW_NOT_THIS_FORMAT : PW_CANNOT_OPEN;
+        keepReason(GifErrorString(folder ? D_GIF_ERR_READ_FAILED : D_GIF_ERR_OPEN_FAILED));
         return false;
     }
     result = PW_NOT_THIS_FORMAT;
-    r.screenWidth = r.gif->SWidth;
-    r.screenHeight = r.gif->SHeight;
-    if (r.width() < 1 || r.height() < 1 ||
-        static_cast<uint64_t>(r.width()) * static_cast<uint64_t>(r.height()) > kPwMaxBufferBytes) {
-        keepReason("a screen of " + std::to_string(r.width()) + " x " + std::to_string(r.height()) + " pixels");
+    g.input.in = &g.source;
+    g.gif = pwcore::openGif(g.input, g.failure);
+    if (!g.gif) {
+        keepReason(g.failure);
         return false;
     }
-    if (!readRecords(r)) {
-        if (!*lastReason) keepReason(GifErrorString(r.gif->Error) ? GifErrorString(r.gif->Error) : "");
-        return false;
-    }
+    r.screenWidth = g.gif->SWidth;
+    r.screenHeight = g.gif->SHeight;
+    if (!screenFits(r) || !readRecords(r, g)) return false;
     if (r.frames.empty()) {
         keepReason("no frame");
         return false;
     }
-    const ColorMapObject* map = r.gif->SColorMap;
-    if (map && r.gif->SBackGroundColor < map->ColorCount) r.background = rgbOf(map->Colors[r.gif->SBackGroundColor]);
+    const ColorMapObject* map = g.gif->SColorMap;
+    if (map && g.gif->SBackGroundColor < map->ColorCount) {
+        const GifColorType& c = map->Colors[g.gif->SBackGroundColor];
+        r.background = uint32_t{c.Red} << 16 | uint32_t{c.Green} << 8 | c.Blue;
+    }
     return true;
 }
 
@@ -155,11 +172,6 @@ void showScreen(const PwGifReader& r, PwColorTable& table) {
 
 }  // namespace
 
-PwGifReader::~PwGifReader() {
-    int error = 0;
-    if (gif) DGifCloseFile(gif, &error);
-}
-
 int16_t pwGifOpen(const char* path, PwGifReader** gif) {
     keepReason("");
     if (!gif) return PW_CANNOT_OPEN;
@@ -177,7 +189,6 @@ int16_t pwGifOpen(const char* path, PwGifReader** gif) {
     *gif = r.release();
     return PW_OK;
 }
-
 uint16_t pwGifWidth(const PwGifReader* gif) { return gif ? static_cast<uint16_t>(gif->width()) : 0; }
 uint16_t pwGifHeight(const PwGifReader* gif) { return gif ? static_cast<uint16_t>(gif->height()) : 0; }
 uint16_t pwGifFrames(const PwGifReader* gif) { return gif ? static_cast<uint16_t>(gif->frames.size()) : 0; }

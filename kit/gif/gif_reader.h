@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The state of an animated GIF being read (PwGifReader of pixelwren.h): giflib's whole
-// file, and the screen that its frames are composed on as a viewer shows them (the core's,
-// gif/gif_screen.h). A colour keeps its index while frames show it, so that a flic made of
+// The state of an animated GIF being read (PwGifReader of pixelwren.h): its frames, read
+// whole by the core's GIF reading (gif/gif_image.h), and the screen that they are composed
+// on as a viewer shows them (the core's, gif/gif_screen.h). A colour keeps its index while frames show it, so that a flic made of
 // the frames holds, in its deltas and palette chunks, only what changed. Internal to the kit.
 #pragma once
 
@@ -10,8 +10,6 @@
 
 #include "gif/gif_screen.h"
 #include "kit/core/pixelwren.h"
-
-struct GifFileType;
 
 // One frame as the file holds it, read within the screen.
 struct PwGifFrame {
@@ -22,7 +20,6 @@ struct PwGifFrame {
 };
 
 struct PwGifReader {
-    GifFileType* gif = nullptr;
     int screenWidth = 0, screenHeight = 0;
     std::vector<PwGifFrame> frames;
     uint16_t next = 0;
@@ -31,7 +28,6 @@ struct PwGifReader {
     pwcore::GifScreen screen;           // composed as the core's reader composes it
     pwcore::GifScreenEntries entries;  // and given the same entries
 
-    ~PwGifReader();
     int width() const { return screenWidth; }
     int height() const { return screenHeight; }
 };

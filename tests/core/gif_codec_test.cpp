@@ -552,6 +552,43 @@ TEST(CoreGifWriter, WritesTheBytesTheKitsWriterWrites) {
     EXPECT_EQ(coreWrite(one, 40, 30, 0), kitWrite(one, 40, 30)) << "a single frame";
 }
 
+// Frames that change one edge row at a time, then go back to the first picture.
+std::vector<Picture> edgeRows() {
+    const std::vector<Picture> base = animation();
+    std::vector<Picture> frames = {base[0]};
+    for (const uint32_t row : {29u, 0u, 15u}) {
+        Picture next = frames.back();
+        for (uint32_t x = 0; x < 40; x += 3) next.pixels[row * 40 + x] = uint8_t((next.pixels[row * 40 + x] + 1) % 64);
+        frames.push_back(next);
+    }
+    frames.push_back(base[0]);
+    return frames;
+}
+
+// The writer keeps what each frame held when it was added: one image refilled for every
+// frame gives the bytes that an image of its own for each gives in the kit.
+TEST(CoreGifWriter, KeepsEachFrameAsAddedWhenTheCallerRefillsOneImage) {
+    for (const std::vector<Picture>& frames : {animation(), edgeRows()}) {
+        pw_writer* raw = nullptr;
+        ASSERT_EQ(pw_writer_create(&raw, PW_FORMAT_GIF), PW_OK);
+        coretest::Writer writer(raw);
+        ASSERT_EQ(pw_writer_set_memory(raw), PW_OK);
+        coretest::Image image = newImage(PW_PIXELS_INDEXED, 40, 30);
+        for (const Picture& p : frames) {
+            for (uint32_t y = 0; y < 30; ++y)
+                std::memcpy(pw_image_pixels(image.get()) + y * pw_image_stride(image.get()), &p.pixels[y * 40], 40);
+            ASSERT_EQ(pw_image_set_palette(image.get(), p.palette.data(), uint32_t(p.palette.size())), PW_OK);
+            ASSERT_EQ(pw_writer_add(raw, image.get(), p.delayMs), PW_OK) << pw_writer_error(raw);
+        }
+        ASSERT_EQ(pw_writer_finish(raw), PW_OK) << pw_writer_error(raw);
+        const void* data = nullptr;
+        size_t size = 0;
+        ASSERT_EQ(pw_writer_memory(raw, &data, &size), PW_OK);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + size), kitWrite(frames, 40, 30)) << frames.size() << " frames";
+    }
+}
+
 TEST(CoreGifWriter, GivesBackItsFramesColoursAndDelaysWhenRead) {
     const std::vector<Picture> frames = animation();
     const std::vector<uint8_t> bytes = coreWrite(frames, 40, 30, 0);

@@ -5,6 +5,10 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "support/flic_env.h"
@@ -106,6 +110,45 @@ TEST(GifReader, AFrameNeedsABufferOfTheScreensSize) {
     pwBufferFree(small);
     EXPECT_EQ(pwGifOpen(kit.env.folder.file("missing.gif").c_str(), &gif), PW_CANNOT_OPEN);
     EXPECT_EQ(gif, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A GIF that cannot be read whole is refused at the start, with the reason of the core's
+// GIF reading (a file that cannot be opened, or read at all, in giflib's words, as the
+// kit always told it), and leaves no file open.
+TEST(GifReader, RefusesAFileThatCannotBeReadWholeWithItsReason) {
+    pwtest::FlicKit kit(kW, kH);
+    const std::string whole = twoFrameGif(kit, table(0, 0), table(0, 0));
+    std::ifstream in(whole, std::ios::binary);
+    const pwtest::flic::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = "just text, nothing else here\n";
+    std::filesystem::create_directory(kit.env.folder.file("folder.gif"));
+    const struct {
+        std::string path;
+        int16_t result;
+        const char* reason;
+    } cases[] = {
+        {kit.save("cut.gif", pwtest::flic::Bytes(bytes.begin(), bytes.end() - 40)), PW_NOT_THIS_FORMAT,
+         "the data ends in frame 2"},
+        {kit.save("no-trailer.gif", pwtest::flic::Bytes(bytes.begin(), bytes.end() - 1)), PW_NOT_THIS_FORMAT,
+         "the data ends before frame 3"},
+        {kit.save("text.gif", pwtest::flic::Bytes(text.begin(), text.end())), PW_NOT_THIS_FORMAT, "not in GIF format"},
+        {kit.env.folder.file("missing.gif"), PW_CANNOT_OPEN, "Failed to open"},
+        {kit.env.folder.file("folder.gif"), PW_NOT_THIS_FORMAT, "Failed to read"},
+    };
+    const int open = pwtest::openFileCount();
+    for (const auto& c : cases) {
+        PwGifReader* gif = nullptr;
+        EXPECT_EQ(pwGifOpen(c.path.c_str(), &gif), c.result) << c.path;
+        EXPECT_EQ(gif, nullptr) << c.path;
+        EXPECT_NE(std::string(pwGifReadError()).find(c.reason), std::string::npos)
+            << c.path << ": " << pwGifReadError();
+        EXPECT_EQ(std::string(pwGifReadError()).find("GIF: "), std::string::npos) << pwGifReadError();
+    }
+    EXPECT_EQ(pwtest::openFileCount(), open);
 }
 
 }  // namespace
