@@ -58,8 +58,11 @@ CommandResult PictureOpenChosen() {
 
 CommandResult PngOpenChosen() {
     constexpr LPCSTR kCaption = "PNG";
-    if (pwPngSize(app.filePath, &app.imageWidth, &app.imageHeight) != PW_OK)
+    int16_t width, height;
+    if (pwPngSize(app.filePath, &width, &height) != PW_OK)
         return StopNamingFile(CommandStatus::NotTaken, kCaption, "%s is not a PNG file.");
+    app.imageWidth = width;
+    app.imageHeight = height;
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
     if (pwShowPng(app.filePath, 0) != PW_OK)
         return GiveBackPicture(StopNamingFile(CommandStatus::NotShown, kCaption, "%s cannot be shown."));
