@@ -36,6 +36,12 @@ struct AppState {
     HFILE openFlic;
     View view;
     RECT pastedTo;  // where the last paste outside the stretched view put the picture
+    // The flic's frames decoded since its start (the one shown, counted from 1; 0 before
+    // the first), for the name that Make proposes.
+    uint16_t framesDecoded;
+    // Where the file dialogs start: the folder of the file opened or saved last; empty
+    // for the current folder.
+    char dialogFolder[kPathSize];
 };
 
 extern AppState app;

@@ -9,9 +9,10 @@ const char* const kProgramUsage =
     "  pwimage --headless [FILE...]\n"
     "  pwimage --help | --version\n"
     "\n"
-    "Shows BMP, PCX and FLI/FLC files in a window. The first FILE opens as its menu's\n"
-    "Open would open it, the format told by its content; Page Down and Page Up step\n"
-    "through the others, and a file dropped on the window opens the same way.\n"
+    "Shows BMP, PCX, PNG, GIF and FLI/FLC files in a window. The first FILE opens as\n"
+    "its menu's Open would open it, the format told by its content; Page Down and Page Up\n"
+    "step through the others (one FILE alone: the other files of its folder; a FOLDER:\n"
+    "its files, the first opened), and a file dropped on the window opens the same way.\n"
     "--headless  runs on the in-memory screen, without a window.\n"
     "--          ends the options: every argument after it is a file.\n";
 

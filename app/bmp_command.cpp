@@ -2,26 +2,18 @@
 // The BMP menu's commands: Open shows a file in the window, Make writes the current
 // image, Info tells its title, size and colours.
 #include "commands.h"
+#include "picture_formats.h"
 
 namespace {
 
 constexpr LPCSTR kCaption = "BMP";
 
-// The writer takes 2, 16 or 256 colours; a picture's own count (an 8-bit table of 252
-// entries, a 4-bit one of 12) is raised to the smallest of them that holds it. A
-// true-colour picture was fitted into the palette, and is written with all of it.
-int16_t colorsToWrite(int32_t colorCount) {
-    if (colorCount <= 0) return static_cast<int16_t>(colorCount);
-    if (colorCount <= 2) return 2;
-    if (colorCount <= 16) return 16;
-    return 256;
-}
-
 }  // namespace
 
 CommandResult BmpOpen() {
-    if (ChooseOpenFile("BMP files (*.BMP)", "*.BMP") != 1) return NoFileChosen();
-    return BmpOpenChosen();
+    if (ChooseOpenFile("BMP, PNG and GIF files (*.bmp, *.png, *.gif)", "*.bmp;*.png;*.gif") != 1)
+        return NoFileChosen();
+    return PictureOpenChosen();
 }
 
 CommandResult BmpOpenChosen() {
@@ -42,16 +34,10 @@ CommandResult BmpOpenChosen() {
     // do ("16777216 colors"), not by a colour table it may carry besides.
     if (const int32_t trueColors = pwBmpTrueColors(app.filePath); trueColors > 0) app.colorCount = trueColors;
     EnablePictureMenu(kCmdBmpMake, kCmdBmpInfo, kCmdPcxMake, kCmdPcxInfo);
+    SetShownStillCaption(kCaption);
     return {};
 }
 
-CommandResult BmpMake() {
-    if (!PictureWithinWritersReach()) return TooLargeToWrite(kCaption);
-    if (ChooseSaveFile("BMP") != 1) return NoFileChosen();
-    if (pwMakeBmp(0, static_cast<int16_t>(app.imageWidth - 1), 0, static_cast<int16_t>(app.imageHeight - 1),
-                  colorsToWrite(app.colorCount), app.filePath) != PW_OK)
-        return StopNamingFile(CommandStatus::NotWritten, kCaption, "Cannot write %s.");
-    return {};
-}
+CommandResult BmpMake() { return MakeByName(PictureFormat::Bmp); }
 
-CommandResult BmpInfo() { return PictureInfo(kCaption); }
+CommandResult BmpInfo() { return PictureInfo(ShownStillCaption()); }

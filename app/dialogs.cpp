@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The Open and Save dialogs shared by the three menus.
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "commands.h"
+#include "picture_formats.h"
 
 namespace {
 
@@ -23,7 +26,28 @@ OPENFILENAME dialogRecord() {
     dialog.nMaxFile = sizeof app.dialogFile;
     dialog.lpstrFileTitle = app.dialogTitle;
     dialog.nMaxFileTitle = sizeof app.dialogTitle;
+    dialog.lpstrInitialDir = app.dialogFolder[0] ? app.dialogFolder : nullptr;
     return dialog;
+}
+
+// The next dialog starts where this file lies.
+void rememberFolderOf(LPCSTR path) {
+    const char* slash = std::strrchr(path, '/');
+    if (!slash) return;
+    const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
+    if (length >= sizeof app.dialogFolder) return;
+    std::memcpy(app.dialogFolder, path, length);
+    app.dialogFolder[length] = 0;
+}
+
+// The frame shown, counted from 1; a flic's ring frame shows its first picture again.
+unsigned frameNumberShown() {
+    const unsigned decoded = app.framesDecoded;
+    return app.frameCount ? (decoded - 1) % app.frameCount + 1 : decoded;
+}
+
+bool flicShown() {
+    return (GetMenuState(app.menu, kCmdFlicFrame, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
 }
 
 // The file that the Open dialog chose (in app.dialogFile and app.dialogTitle) becomes
@@ -32,6 +56,7 @@ int keepChosenFile() {
     RememberPictureBeforeOpen();
     lstrcpy(app.filePath, app.dialogFile);
     lstrcpy(app.fileTitle, app.dialogTitle);
+    rememberFolderOf(app.filePath);
     return 1;
 }
 
@@ -69,11 +94,25 @@ int TakeChosenFile(LPCSTR path) {
     return keepChosenFile();
 }
 
+std::string ProposedSaveName(LPCSTR extension) {
+    // The opened file's title up to its first dot, and for a flic the frame shown.
+    std::string name = app.fileTitle;
+    name = name.substr(0, name.find('.'));
+    if (name.empty()) return name;
+    if (flicShown() && app.framesDecoded > 0) {
+        char number[16];
+        std::snprintf(number, sizeof number, "-%04u", frameNumberShown());
+        name += number;
+    }
+    std::string lower = extension;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return name + "." + lower;
+}
+
 int ChooseSaveFile(LPCSTR defaultExtension) {
-    // The proposed name is the last title up to its first dot.
-    lstrcpy(app.dialogFile, app.dialogTitle);
-    for (int i = 0; i < lstrlen(app.dialogTitle); ++i)
-        if (app.dialogFile[i] == '.') app.dialogFile[i] = 0;
+    const std::string proposed = ProposedSaveName(defaultExtension);
+    if (proposed.size() >= sizeof app.dialogFile) return -1;
+    std::memcpy(app.dialogFile, proposed.c_str(), proposed.size() + 1);
     OPENFILENAME dialog = dialogRecord();
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
     dialog.lpstrDefExt = defaultExtension;
@@ -82,5 +121,6 @@ int ChooseSaveFile(LPCSTR defaultExtension) {
         return -1;
     }
     lstrcpy(app.filePath, app.dialogFile);
+    rememberFolderOf(app.filePath);
     return 1;
 }

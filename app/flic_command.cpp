@@ -39,10 +39,12 @@ void playUntilEscape(uint16_t flags) {
             // A flic that gives no frame even from its start would never be shown again.
             if (rewound) return;
             pwFlicSkip(&app.flic, -1);
+            app.framesDecoded = 0;
             rewound = true;
             continue;
         }
         rewound = false;
+        ++app.framesDecoded;
         PasteImage();
         if (pwKeyDown(kEscapeScanCode)) return;
     }
@@ -56,7 +58,7 @@ void CloseOpenFlic() {
 }
 
 CommandResult FlicOpen() {
-    if (ChooseOpenFile("flic files (*.FLI,*.FLC)", "*.FLI;*.FLC") != 1) return NoFileChosen();
+    if (ChooseOpenFile("FLI/FLC files (*.fli, *.flc)", "*.fli;*.flc") != 1) return NoFileChosen();
     return FlicOpenChosen();
 }
 
@@ -66,7 +68,7 @@ CommandResult FlicOpenChosen() {
     pwFlicSize(app.header, &app.imageWidth, &app.imageHeight);
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
     replaceOpenFlic();
-    pwFlicPlayFrames(&app.flic, 1, 0);
+    app.framesDecoded = static_cast<uint16_t>(pwFlicPlayFrames(&app.flic, 1, 0));
     PasteImage();
     KeepOpenedPicture();
     app.colorCount = 256;
@@ -86,6 +88,7 @@ CommandResult FlicPlay() {
     }
     // The program's own flic goes back to its start; the window keeps the last frame.
     pwFlicSkip(&app.flic, -1);
+    app.framesDecoded = 0;
     return {};
 }
 
@@ -98,15 +101,17 @@ CommandResult FlicFrame() {
     if (pwFlicPlayFrames(&app.flic, 1, 0) == 0) {
         // Past the last frame: wrap to the first.
         pwFlicSkip(&app.flic, -1);
+        app.framesDecoded = 0;
         pwFlicPlayFrames(&app.flic, 1, 0);
     }
+    ++app.framesDecoded;
     PasteImage();
     return {};
 }
 
 CommandResult FlicReset() {
     pwFlicSkip(&app.flic, -1);
-    pwFlicPlayFrames(&app.flic, 1, 0);
+    app.framesDecoded = static_cast<uint16_t>(pwFlicPlayFrames(&app.flic, 1, 0));
     PasteImage();
     return {};
 }

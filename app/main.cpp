@@ -41,6 +41,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pwimage: %s\n", session.whyNoDesktop().c_str());
         return 1;
     }
-    SetFileList(fullPaths(arguments.files));
+    BrowseFiles(fullPaths(arguments.files));
     return ProgramEntry(1, 0, nullptr, SW_SHOWNORMAL);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "picture_formats.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ constexpr LPCSTR kCaption = "PCX";
 }  // namespace
 
 CommandResult PcxOpen() {
-    if (ChooseOpenFile("PCX files (*.PCX)", "*.PCX") != 1) return NoFileChosen();
+    if (ChooseOpenFile("PCX files (*.pcx)", "*.pcx") != 1) return NoFileChosen();
     return PcxOpenChosen();
 }
 
@@ -38,14 +39,6 @@ CommandResult PcxOpenChosen() {
     return {};
 }
 
-CommandResult PcxMake() {
-    if (!PictureWithinWritersReach()) return TooLargeToWrite(kCaption);
-    if (ChooseSaveFile("PCX") != 1) return NoFileChosen();
-    // Always 256 colours: the kit's whole palette goes with the picture.
-    if (pwMakePcx(0, static_cast<int16_t>(app.imageWidth - 1), 0, static_cast<int16_t>(app.imageHeight - 1),
-                  app.filePath) != PW_OK)
-        return StopNamingFile(CommandStatus::NotWritten, kCaption, "Cannot write %s.");
-    return {};
-}
+CommandResult PcxMake() { return MakeByName(PictureFormat::Pcx); }
 
 CommandResult PcxInfo() { return PictureInfo(kCaption); }

@@ -2,6 +2,7 @@
 // The program's entry, its window class and its one menu resource.
 #include "commands.h"
 #include "file_list.h"
+#include "picture_formats.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ constinit AppState app = startingState();
 void ResetAppState() {
     app = startingState();
     SetFileList({});
+    SetShownStillCaption("BMP");
 }
 
 void EnablePictureMenu(UINT make, UINT info, UINT otherMake, UINT otherInfo) {

@@ -41,7 +41,8 @@ void onPaint(HWND window) {
     EndPaint(window, &paint);
 }
 
-// The dropped files become the list, and the first opens as if given on the command line.
+// The dropped files become the list, and the first opens as if given on the command line
+// (one file brings its folder's other files, as there).
 void onDrop(HDROP drop) {
     std::vector<std::string> files;
     const UINT count = DragQueryFile(drop, 0xFFFF, nullptr, 0);
@@ -51,7 +52,7 @@ void onDrop(HDROP drop) {
         files.push_back(path);
     }
     DragFinish(drop);
-    SetFileList(files);
+    BrowseFiles(files);
     ShowResult(OpenListedFile(0));
 }
 

@@ -28,6 +28,7 @@ struct FileDialogRequest {
     std::string pattern;      // "*.BMP" or "*.FLI;*.FLC"; matched without regard to case
     std::string proposedName;
     std::string defaultExtension;
+    std::string folder;  // where the chooser starts; empty for the current folder
     HWND owner = 0;
 };
 

@@ -69,6 +69,7 @@ BOOL runFileDialog(OPENFILENAME* dialog, bool save) {
     }
     request.proposedName = dialog->lpstrFile;
     request.defaultExtension = extensionToAdd(dialog->lpstrDefExt);
+    if (dialog->lpstrInitialDir) request.folder = dialog->lpstrInitialDir;
 
     for (;;) {
         std::string chosen;

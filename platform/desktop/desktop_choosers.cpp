@@ -26,7 +26,9 @@ bool gtkLoads() {
     return false;
 }
 
-std::string currentFolder() {
+// The folder the request names, else the current one.
+std::string startingFolder(const FileDialogRequest& request) {
+    if (!request.folder.empty()) return request.folder;
     char cwd[PATH_MAX];
     return getcwd(cwd, sizeof cwd) ? cwd : ".";
 }
@@ -117,14 +119,15 @@ std::string chooseWithNative(const FileDialogRequest& request, const std::string
     // default extension has been added. No preview: GTK's shows nothing of these formats.
     chooser.options(Fl_Native_File_Chooser::NO_OPTIONS);
     if (!filter.empty()) chooser.filter(filter.c_str());
-    // The current folder, where FLTK's chooser opens too (GTK's would open elsewhere).
-    chooser.directory(currentFolder().c_str());
+    // The folder of the file opened or saved last, else the current one, where FLTK's
+    // chooser opens too (GTK's would open elsewhere).
+    chooser.directory(startingFolder(request).c_str());
     if (!request.proposedName.empty()) chooser.preset_file(request.proposedName.c_str());
     return chooser.show() == 0 && chooser.filename() ? chooser.filename() : "";
 }
 
 std::string chooseWithToolkit(const FileDialogRequest& request, const std::string& filter) {
-    Fl_File_Chooser chooser(".", filter.empty() ? nullptr : toolkitFilter(filter).c_str(),
+    Fl_File_Chooser chooser(startingFolder(request).c_str(), filter.empty() ? nullptr : toolkitFilter(filter).c_str(),
                             request.save ? Fl_File_Chooser::CREATE : Fl_File_Chooser::SINGLE, titleOf(request));
     // Its preview shows the first bytes of a file it cannot draw, which is every file
     // of these formats: no preview at all.

@@ -38,7 +38,7 @@ protected:
         program.screen().answerDialog(path);
         program.command(kCmdBmpOpen);
     }
-    // Make, answering the Save dialog with a name (the dialog adds .BMP to a bare one).
+    // Make, answering the Save dialog with a name (the dialog adds .bmp to a bare one).
     void make(const std::string& name) {
         program.screen().answerDialog(name);
         program.command(kCmdBmpMake);
@@ -149,7 +149,7 @@ TEST_F(BmpCommands, MakeWritesTheDepthThatHoldsTheColours) {
         EXPECT_EQ(app.colorCount, c.colors) << "Info keeps the file's own count";
         program.screen().answerOverwrite(true);
         make("OUT");
-        std::string out = program.env.folder.file("cwd/OUT.BMP");
+        std::string out = program.env.folder.file("cwd/OUT.bmp");
         EXPECT_EQ(std::string(app.filePath), out) << "the saved file is the current one";
         std::vector<uint8_t> written = pwtest::readBytes(out);
         ASSERT_GE(written.size(), 54u) << c.bits << " bits, " << c.colors << " colours";
@@ -209,7 +209,7 @@ TEST_F(BmpCommands, TrueColourInfoCountsItsColourBitsAndMakeWritesTheFittedPictu
         EXPECT_EQ(info(), std::string("RGB.BMP\n3x1 pixels\n") + c.info);
         program.screen().answerOverwrite(true);
         make("OUT");
-        std::vector<uint8_t> written = pwtest::readBytes(program.env.folder.file("cwd/OUT.BMP"));
+        std::vector<uint8_t> written = pwtest::readBytes(program.env.folder.file("cwd/OUT.bmp"));
         ASSERT_GE(written.size(), 1078u + 4);
         EXPECT_EQ(pwtest::le16At(written, 28), 8);
         const uint32_t want[] = {0xFF0000, 0x00FF00, 0x0000FF};

@@ -44,13 +44,13 @@ void PrintTo(const Deed& d, std::ostream* os) {
 // every command does something that no other does. Play runs until Escape, which goes
 // down at its fourth frame.
 const std::map<UINT, Deed> kDeeds = {
-    {kCmdBmpOpen, {"Open BMP files (*.BMP)", "", 2}},
-    {kCmdBmpMake, {"Save BMP", "", 2}},
+    {kCmdBmpOpen, {"Open BMP, PNG and GIF files (*.bmp, *.png, *.gif)", "", 2}},
+    {kCmdBmpMake, {"Save bmp", "", 2}},
     {kCmdBmpInfo, {"", "BMP", 2}},
-    {kCmdPcxOpen, {"Open PCX files (*.PCX)", "", 2}},
-    {kCmdPcxMake, {"Save PCX", "", 2}},
+    {kCmdPcxOpen, {"Open PCX files (*.pcx)", "", 2}},
+    {kCmdPcxMake, {"Save pcx", "", 2}},
     {kCmdPcxInfo, {"", "PCX", 2}},
-    {kCmdFlicOpen, {"Open flic files (*.FLI,*.FLC)", "", 2}},
+    {kCmdFlicOpen, {"Open FLI/FLC files (*.fli, *.flc)", "", 2}},
     {kCmdFlicPlay, {"", "", 4}},
     {kCmdFlicFrame, {"", "", 3}},
     {kCmdFlicReset, {"", "", 1}},

@@ -42,19 +42,20 @@ TEST_F(Dialogs, OpenOffersOneFilterAndTakesPathAndTitle) {
     EXPECT_EQ(lastRequest().defaultExtension, "FLI");
 }
 
-TEST_F(Dialogs, SaveProposesTheTitleUpToItsFirstDot) {
+TEST_F(Dialogs, SaveProposesTheTitleUpToItsFirstDotWithTheExtensionInLowerCase) {
     struct Case {
         const char* title;
+        const char* extension;
         const char* proposed;
-    } cases[] = {{"PICTURE.BMP", "PICTURE"}, {"A.B.C", "A"}, {"picture.bmp", "picture"}};
+    } cases[] = {{"PICTURE.BMP", "BMP", "PICTURE.bmp"}, {"A.B.C", "pcx", "A.pcx"}, {"picture.bmp", "png", "picture.png"}};
     for (const Case& c : cases) {
         std::string opened = file(c.title);
         ASSERT_EQ(chooseOpen(opened), 1);
         program.screen().cancelDialog();
-        EXPECT_EQ(ChooseSaveFile("BMP"), -1);
+        EXPECT_EQ(ChooseSaveFile(c.extension), -1);
         EXPECT_TRUE(lastRequest().save);
         EXPECT_EQ(lastRequest().proposedName, c.proposed) << c.title;
-        EXPECT_EQ(lastRequest().defaultExtension, "BMP");
+        EXPECT_EQ(lastRequest().defaultExtension, c.extension);
         EXPECT_EQ(std::string(app.filePath), opened) << "a cancelled Save changes nothing";
     }
 }

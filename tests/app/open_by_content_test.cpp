@@ -114,7 +114,7 @@ TEST_F(OpenByContentTest, AFileOfNoFormatOrNoneAtAllSaysSoInAStopBox) {
         const char* text;
     };
     const Case cases[] = {
-        {notes, "notes.txt is not a BMP, PCX, FLI or FLC file."},
+        {notes, "notes.txt is not a BMP, PCX, PNG, GIF, FLI or FLC file."},
         {files.file("gone.bmp"), "gone.bmp cannot be opened (No such file or directory)."},
     };
     for (const Case& c : cases) {

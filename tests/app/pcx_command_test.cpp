@@ -67,7 +67,7 @@ TEST(PcxOpen, ATrueColourFileShowsItsColoursAndInfoCountsTrueColour) {
     program.screen().answerDialog("OUT");
     program.screen().answerOverwrite(true);
     program.command(kCmdPcxMake);
-    const std::optional<pwtest::RgbPicture> made = pwtest::pillowReadPcx(program.env.folder.file("cwd/OUT.PCX"));
+    const std::optional<pwtest::RgbPicture> made = pwtest::pillowReadPcx(program.env.folder.file("cwd/OUT.pcx"));
     if (!pwtest::pillowMissing().empty()) return;
     ASSERT_TRUE(made);
     EXPECT_EQ(made->pixels, (std::vector<uint32_t>{0xFF8000, 0x102030}));
@@ -90,8 +90,8 @@ TEST(PcxOpen, AWindowedHeaderOpensAtTheBuffersCorner) {
     expectMenuAfterOpen(program);
     // The dialog offered the format's one filter entry.
     ASSERT_FALSE(program.screen().dialogsShown.empty());
-    EXPECT_EQ(program.screen().dialogsShown.back().description, "PCX files (*.PCX)");
-    EXPECT_EQ(program.screen().dialogsShown.back().pattern, "*.PCX");
+    EXPECT_EQ(program.screen().dialogsShown.back().description, "PCX files (*.pcx)");
+    EXPECT_EQ(program.screen().dialogsShown.back().pattern, "*.pcx");
 }
 
 TEST(PcxOpen, AFileThatIsNotPcxIsNamedInAStopMessage) {

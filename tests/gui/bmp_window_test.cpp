@@ -52,9 +52,9 @@ TEST_P(BmpXWindow, InfoBoxShowsTitleSizeAndTableColours) {
 TEST_P(BmpXWindow, MakeWritesWhatPillowReadsAsThePicture) {
     auto saved = makeWithTheProposedName();
     ASSERT_TRUE(saved);
-    // The title up to its first dot, with the default extension.
+    // The title up to its first dot, with the default extension in lower case.
     const std::string title = GetParam().name;
-    EXPECT_EQ(*saved, scratch_.file(title.substr(0, title.find('.')) + ".BMP"));
+    EXPECT_EQ(*saved, scratch_.file(title.substr(0, title.find('.')) + ".bmp"));
     pwtest::PillowPicture back = pwtest::pillowDecode({*saved}).front();
     ASSERT_TRUE(back.ok) << "Pillow cannot read " << *saved;
     EXPECT_TRUE(guitest::samePicture(back, picture_));
@@ -68,5 +68,45 @@ INSTANTIATE_TEST_SUITE_P(Corpus, BmpXWindow, ::testing::ValuesIn(kFiles),
                              std::string name = p.param.name;
                              return name.substr(0, name.find('.'));
                          });
+
+}  // namespace
+
+namespace {
+
+// pal8.bmp made a PNG and a GIF by Pillow: each opens through the BMP menu's Open and
+// shows Pillow's picture, and Make with a name ending in .png writes a PNG of it.
+class PngAndGifXWindow : public guitest::PictureWindow, public ::testing::WithParamInterface<const char*> {};
+
+std::string signatureOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[6] = {};
+    in.read(head, sizeof head);
+    return std::string(head, static_cast<size_t>(in.gcount()));
+}
+
+TEST_P(PngAndGifXWindow, OpensThroughTheBmpMenuAndMakeWithPngWritesAPng) {
+    PW_NEED_CORPUS();
+    PW_NEED_PILLOW();
+    const std::string source = pwtest::corpusDir() + "/bmp/g/pal8.bmp";
+    const std::string name = std::string("pal8.") + GetParam();
+    const std::string converted = scratch_.file(name);
+    ASSERT_EQ(guitest::shell("/usr/bin/python3 -c \"import sys; from PIL import Image; "
+                             "Image.open(sys.argv[1]).save(sys.argv[2])\" '" + source + "' '" + converted +
+                             "' && echo made"),
+              "made\n");
+    openFile(kBmpMenu, scratch_.path(), name);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_TRUE(showsThePicture());
+    auto saved = makeAs("made3.png");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, scratch_.file("made3.png"));
+    EXPECT_EQ(signatureOf(*saved), "\x89PNG\r\n") << "a PNG under the PNG name";
+    pwtest::PillowPicture back = pwtest::pillowDecode({*saved}).front();
+    ASSERT_TRUE(back.ok) << "Pillow cannot read " << *saved;
+    EXPECT_TRUE(guitest::samePicture(back, picture_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PngAndGifXWindow, ::testing::Values("png", "gif"),
+                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 }  // namespace

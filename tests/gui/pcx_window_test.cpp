@@ -53,7 +53,7 @@ TEST_P(PcxXWindow, MakeWritesWhatPillowReadsAsThePicture) {
     auto saved = makeWithTheProposedName();
     ASSERT_TRUE(saved);
     const std::string title = GetParam().name;
-    EXPECT_EQ(*saved, scratch_.file(title.substr(0, title.find('.')) + ".PCX"));
+    EXPECT_EQ(*saved, scratch_.file(title.substr(0, title.find('.')) + ".pcx"));
     pwtest::PillowPicture back = pwtest::pillowDecode({*saved}).front();
     ASSERT_TRUE(back.ok) << "Pillow cannot read " << *saved;
     EXPECT_TRUE(guitest::samePicture(back, picture_));

@@ -2,6 +2,7 @@
 #include "picture_window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <fstream>
@@ -86,10 +87,13 @@ void PictureWindow::TearDown() {
 }
 
 void PictureWindow::openCorpusFile(const PictureMenu& menu, const std::string& name) {
+    openFile(menu, std::filesystem::path(pwtest::corpusDir()) / menu.corpusFolder, name);
+}
+
+void PictureWindow::openFile(const PictureMenu& menu, const std::filesystem::path& where, const std::string& name) {
     menu_ = &menu;
     // Canonical, so that the chooser's folder and the program's path read the same.
-    std::filesystem::path folder = std::filesystem::weakly_canonical(
-        std::filesystem::path(pwtest::corpusDir()) / menu.corpusFolder);
+    std::filesystem::path folder = std::filesystem::weakly_canonical(where);
     path_ = (folder / name).string();
     if (!std::filesystem::exists(path_)) GTEST_SKIP() << path_ << " is not in this corpus";
     picture_ = pwtest::pillowDecode({path_}).front();
@@ -98,9 +102,10 @@ void PictureWindow::openCorpusFile(const PictureMenu& menu, const std::string& n
     bufferWidth_ = (picture_.width + 3) & ~3;
     scale_ = wholeScaleFor(bufferWidth_, picture_.height);
     ASSERT_TRUE(resizeClient(bufferWidth_ * scale_, picture_.height * scale_));
-    // The chooser opens in the current folder, where the user types the name.
+    // The chooser opens in the folder of the file opened last (or the current one): the
+    // name is typed whole.
     pwtest::InFolder inside(folder);
-    ASSERT_EQ(commandThroughChooser(menu.open, "Open", name), 0);
+    ASSERT_EQ(commandThroughChooser(menu.open, "Open", path_), 0);
     ASSERT_STREQ(app.filePath, path_.c_str());
     ASSERT_EQ(app.imageWidth, picture_.width);
     ASSERT_EQ(app.imageHeight, picture_.height);
@@ -143,8 +148,16 @@ void PictureWindow::openCorpusFile(const PictureMenu& menu, const std::string& n
 }
 
 std::optional<std::string> PictureWindow::makeWithTheProposedName() {
+    // The chooser starts in the folder of the file opened last, the corpus's: the
+    // proposed name goes into the scratch folder.
+    std::string extension = menu_->caption;
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return makeAs(ProposedSaveName(extension.c_str()));
+}
+
+std::optional<std::string> PictureWindow::makeAs(const std::string& name) {
     pwtest::InFolder inside(scratch_.path());
-    if (int status = commandThroughChooser(menu_->make, "Save As", ""); status != 0) {
+    if (int status = commandThroughChooser(menu_->make, "Save As", scratch_.file(name)); status != 0) {
         ADD_FAILURE() << "Make through the Save chooser ended with " << status;
         return std::nullopt;
     }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/picture_formats.h"
 #include "platform/desktop/desktop.h"
 #include "platform/session.h"
 #include "support/bmp_pillow.h"
@@ -36,6 +37,8 @@ protected:
     // Opens a corpus file through the menu's Open and the chooser, into a client area
     // of a whole multiple of the buffer's size. Skips the test when the file is absent.
     void openCorpusFile(const PictureMenu& menu, const std::string& name);
+    // The same for a file of this folder.
+    void openFile(const PictureMenu& menu, const std::filesystem::path& folder, const std::string& name);
     // After a repaint: true when every client pixel of the picture shows the colour
     // Pillow gives its picture pixel; otherwise the failure says where the first wrong
     // one is. A repaint stretches the whole buffer over the client area, so the columns
@@ -48,6 +51,8 @@ protected:
     // Runs Make through the Save chooser, taking the name it proposes; the path written,
     // or nothing when the chooser or a message box went wrong.
     std::optional<std::string> makeWithTheProposedName();
+    // The same with this name, in the scratch folder.
+    std::optional<std::string> makeAs(const std::string& name);
 
     // What openCorpusFile() opened.
     const PictureMenu* menu_ = nullptr;
