@@ -9,8 +9,19 @@ constexpr int kTitleSize = 256;
 constexpr int kPathSize = 4096;
 
 // How the picture fills the client area: stretched over all of it (the program's start),
-// fitted inside it with its aspect ratio kept, or at its actual size from the top left.
-enum class View : uint8_t { Stretched, Fitted, Actual };
+// fitted inside it with its aspect ratio kept, at its actual size from the top left, or
+// zoomed: at a power of two of its size, panned (app.zoom).
+enum class View : uint8_t { Stretched, Fitted, Actual, Zoomed };
+
+// The zoomed view: the picture at 2^step of its size (1/8 to 32), and the picture's point
+// at the client area's top left (negative where a picture smaller than the client area is
+// centred); a drag in progress remembers where the mouse was.
+struct ZoomState {
+    int step;
+    double originX, originY;
+    bool dragging;
+    int dragX, dragY;
+};
 
 struct AppState {
     char fileTitle[kTitleSize];
@@ -42,6 +53,7 @@ struct AppState {
     // Where the file dialogs start: the folder of the file opened or saved last; empty
     // for the current folder.
     char dialogFolder[kPathSize];
+    ZoomState zoom;
 };
 
 extern AppState app;
@@ -82,6 +94,24 @@ RECT ViewRect();
 // Switches to this view, or back to the stretched one if it is the view already, and
 // repaints the window.
 void ToggleView(HWND window, View view);
+// The zoomed view (zoom.cpp). ZoomBy goes steps powers of two up or down from the scale
+// shown now, keeping the picture's point under client point (x, y) in place.
+void ZoomBy(HWND window, int steps, int x, int y);
+// Moves the zoomed picture by (dx, dy) client pixels (the actual size becomes the zoomed
+// view at 1x); false when the picture cannot move that way (it fits the client area).
+bool PanBy(HWND window, int dx, int dy);
+// Whether the zoomed picture is larger than the client area across (horizontal) or down.
+bool ZoomedPictureOverflows(bool horizontal);
+// The left button's drag pans the zoomed or actual-size picture.
+void StartDrag(int x, int y);
+void DragTo(HWND window, int x, int y);
+void EndDrag();
+// The paste of the zoomed view: which rows and columns of the picture go where.
+struct ZoomedPaste {
+    int16_t left, right, top, bottom;  // of the picture, inclusive
+    RECT to;                           // in the client area, its right and bottom past the end
+};
+bool ZoomedPasteNow(ZoomedPaste& paste);
 // The menu after a picture was opened: its own Make and Info and the other picture
 // format's Make enabled, in that order; the other's Info and the flic items grayed.
 void EnablePictureMenu(UINT make, UINT info, UINT otherMake, UINT otherInfo);

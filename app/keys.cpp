@@ -2,7 +2,10 @@
 // The program's keys: for an open flic Right or '.' steps a frame, Home goes back to the
 // first, Space plays at the flic's own speed; '/' and '*' switch the views; Page Down and
 // Page Up (with the keys that other image viewers use for them) step through the files
-// of the command line or the last drop; Ctrl+Q quits.
+// of the command line or the last drop; '+' and '-' zoom, the arrows pan a zoomed picture
+// larger than the window; F11 and 'f' go fullscreen (Escape back); Ctrl+Q and 'q' quit.
+#include <algorithm>
+
 #include "commands.h"
 #include "file_list.h"
 
@@ -26,6 +29,28 @@ void play(HWND) { ShowResult(FlicPlayAtItsSpeed()); }
 void fitted(HWND window) { ToggleView(window, View::Fitted); }
 void actual(HWND window) { ToggleView(window, View::Actual); }
 void quit(HWND window) { SendMessage(window, WM_CLOSE, 0, 0); }
+void zoomIn(HWND window) { ZoomBy(window, 1, app.clientWidth / 2, app.clientHeight / 2); }
+void zoomOut(HWND window) { ZoomBy(window, -1, app.clientWidth / 2, app.clientHeight / 2); }
+void fullscreen(HWND window) { SetWindowFullscreen(window, !IsWindowFullscreen(window)); }
+
+// The arrows move a zoomed picture that is larger than the window that way by an eighth
+// of the window; otherwise they keep their other work.
+bool pan(HWND window, UINT virtualKey) {
+    const int stepX = std::max(1, app.clientWidth / 8), stepY = std::max(1, app.clientHeight / 8);
+    switch (virtualKey) {
+        case VK_LEFT: return ZoomedPictureOverflows(true) && (PanBy(window, stepX, 0), true);
+        case VK_RIGHT: return ZoomedPictureOverflows(true) && (PanBy(window, -stepX, 0), true);
+        case VK_UP: return ZoomedPictureOverflows(false) && (PanBy(window, 0, stepY), true);
+        case VK_DOWN: return ZoomedPictureOverflows(false) && (PanBy(window, 0, -stepY), true);
+        default: return false;
+    }
+}
+
+bool leaveFullscreen(HWND window, UINT virtualKey) {
+    if (virtualKey != VK_ESCAPE || !IsWindowFullscreen(window)) return false;
+    SetWindowFullscreen(window, FALSE);
+    return true;
+}
 
 constexpr char kCtrlQ = 0x11;
 
@@ -33,12 +58,14 @@ constexpr KeyUse kKeys[] = {
     {VK_NEXT, &next, &next},          {VK_PRIOR, &previous, &previous},
     {VK_BACK, &previous, &previous},  {VK_RIGHT, &frame, &next},
     {VK_LEFT, nullptr, &previous},    {VK_HOME, &reset, nullptr},
-    {VK_SPACE, &play, &next},
+    {VK_SPACE, &play, &next},         {VK_F11, &fullscreen, &fullscreen},
 };
 
 constexpr KeyUse kCharacters[] = {
     {'.', &frame, nullptr}, {'/', &fitted, &fitted}, {'*', &actual, &actual},
     {'n', &next, &next},    {'p', &previous, &previous}, {kCtrlQ, &quit, &quit},
+    {'q', &quit, &quit},    {'f', &fullscreen, &fullscreen}, {'+', &zoomIn, &zoomIn},
+    {'=', &zoomIn, &zoomIn}, {'-', &zoomOut, &zoomOut},
 };
 
 bool flicShown() { return (GetMenuState(app.menu, kCmdFlicFrame, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0; }
@@ -57,6 +84,8 @@ bool use(const KeyUse (&table)[N], HWND window, UINT code) {
 
 }  // namespace
 
-bool UseKey(HWND window, UINT virtualKey) { return use(kKeys, window, virtualKey); }
+bool UseKey(HWND window, UINT virtualKey) {
+    return pan(window, virtualKey) || leaveFullscreen(window, virtualKey) || use(kKeys, window, virtualKey);
+}
 
 bool UseCharacter(HWND window, UINT character) { return use(kCharacters, window, character); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window procedure: binds the kit to the window, repaints, dispatches commands, keys
 // and dropped files, and releases everything when the window goes.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,32 @@ void onDrop(HDROP drop) {
     ShowResult(OpenListedFile(0));
 }
 
+// The left button drags a zoomed picture; Ctrl with the wheel zooms about the mouse, the
+// wheel alone moves a zoomed picture up and down.
+void onMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const int x = static_cast<int16_t>(LOWORD(lParam)), y = static_cast<int16_t>(HIWORD(lParam));
+    switch (message) {
+        case WM_LBUTTONDOWN: StartDrag(x, y); break;
+        case WM_MOUSEMOVE:
+            if (wParam & MK_LBUTTON) DragTo(window, x, y);
+            break;
+        case WM_LBUTTONUP:
+            // The release ends the drag where it is, whatever motion the server merged.
+            if (app.zoom.dragging) DragTo(window, x, y);
+            EndDrag();
+            break;
+        default: {
+            const int notches = WheelNotches(wParam);
+            if (notches == 0) break;
+            if (wParam & MK_CONTROL)
+                ZoomBy(window, notches > 0 ? 1 : -1, x, y);
+            else
+                PanBy(window, 0, notches * std::max(1, app.clientHeight / 8));
+            break;
+        }
+    }
+}
+
 void onDestroy(HWND window) {
     CloseOpenFlic();
     pwBufferClose();
@@ -97,6 +124,10 @@ LRESULT WINDOWPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (UseCharacter(window, wParam)) return 0;
             break;
         case WM_DROPFILES: onDrop(wParam); return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_MOUSEMOVE:
+        case WM_MOUSEWHEEL: onMouse(window, message, wParam, lParam); return 0;
         case WM_DESTROY: onDestroy(window); return 0;
         default: break;
     }

@@ -44,6 +44,9 @@ public:
                                int& clientHeight) = 0;
     virtual void windowShown(HWND window) = 0;
     virtual void windowDestroyed(HWND window) = 0;
+    // The window goes over the whole screen or back; a backend without a screen keeps
+    // only the platform's record of it.
+    virtual void windowFullscreen(HWND, bool) {}
     // A menu item of the window changed its state.
     virtual void menuChanged(HWND window) = 0;
     // Pixels of the client area changed: show them now.

@@ -27,6 +27,7 @@ struct Window : Object {
     bool painting = false;
     bool destroying = false;
     bool takesDrops = false;  // DragAcceptFiles
+    bool fullscreen = false;
 };
 
 // Everything the platform holds; useBackend() starts it afresh.

@@ -15,6 +15,9 @@ void userExposed(HWND window);                      // a repaint
 void userFocused(HWND window);                      // WM_SETFOCUS
 void userKey(HWND window, UINT virtualKey, bool down);  // WM_KEYDOWN / WM_KEYUP
 void userTyped(HWND window, char character);        // WM_CHAR, after the key's WM_KEYDOWN
+// WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP or WM_MOUSEWHEEL at (x, y) of the client area,
+// with the MK_ keys held and, for the wheel, its signed turn.
+void userMouse(HWND window, UINT message, int x, int y, WPARAM keys, int wheel = 0);
 // WM_DROPFILES with these full paths, if the window takes drops.
 void userDroppedFiles(HWND window, const std::vector<std::string>& paths);
 bool windowTakesDrops(HWND window);

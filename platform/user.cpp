@@ -115,6 +115,21 @@ BOOL DestroyWindow(HWND handle) {
     return TRUE;
 }
 
+BOOL SetWindowFullscreen(HWND handle, BOOL fullscreen) {
+    Window* w = findWindow(handle);
+    if (!w) return FALSE;
+    if (w->fullscreen != (fullscreen != FALSE)) {
+        w->fullscreen = fullscreen != FALSE;
+        backend().windowFullscreen(handle, w->fullscreen);
+    }
+    return TRUE;
+}
+
+BOOL IsWindowFullscreen(HWND handle) {
+    Window* w = findWindow(handle);
+    return w && w->fullscreen ? TRUE : FALSE;
+}
+
 BOOL ShowWindow(HWND handle, int) {
     Window* w = findWindow(handle);
     if (!w) return FALSE;
@@ -345,6 +360,14 @@ void userKey(HWND window, UINT virtualKey, bool down) {
 
 void userTyped(HWND window, char character) {
     if (findWindow(window)) post(window, WM_CHAR, static_cast<unsigned char>(character), 0);
+}
+
+void userMouse(HWND window, UINT message, int x, int y, WPARAM keys, int wheel) {
+    if (!findWindow(window)) return;
+    const int notches = std::clamp(wheel / WHEEL_DELTA, -127, 127);
+    const auto turn = static_cast<WPARAM>(static_cast<uint8_t>(static_cast<int8_t>(notches)) << 8);
+    post(window, message, static_cast<WPARAM>((keys & 0xFF) | turn),
+         MAKELPARAM(static_cast<WORD>(static_cast<int16_t>(x)), static_cast<WORD>(static_cast<int16_t>(y))));
 }
 
 std::string windowCaption(HWND window) {

@@ -190,6 +190,19 @@ constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_COMMAND = 0x0111;
+// The mouse over the client area: lParam holds x (low word) and y (high word) in client
+// coordinates, wParam the MK_ keys held in its low byte; for the wheel, its high byte is
+// the signed turn in notches, positive away from the user (a 16-bit wParam has no room
+// for the turn in WHEEL_DELTA units that later interfaces give).
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr int WHEEL_DELTA = 120;  // one notch, in the units of userMouse's turn
+inline int WheelNotches(WPARAM wParam) { return static_cast<int8_t>(wParam >> 8); }
 constexpr UINT WM_DROPFILES = 0x0233;
 
 constexpr UINT CS_VREDRAW = 0x0001;
@@ -243,6 +256,10 @@ HWND CreateWindow(LPCSTR className, LPCSTR caption, DWORD style, int x, int y, i
                   int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND window);
 BOOL ShowWindow(HWND window, int show);
+// The window over the whole screen, without its frame, or back as it was (a desktop of
+// today has this; the old interface had none).
+BOOL SetWindowFullscreen(HWND window, BOOL fullscreen);
+BOOL IsWindowFullscreen(HWND window);
 void UpdateWindow(HWND window);
 BOOL IsWindow(HWND window);
 HWND GetActiveWindow();
@@ -305,6 +322,9 @@ constexpr int VK_LEFT = 0x25;
 constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
+constexpr int VK_ADD = 0x6B;       // + on the keypad
+constexpr int VK_SUBTRACT = 0x6D;  // - on the keypad
+constexpr int VK_F11 = 0x7A;
 int16_t GetAsyncKeyState(int virtualKey);  // top bit set while the key is down
 void GetKeyboardState(BYTE* keys);       // 256 entries; 0x80 marks a key that is down
 UINT MapVirtualKey(UINT code, UINT type);  // type 0: key to scan code, 1: scan code to key

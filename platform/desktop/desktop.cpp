@@ -134,6 +134,16 @@ void DesktopBackend::windowDestroyed(HWND window) {
     if (windows_.erase(window)) Fl::flush();
 }
 
+void DesktopBackend::windowFullscreen(HWND window, bool fullscreen) {
+    DesktopWindow* w = find(window);
+    if (!w) return;
+    if (fullscreen)
+        w->fullscreen();
+    else
+        w->fullscreen_off();
+    Fl::flush();
+}
+
 void DesktopBackend::menuChanged(HWND window) {
     if (DesktopWindow* w = find(window)) w->rebuildMenu();
 }

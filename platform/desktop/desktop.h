@@ -32,6 +32,7 @@ public:
                        int& clientHeight) override;
     void windowShown(HWND window) override;
     void windowDestroyed(HWND window) override;
+    void windowFullscreen(HWND window, bool fullscreen) override;
     void menuChanged(HWND window) override;
     void surfaceChanged(HWND window, const RECT& area) override;
     void systemPaletteChanged() override {}  // at depth 24 the shown pixels hold colours

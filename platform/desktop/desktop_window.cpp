@@ -168,12 +168,20 @@ int DesktopWindow::handle(int event) {
 
 // While a command runs or a repaint is drawn, a key still becomes a message that waits in
 // the queue for the program, as keys typed ahead always did; and a drop whose position the
-// window accepted is still taken. Clicks, the menus' Alt keys and new drags are not.
+// window accepted is still taken. So are the mouse's button and wheel over the client area,
+// which only queue messages; clicks on the menus, their Alt keys and new drags are not.
 int DesktopWindow::handleWhileBusy(int event) {
     switch (event) {
         case FL_KEYBOARD: return takeKey() ? 1 : 0;
         case FL_DND_RELEASE:
         case FL_PASTE: return takeDragged(event);
+        case FL_PUSH:
+        case FL_MOUSEWHEEL:
+            if (!Fl::event_inside(client_)) return 0;
+            if (event == FL_PUSH) Fl::pushed(client_);
+            return client_->handle(event);
+        case FL_DRAG:
+        case FL_RELEASE: return Fl::pushed() == client_ ? client_->handle(event) : 0;
         default: return 0;
     }
 }

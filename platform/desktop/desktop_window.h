@@ -25,6 +25,8 @@ public:
     ClientArea(HWND window, int x, int y, int w, int h);
     void draw() override;
     void resize(int x, int y, int w, int h) override;
+    // The left button, its drags and the wheel (desktop_mouse.cpp).
+    int handle(int event) override;
 
 private:
     HWND window_;

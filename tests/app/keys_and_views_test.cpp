@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The program's keys on the headless screen: '/' and '*' switch between the stretched,
-// fitted and actual-size views; Page Down and its kin step through the files of the
-// command line or of a drop; Ctrl+Q quits.
+// fitted and actual-size views, '+' and '-' zoom, the arrows, drags and the wheel pan;
+// Page Down and its kin step through the files of the command line or of a drop; Ctrl+Q
+// and 'q' quit; F11 and 'f' go fullscreen.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -39,6 +40,10 @@ protected:
         program.pump();
     }
     void type(char c) { press(0, c); }
+    void mouse(UINT message, int x, int y, WPARAM keys, int wheel = 0) {
+        platform::userMouse(program.window(), message, x, y, keys, wheel);
+        program.pump();
+    }
 
     // True when the client area shows the open picture stretched over `to` (the picture's
     // pixels in whole multiples) and white everywhere else; otherwise says where not.
@@ -142,11 +147,97 @@ TEST_F(KeysAndViews, ADropOpensItsFirstFileAndMakesTheListOfAll) {
     EXPECT_TRUE(program.screen().messageBoxes.empty());
 }
 
-TEST_F(KeysAndViews, CtrlQQuitsAsTheQuitItemDoes) {
-    platform::userKey(program.window(), 'Q', true);
-    platform::userTyped(program.window(), 0x11);
-    EXPECT_FALSE(program.pump()) << "WM_QUIT came";
-    EXPECT_FALSE(IsWindow(program.window()));
+TEST_F(KeysAndViews, CtrlQAndQQuitAsTheQuitItemDoes) {
+    for (const char typed : {char{0x11}, 'q'}) {
+        SCOPED_TRACE(static_cast<int>(typed));
+        pwtest::Program quitting;
+        platform::userKey(quitting.window(), typed == 'q' ? 'Q' : 'Q', true);
+        platform::userTyped(quitting.window(), typed);
+        EXPECT_FALSE(quitting.pump()) << "WM_QUIT came";
+        EXPECT_FALSE(IsWindow(quitting.window()));
+    }
+}
+
+TEST_F(KeysAndViews, PlusAndMinusZoomByPowersOfTwoWithASmallPictureCentred) {
+    program.screen().answerDialog(picture("SMALL.BMP", 8, 4));
+    program.command(kCmdBmpOpen);
+    type('*');
+    type('+');
+    EXPECT_TRUE(shows({24, 20, 40, 28})) << "twice its size, in the middle";
+    type('=');
+    EXPECT_TRUE(shows({16, 16, 48, 32})) << "'=' (the unshifted '+') zooms too";
+    type('-');
+    type('-');
+    EXPECT_TRUE(shows({28, 22, 36, 26})) << "back to its actual size, still centred";
+    type('*');
+    EXPECT_TRUE(shows({0, 0, 8, 4})) << "'*' is the actual size from the top left again";
+}
+
+TEST_F(KeysAndViews, ZoomStopsAtAnEighthAndAtThirtyTwoTimes) {
+    program.screen().answerDialog(picture("FULL.BMP", 64, 48));
+    program.command(kCmdBmpOpen);
+    type('*');
+    for (int i = 0; i < 6; ++i) type('-');
+    EXPECT_TRUE(shows({28, 21, 36, 27})) << "an eighth of 64x48, centred";
+    for (int i = 0; i < 12; ++i) type('+');
+    // 32 times about the centre: picture point (32, 24) stays at client (32, 24).
+    EXPECT_TRUE(shows({32 - 32 * 32, 24 - 24 * 32, 32 + 32 * 32, 24 + 24 * 32}));
+}
+
+TEST_F(KeysAndViews, DragsArrowsAndTheWheelPanAZoomedPictureLargerThanTheWindow) {
+    program.screen().answerDialog(picture("PAN.BMP", 32, 24));
+    program.command(kCmdBmpOpen);
+    type('*');
+    type('+');
+    type('+');
+    // Four times about the client's centre: picture point (16, 12) stays at (32, 24).
+    EXPECT_TRUE(shows({-32, -24, 96, 72}));
+    mouse(WM_LBUTTONDOWN, 10, 10, MK_LBUTTON);
+    mouse(WM_MOUSEMOVE, 18, 14, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, 18, 14, 0);
+    EXPECT_TRUE(shows({-24, -20, 104, 76})) << "the picture follows the drag";
+    mouse(WM_MOUSEMOVE, 40, 40, 0);
+    EXPECT_TRUE(shows({-24, -20, 104, 76})) << "a move without the button leaves it";
+    mouse(WM_LBUTTONDOWN, 0, 0, MK_LBUTTON);
+    mouse(WM_MOUSEMOVE, 60, 40, MK_LBUTTON);
+    EXPECT_TRUE(shows({0, 0, 128, 96})) << "a drag stops at the picture's edge";
+    mouse(WM_LBUTTONUP, 60, 40, 0);
+    press(VK_RIGHT);
+    EXPECT_TRUE(shows({-8, 0, 120, 96})) << "Right moves an eighth of the window";
+    mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+    mouse(WM_LBUTTONUP, 12, 20, 0);
+    EXPECT_TRUE(shows({-16, 0, 112, 96})) << "a release away from the press moves it without a motion between";
+    press(VK_LEFT);
+    press(VK_DOWN);
+    EXPECT_TRUE(shows({-8, -6, 120, 90})) << "Down too";
+    mouse(WM_MOUSEWHEEL, 5, 5, 0, WHEEL_DELTA);
+    EXPECT_TRUE(shows({-8, 0, 120, 96})) << "the wheel away from the user moves the picture down";
+    mouse(WM_MOUSEWHEEL, 0, 0, MK_CONTROL, WHEEL_DELTA);
+    EXPECT_TRUE(shows({-16, 0, 240, 192})) << "Ctrl and the wheel zoom about the mouse: picture (2, 0) stays at (0, 0)";
+    mouse(WM_MOUSEWHEEL, 0, 0, MK_CONTROL, -2 * WHEEL_DELTA);
+    EXPECT_TRUE(shows({-8, 0, 120, 96})) << "and back, one step for a turn of two notches";
+}
+
+TEST_F(KeysAndViews, ArrowsKeepTheirWorkWhenTheZoomedPictureFitsTheWindow) {
+    program.screen().answerDialog(picture("A.BMP", 8, 4));
+    program.command(kCmdBmpOpen);
+    program.screen().answerDialog(picture("B.BMP", 8, 4));
+    program.command(kCmdBmpOpen);
+    SetFileList({program.env.folder.file("A.BMP"), program.env.folder.file("B.BMP")});
+    type('+');
+    press(VK_RIGHT);
+    EXPECT_STREQ(app.fileTitle, "B.BMP") << "Right opened the next file";
+}
+
+TEST_F(KeysAndViews, F11AndFGoFullscreenAndEscapeComesBack) {
+    press(VK_F11);
+    EXPECT_TRUE(IsWindowFullscreen(program.window()));
+    press(VK_F11);
+    EXPECT_FALSE(IsWindowFullscreen(program.window()));
+    type('f');
+    EXPECT_TRUE(IsWindowFullscreen(program.window()));
+    press(VK_ESCAPE);
+    EXPECT_FALSE(IsWindowFullscreen(program.window()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "shown_picture.h"
@@ -119,6 +120,51 @@ TEST_F(PwimageFiles, SlashFitsThePictureAndStarShowsItAtItsSize) {
     key("asterisk");
     resizeClient(kBufferWidth * 3, kHeight * 3);
     EXPECT_TRUE(showsStretched(pal8Picture_, 3)) << "stretched again";
+}
+
+TEST_F(PwimageFiles, PlusZoomsAboutTheCentreAndADragPansTheZoomedPicture) {
+    start({pal8_});
+    resizeClient(kWidth * 4 + 100, kHeight * 4);  // 608 x 256
+    key("asterisk");
+    key("plus");
+    EXPECT_TRUE(shows(pal8Picture_, kWidth, {177, 64, 177 + kWidth * 2, 64 + kHeight * 2}, true))
+        << "twice its size, centred";
+    key("plus");
+    key("plus");
+    // Eight times, about the client's centre: picture point (63.5, 32) stays at (304, 128).
+    const int left = 304 - 508, top = 128 - 256;
+    EXPECT_TRUE(shows(pal8Picture_, kWidth, {left, top, left + kWidth * 8, top + kHeight * 8}, false)) << "8x";
+    const std::string w = std::to_string(window_);
+    guitest::shell("xdotool mousemove --window " + w + " 100 " + std::to_string(bar_ + 100) + " mousedown 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    guitest::shell("xdotool mousemove --window " + w + " 140 " + std::to_string(bar_ + 116) + " mouseup 1");
+    EXPECT_TRUE(shows(pal8Picture_, kWidth, {left + 40, top + 16, left + 40 + kWidth * 8, top + 16 + kHeight * 8}, false))
+        << "the picture follows the drag";
+}
+
+TEST_F(PwimageFiles, F11FillsTheScreenAndEscapeGivesTheWindowBack) {
+    start({pal8_});
+    int width = 0, height = 0;
+    ASSERT_TRUE(guitest::windowSize(window_, width, height));
+    // Without a window manager the toolkit covers the screen with a window of its own,
+    // unnamed; the named window comes back after.
+    auto eventually = [](const std::function<bool()>& check) {
+        for (int i = 0; i < 100; ++i, std::this_thread::sleep_for(std::chrono::milliseconds(50)))
+            if (check()) return true;
+        return false;
+    };
+    key("F11");
+    EXPECT_TRUE(eventually([] {
+        return guitest::shell("xwininfo -root -children").find(" 1024x768+0+0 ") != std::string::npos;
+    })) << "no window covers the private X server's 1024x768 screen";
+    guitest::key("Escape");
+    int nowWidth = 0, nowHeight = 0;
+    EXPECT_TRUE(eventually([&] {
+        const auto found = guitest::windowsNamed(kCaption, 1);
+        if (found.size() != 1) return false;
+        window_ = found[0];
+        return guitest::windowSize(window_, nowWidth, nowHeight) && nowWidth == width && nowHeight == height;
+    })) << "the window is " << nowWidth << "x" << nowHeight << ", not " << width << "x" << height;
 }
 
 // The drop comes from a small X client that speaks the drag-and-drop protocol (XDND) as
