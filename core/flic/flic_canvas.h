@@ -75,6 +75,7 @@ public:
         const Run run = clip(y, x, n);
         for (uint64_t j = 0; j < run.count; ++j) run.at[j] = pair[(run.before + j) & 1];
     }
+    void copyRow(ChunkIn& in, int64_t y, uint32_t n) { copy(in, y, 0, n); }
     void putLast(Row y, uint8_t value) { fill(y, width_ - 1, value, 1); }
     RunRow runRow() const { return {runRow_.get(), nullptr, nullptr}; }
     bool placeRun(int64_t y, int64_t filled, bool) {

@@ -13,6 +13,7 @@
 //   void fill(Row, int64_t x, uint8_t value, uint32_t n)
 //   void fillPairs(Row, int64_t x, const uint8_t* pair, uint32_t n)  pair[0] at x
 //   void putLast(Row, uint8_t value)                the pixel in the flic's last column
+//   void copyRow(In& in, int64_t y, uint32_t n)     row y as the chunk's next n bytes
 //   RunRow runRow()      where a byte-run row is assembled (values, with room for a
 //                        packet and 7 bytes past the width) and, when table is not
 //                        null, also translated through it into shown
@@ -188,7 +189,7 @@ void readByteRun(In& in, Target& target) {
 template <class In, class Target>
 void readLiteral(In& in, Target& target) {
     const auto width = static_cast<uint32_t>(target.width());
-    for (int64_t y = 0; y < target.height() && !in.stopped(); ++y) target.copy(in, target.row(y), 0, width);
+    for (int64_t y = 0; y < target.height() && !in.stopped(); ++y) target.copyRow(in, y, width);
 }
 
 }  // namespace pwcore::flic

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The sub-chunk decoders of the flic player, one per chunk type, and the place they draw.
+// The place the flic player draws, and its sub-chunks decoded there.
 #pragma once
 
 #include <cstdint>
@@ -85,22 +85,9 @@ private:
     void fillClipped(FlicRow row, int32_t x, uint8_t value, int32_t n) const;
 };
 
-enum FlicChunkType : uint16_t {
-    kFlicColor256 = 4,   // palette, 8-bit components
-    kFlicDeltaWord = 7,  // word-oriented delta
-    kFlicColor64 = 11,   // palette, 6-bit components
-    kFlicDeltaByte = 12, // byte-oriented line delta
-    kFlicBlack = 13,
-    kFlicByteRun = 15,
-    kFlicLiteral = 16,
-};
-
-// Reads a palette chunk's colours into flicPalette; applyFlicColors then reduces them,
-// remakes flicRemap and loads entries 10 to 245.
-void decodeColorChunk(FlicReader& in, bool sixBit);
+// Decodes one sub-chunk of this type (its data, after the 6-byte header) into the canvas,
+// or passes over a type nobody draws; true when it was a palette chunk, whose colours
+// are then in flicPalette. applyFlicColors then reduces them, remakes flicRemap and loads
+// entries 10 to 245.
+bool decodeSubChunk(FlicReader& in, const FlicCanvas& canvas, uint16_t type);
 void applyFlicColors(uint16_t flags);
-void decodeWordDelta(FlicReader& in, const FlicCanvas& canvas);
-void decodeByteDelta(FlicReader& in, const FlicCanvas& canvas);
-void decodeBlack(FlicReader& in, const FlicCanvas& canvas);
-void decodeByteRun(FlicReader& in, const FlicCanvas& canvas);
-void decodeLiteral(FlicReader& in, const FlicCanvas& canvas);
