@@ -46,7 +46,8 @@ struct FlicCanvas {
         return {shown, own + static_cast<size_t>(r) * static_cast<size_t>(area.columns()), r};
     }
     // Writes n flic pixel values at column x of the buffer.
-    void put(FlicRow row, int32_t x, const uint8_t* src, int32_t n) const {
+    // Kept inline in the decoders' packet loops, where a call per run would show.
+    [[gnu::always_inline]] void put(FlicRow row, int32_t x, const uint8_t* src, int32_t n) const {
         if (!liesInside(row, x, n)) return putClipped(row, x, src, n);
         drawn->note(row.r, x - area.left(), n);
         uint8_t* mine = row.own + (x - area.left());
@@ -57,7 +58,7 @@ struct FlicCanvas {
         }
     }
     // Writes the flic pixel value n times at column x of the buffer.
-    void fill(FlicRow row, int32_t x, uint8_t value, int32_t n) const {
+    [[gnu::always_inline]] void fill(FlicRow row, int32_t x, uint8_t value, int32_t n) const {
         if (!liesInside(row, x, n)) return fillClipped(row, x, value, n);
         drawn->note(row.r, x - area.left(), n);
         std::memset(row.own + (x - area.left()), value, static_cast<size_t>(n));

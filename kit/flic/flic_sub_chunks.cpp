@@ -18,7 +18,7 @@ static_assert(kPwLineBufferSize >= 2 * kRowRoom);
 
 // The core's draw target over the player's canvas: flic rows and columns to the buffer's.
 struct CanvasTarget {
-    const FlicCanvas& canvas;
+    const FlicCanvas canvas;  // a copy: one step from the target to its fields, as in the hot loops
 
     using Row = FlicRow;
     int64_t width() const { return canvas.area.width; }
