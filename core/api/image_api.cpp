@@ -48,7 +48,12 @@ PW_API pw_pixels pw_image_kind(const pw_image* image) { return image ? image->ki
 PW_API uint32_t pw_image_width(const pw_image* image) { return image ? image->width : 0; }
 PW_API uint32_t pw_image_height(const pw_image* image) { return image ? image->height : 0; }
 PW_API size_t pw_image_stride(const pw_image* image) { return image ? image->stride : 0; }
-PW_API uint8_t* pw_image_pixels(pw_image* image) { return image ? image->pixels : nullptr; }
+PW_API uint8_t* pw_image_pixels(pw_image* image) {
+    if (!image) return nullptr;
+    // The caller may write them now: no reader can count on what it left there.
+    image->filledBy = nullptr;
+    return image->pixels;
+}
 PW_API const uint8_t* pw_image_const_pixels(const pw_image* image) { return image ? image->pixels : nullptr; }
 
 PW_API const pw_color* pw_image_palette(const pw_image* image, uint32_t* count) {

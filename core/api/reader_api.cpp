@@ -58,7 +58,12 @@ bool fitsInfo(const pw_image& image, const pw_info& info) {
 // of that kind, then widened.
 pw_result decodeInto(pw_reader& r, pw_image& image, uint32_t& delay) {
     DecodeContext ctx = contextOf(r);
-    if (image.kind == r.info.pixels || r.decoder->fills(image.kind)) return r.decoder->nextFrame(ctx, image, delay);
+    if (image.kind == r.info.pixels || r.decoder->fills(image.kind)) {
+        const pw_result result = r.decoder->nextFrame(ctx, image, delay);
+        // A mark left by another reader no longer tells what the pixels hold.
+        if (image.filledBy != r.decoder.get()) image.filledBy = nullptr;
+        return result;
+    }
     if (image.kind == PW_PIXELS_INDEXED)
         return r.failure.set(PW_ERROR_COLORS, "%s: a true-colour picture has no palette; give an RGB image",
                              pw_format_name(r.info.format));
@@ -67,6 +72,7 @@ pw_result decodeInto(pw_reader& r, pw_image& image, uint32_t& delay) {
     if (!own) return r.failure.set(PW_ERROR_MEMORY, "no memory for a frame");
     const pw_result result = r.decoder->nextFrame(ctx, *own, delay);
     if (result == PW_OK || r.failure.failed()) copyImage(*own, image);
+    image.filledBy = nullptr;
     return result;
 }
 

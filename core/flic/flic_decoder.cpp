@@ -59,6 +59,7 @@ pw_result FlicDecoder::rewind(DecodeContext& ctx) {
         return ctx.failure.set(PW_ERROR_READ, "%s: the input cannot go back to its first frame", name_);
     canvas_.clear();
     palette_ = Colors{};
+    filled_ = nullptr;
     next_ = kHeaderSize;
     given_ = 0;
     stopped_ = PW_OK;
@@ -125,11 +126,24 @@ pw_result FlicDecoder::reportFrame(DecodeContext& ctx, Drawn drawn) {
     return stop(ctx.failure, PW_ERROR_READ);
 }
 
-void FlicDecoder::giveFrame(pw_image& image) const {
+// A frame costs only its changed rows when it goes into the image that took the last
+// one and still holds it: the same image, with this reader's mark of that fill, which
+// pw_image_pixels wipes when it hands the pixels out for writing. Borrowed pixels can
+// change behind the image's back, so they always take the whole picture.
+void FlicDecoder::giveFrame(pw_image& image) {
+    const bool holdsLast = &image == filled_ && image.owned && image.filledBy == static_cast<const Decoder*>(this) && image.fillMark == fills_;
+    Canvas::Rows rows = canvas_.takeChanged();
+    if (!holdsLast) rows = {0, canvas_.height()};
     const auto width = static_cast<size_t>(canvas_.width());
-    for (uint32_t y = 0; y < image.height; ++y) std::memcpy(imageRow(image, y), canvas_.row(y), width);
+    for (int64_t y = rows.first; y < rows.end; ++y) {
+        const auto row = static_cast<uint32_t>(y);
+        std::memcpy(imageRow(image, row), canvas_.line(row), width);
+    }
     image.paletteCount = 256;
     std::memcpy(image.palette, palette_.data(), sizeof image.palette);
+    filled_ = &image;
+    image.filledBy = static_cast<const Decoder*>(this);
+    image.fillMark = ++fills_;
 }
 
 }  // namespace pwcore::flic

@@ -3,14 +3,16 @@
 // before, each with the palette in force after it. Internal to the core.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "codec/codec.h"
 #include "flic/flic_canvas.h"
-#include "flic/flic_chunks.h"
 
 namespace pwcore::flic {
+
+using Colors = std::array<pw_color, 256>;
 
 class FlicDecoder final : public Decoder {
 public:
@@ -29,7 +31,7 @@ private:
     pw_result reportFrame(DecodeContext& ctx, Drawn drawn);
     // Ends the reader: this failure and its reason are what every later frame gets.
     pw_result stop(Failure& failure, pw_result code);
-    void giveFrame(pw_image& image) const;
+    void giveFrame(pw_image& image);
 
     const char* name_ = "FLI";
     uint32_t frames_ = 0;  // as the header counts them: the ring frame is none of them
@@ -38,6 +40,10 @@ private:
     Colors palette_{};
     uint64_t next_ = 0;  // the next frame-level chunk
     uint32_t given_ = 0;
+    // The image the last frame went into, as it was then: handed back with the mark
+    // this reader left on it, it needs only the rows changed since.
+    const pw_image* filled_ = nullptr;
+    uint64_t fills_ = 0;
     std::string problem_;  // what went wrong in the frame being drawn
     pw_result stopped_ = PW_OK;
     std::string stoppedWhy_;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "flic/flic_chunk_decoding.h"
 #include "flic/flic_decoder.h"
 #include "flic/flic_format.h"
 
@@ -83,8 +84,10 @@ FlicDecoder::Drawn FlicDecoder::drawSubChunk(Source& in, uint16_t type, uint64_t
     const uint64_t held = std::min(size, in.left());
     ChunkIn chunk(in, held);
     switch (type) {
-    case kColor256: readColors(chunk, false, palette_); break;
-    case kColor64: readColors(chunk, true, palette_); break;
+    case kColor256:
+    case kColor64:
+        readColors(chunk, type == kColor64, [this](unsigned i, uint8_t r, uint8_t g, uint8_t b) { palette_[i] = {r, g, b}; });
+        break;
     case kDeltaWord: readWordDelta(chunk, canvas_); break;
     case kDeltaByte: readByteDelta(chunk, canvas_); break;
     case kBlack: canvas_.clear(); break;

@@ -17,6 +17,11 @@ struct pw_image {
     bool owned;  // pixels came from the core and go with the image
     uint32_t paletteCount;
     pw_color palette[256];
+    // Which reader filled the pixels last, and its count of that fill, so that an
+    // animation's reader handed back the image it filled can write only what changed;
+    // anything that gives the pixels out for writing clears it.
+    const void* filledBy = nullptr;
+    uint64_t fillMark = 0;
 };
 
 namespace pwcore {

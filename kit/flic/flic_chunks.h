@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The sub-chunk decoders of the flic player, one per chunk type, and the place they draw.
+// The place the flic player draws, and its sub-chunks decoded there.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +46,8 @@ struct FlicCanvas {
         return {shown, own + static_cast<size_t>(r) * static_cast<size_t>(area.columns()), r};
     }
     // Writes n flic pixel values at column x of the buffer.
-    void put(FlicRow row, int32_t x, const uint8_t* src, int32_t n) const {
+    // Kept inline in the decoders' packet loops, where a call per run would show.
+    [[gnu::always_inline]] void put(FlicRow row, int32_t x, const uint8_t* src, int32_t n) const {
         if (!liesInside(row, x, n)) return putClipped(row, x, src, n);
         drawn->note(row.r, x - area.left(), n);
         uint8_t* mine = row.own + (x - area.left());
@@ -57,7 +58,7 @@ struct FlicCanvas {
         }
     }
     // Writes the flic pixel value n times at column x of the buffer.
-    void fill(FlicRow row, int32_t x, uint8_t value, int32_t n) const {
+    [[gnu::always_inline]] void fill(FlicRow row, int32_t x, uint8_t value, int32_t n) const {
         if (!liesInside(row, x, n)) return fillClipped(row, x, value, n);
         drawn->note(row.r, x - area.left(), n);
         std::memset(row.own + (x - area.left()), value, static_cast<size_t>(n));
@@ -85,22 +86,9 @@ private:
     void fillClipped(FlicRow row, int32_t x, uint8_t value, int32_t n) const;
 };
 
-enum FlicChunkType : uint16_t {
-    kFlicColor256 = 4,   // palette, 8-bit components
-    kFlicDeltaWord = 7,  // word-oriented delta
-    kFlicColor64 = 11,   // palette, 6-bit components
-    kFlicDeltaByte = 12, // byte-oriented line delta
-    kFlicBlack = 13,
-    kFlicByteRun = 15,
-    kFlicLiteral = 16,
-};
-
-// Reads a palette chunk's colours into flicPalette; applyFlicColors then reduces them,
-// remakes flicRemap and loads entries 10 to 245.
-void decodeColorChunk(FlicReader& in, bool sixBit);
+// Decodes one sub-chunk of this type (its data, after the 6-byte header) into the canvas,
+// or passes over a type nobody draws; true when it was a palette chunk, whose colours
+// are then in flicPalette. applyFlicColors then reduces them, remakes flicRemap and loads
+// entries 10 to 245.
+bool decodeSubChunk(FlicReader& in, const FlicCanvas& canvas, uint16_t type);
 void applyFlicColors(uint16_t flags);
-void decodeWordDelta(FlicReader& in, const FlicCanvas& canvas);
-void decodeByteDelta(FlicReader& in, const FlicCanvas& canvas);
-void decodeBlack(FlicReader& in, const FlicCanvas& canvas);
-void decodeByteRun(FlicReader& in, const FlicCanvas& canvas);
-void decodeLiteral(FlicReader& in, const FlicCanvas& canvas);

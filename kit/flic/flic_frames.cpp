@@ -2,14 +2,15 @@
 // pwFlicPlayFrames: the frame-level chunk loop and the sub-chunk loop of each frame.
 #include <cstring>
 
+#include "flic/flic_format.h"
 #include "flic_chunks.h"
 #include "flic_delay.h"
 
 namespace {
 
-constexpr uint16_t kPrefixChunk = 0xF100;
-constexpr uint32_t kFrameHeaderSize = 16;
-constexpr int32_t kSubChunkHeaderSize = 6;
+using pwcore::flic::kFrameHeaderSize;
+constexpr uint16_t kPrefixChunk = pwcore::flic::kPrefixType;
+constexpr auto kSubChunkHeaderSize = static_cast<int32_t>(pwcore::flic::kSubHeaderSize);
 
 enum class FrameResult { Decoded, Prefix, NoFrame, Failed };
 
@@ -18,19 +19,6 @@ enum class FrameResult { Decoded, Prefix, NoFrame, Failed };
 struct FrameWork {
     bool colorsRead = false;  // the frame read palette chunks not yet applied
 };
-
-void decodeSubChunk(FlicReader& in, const FlicCanvas& canvas, uint16_t type, FrameWork& work) {
-    switch (type) {
-        case kFlicColor256: decodeColorChunk(in, false); work.colorsRead = true; break;
-        case kFlicColor64: decodeColorChunk(in, true); work.colorsRead = true; break;
-        case kFlicBlack: decodeBlack(in, canvas); break;
-        case kFlicDeltaWord: decodeWordDelta(in, canvas); break;
-        case kFlicDeltaByte: decodeByteDelta(in, canvas); break;
-        case kFlicByteRun: decodeByteRun(in, canvas); break;
-        case kFlicLiteral: decodeLiteral(in, canvas); break;
-        default: break;  // skipped whole by its size
-    }
-}
 
 // The sub-chunks of a frame, each inside its own bounds; false when one read past its end.
 bool decodeSubChunks(FlicReader& in, const FlicCanvas& canvas, uint16_t subChunks, int64_t& frameRest,
@@ -44,7 +32,7 @@ bool decodeSubChunks(FlicReader& in, const FlicCanvas& canvas, uint16_t subChunk
         // number, leaves the counter negative: the frame fails.
         const auto signedSize = static_cast<int32_t>(subSize);
         in.beginChunk(signedSize < kSubChunkHeaderSize ? -1 : signedSize - kSubChunkHeaderSize);
-        decodeSubChunk(in, canvas, subType, work);
+        if (decodeSubChunk(in, canvas, subType)) work.colorsRead = true;
         int32_t left = in.endChunk();
         if (left < 0) return false;
         in.skip(static_cast<uint32_t>(left));

@@ -116,6 +116,44 @@ TEST_P(CoreFlicCorpus, GivesTheSameFramesAgainAfterARewind) {
     expectSameFrames(decodeAll(reader.get()), first, "after half the file");
 }
 
+// One image handed back frame after frame gets only the rows a frame changed, which is
+// right only while it still holds the last frame: whatever else wrote into it in between
+// must make the next frame whole again.
+TEST_P(CoreFlicCorpus, GivesWholeFramesIntoOneImageWhateverWroteIntoItBetween) {
+    Reader fresh = readerOverMemory(bytes);
+    const std::vector<Frame> want = decodeAll(fresh.get());
+    ASSERT_FALSE(want.empty());
+    struct Between {
+        const char* what;
+        void (*write)(pw_image* image, pw_reader* other);
+    };
+    const Between cases[] = {
+        {"nothing", [](pw_image*, pw_reader*) {}},
+        {"the caller, through its pixels",
+         [](pw_image* image, pw_reader*) {
+             std::memset(pw_image_pixels(image), 0xA5, pw_image_stride(image) * pw_image_height(image));
+         }},
+        {"another reader of the same file, a frame ahead",
+         [](pw_image* image, pw_reader* other) { pw_reader_next(other, &image, nullptr); }},
+    };
+    for (const Between& c : cases) {
+        Reader reader = readerOverMemory(bytes);
+        Reader other = readerOverMemory(bytes);
+        pw_image* other0 = nullptr;
+        ASSERT_EQ(pw_reader_next(other.get(), &other0, nullptr), PW_OK);
+        pw_image_free(other0);
+        pw_image* image = nullptr;
+        std::vector<Frame> got;
+        uint32_t delay = 0;
+        while (pw_reader_next(reader.get(), &image, &delay) == PW_OK) {
+            got.push_back(frameOf(image, delay));
+            c.write(image, other.get());
+        }
+        pw_image_free(image);
+        expectSameFrames(got, want, std::string(GetParam().name) + ", written between by " + c.what);
+    }
+}
+
 // The callbacks read in odd pieces, so that chunks straddle the source's refills.
 struct Pieces {
     const std::vector<uint8_t>* bytes;
