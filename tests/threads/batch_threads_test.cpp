@@ -12,10 +12,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "batch_threads.h"
+
+// A failed case names its format, not the enum's bytes.
+void PrintTo(OutputFormat format, std::ostream* out) { *out << nameOf(format); }
 
 namespace {
 
