@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Each input is a `convert IN OUT` of its own: first through the core on a thread of
-// this process (the single form's own code, its messages gathered), and where the core
-// hands the input to the program, in a child process of this same program, whose
-// messages come back through a pipe. The single-file form stays the one definition of
+// this process (the single form's own code, its messages gathered: batch_threads.h),
+// and where the core hands the input to the program, in a child process of this same
+// program, whose messages come back through a pipe. The single-file form stays the one definition of
 // what a conversion writes, so a batch gives the very bytes one-at-a-time conversions
 // give, whatever the workers. Each input's messages are told whole, in the inputs' order.
 #include "batch_convert.h"
@@ -17,29 +17,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
-#include <atomic>
 #include <map>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
-#include "core_commands.h"
+#include "batch_threads.h"
 #include "report.h"
 
 extern char** environ;
 
 namespace {
 
-struct Job {
-    std::string input, output;
-    std::string messages;  // what the child said on standard error
-    pid_t pid = -1;
-    int pipe = -1;
-    int status = -1;  // the child's exit status; -1 while it runs or never ran
-    bool done = false;
-};
+using Job = BatchJob;
 
 std::string stemOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -141,50 +130,6 @@ void nameOutputs(std::vector<Job>& jobs, const std::string& dir, const char* ext
         job.messages = "pwtool: " + job.input + ": " +
                        sentence("not written: " + job.output + " is the output of " + at->second) + "\n";
     }
-}
-
-// The single form's options for one input of the batch.
-Options singleForm(const Options& o, OutputFormat format) {
-    Options single = o;
-    single.outputDir.clear();
-    single.jobs = 0;
-    single.format = format;
-    return single;
-}
-
-// Converts the job through the core; false (its messages dropped) when the program is to.
-bool convertThroughCore(const Options& single, OutputFormat format, Job& job) {
-    gatherMessages(&job.messages);
-    const std::optional<int> status = convertFile(single, job.input, job.output, format);
-    gatherMessages(nullptr);
-    if (!status) {
-        job.messages.clear();
-        return false;
-    }
-    job.status = *status;
-    job.done = true;
-    return true;
-}
-
-// Every job the core can take, on workers threads, each with its own reader and writer.
-// The child's standard input is /dev/null, so "-" stays the child's to read.
-void convertOnThreads(const Options& o, OutputFormat format, unsigned workers, std::vector<Job>& jobs) {
-    if (o.fit || o.colors) return;
-    const Options single = singleForm(o, format);
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t k = next++; k < jobs.size(); k = next++)
-            if (!jobs[k].done && jobs[k].input != "-") convertThroughCore(single, format, jobs[k]);
-    };
-    std::vector<std::thread> threads;
-    const size_t count = std::min<size_t>(workers, jobs.size());
-    // A thread the system will not start leaves its share to the others.
-    try {
-        for (size_t t = 1; t < count; ++t) threads.emplace_back(work);
-    } catch (const std::system_error&) {
-    }
-    work();
-    for (std::thread& t : threads) t.join();
 }
 
 }  // namespace

@@ -187,8 +187,8 @@ std::string folderOf(const std::string& path) {
     return cut == std::string::npos ? "." : (cut == 0 ? "/" : path.substr(0, cut));
 }
 
-// Why nothing was written to path, told as the system would: the folder's fault, else
-// the failed call's (error, the errno it left).
+}  // namespace
+
 std::string notWritten(const std::string& path, int error) {
     struct stat st;
     const char* reason = nullptr;
@@ -205,6 +205,8 @@ std::string notWritten(const std::string& path, int error) {
     return reason ? std::string("cannot be written: ") + reason : "cannot be written";
 }
 
+namespace {
+
 pw_format coreFormat(OutputFormat format) {
     switch (format) {
         case OutputFormat::Bmp: return PW_FORMAT_BMP;
@@ -217,21 +219,39 @@ pw_format coreFormat(OutputFormat format) {
 
 }  // namespace
 
+namespace {
+
+// The core's reason for its last failure, after lead.
+std::string coreReason(const pw_reader* reader, const char* lead) {
+    const std::string reason = pw_reader_error(reader);
+    return reason.empty() ? lead : std::string(lead) + ": " + reason;
+}
+
+}  // namespace
+
 Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture& picture, std::string& why) {
-    (void)why;
+    why = "cannot be shown";
     pw_reader* made = nullptr;
     if (pw_reader_create(&made) != PW_OK) return Decoded::Unsure;
     const Reader reader(made);
     pw_info info{};
-    if (pw_reader_set_memory(made, bytes.data(), bytes.size()) != PW_OK || pw_reader_info(made, &info) != PW_OK)
+    if (pw_reader_set_memory(made, bytes.data(), bytes.size()) != PW_OK || pw_reader_info(made, &info) != PW_OK) {
+        why = coreReason(made, "cannot be shown");
         return Decoded::Unsure;
+    }
     if (info.format != PW_FORMAT_BMP && info.format != PW_FORMAT_PCX && info.format != PW_FORMAT_PNG)
         return Decoded::Unsure;
-    if (!withinTheWindowsBuffers(info)) return Decoded::Unsure;
+    if (!withinTheWindowsBuffers(info)) {
+        why = "too large to show";
+        return Decoded::Unsure;
+    }
     pw_image* decoded = nullptr;
     const pw_result result = pw_reader_next(made, &decoded, nullptr);
     CoreImage image(decoded);
-    if (result != PW_OK || !image) return Decoded::Unsure;
+    if (result != PW_OK || !image) {
+        why = coreReason(made, "cannot be shown");
+        return Decoded::Unsure;
+    }
     if (info.format == PW_FORMAT_PNG && pw_image_kind(decoded) == PW_PIXELS_INDEXED && !isIndexedPng(bytes))
         image = asRgb(decoded);
     if (!image) return Decoded::Unsure;
@@ -335,3 +355,5 @@ bool CoreFlic::next() {
     whole.resize(256, pw_color{0, 0, 0});
     return pw_image_set_palette(image, whole.data(), 256) == PW_OK;
 }
+
+std::string CoreFlic::why(const char* lead) const { return coreReason(reader_, lead); }

@@ -43,6 +43,10 @@ Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture&
 bool writeStill(const pw_image* image, OutputFormat format, const std::string& path, std::vector<uint8_t>* out,
                 std::string& why);
 
+// Why nothing was written to path, told as the system would: the folder's fault, else
+// the failed call's (error, the errno it left).
+std::string notWritten(const std::string& path, int error);
+
 // One file written by the core's writer: a picture, or an animation's frames one by one.
 // Each step's why tells, as writeStill's does, why nothing was written.
 class CoreWriter {
@@ -85,6 +89,8 @@ public:
     // Decodes the next frame; false when it is not there whole (the program then decides).
     bool next();
     const pw_image* frame() const { return frame_.get(); }
+    // lead and the core's reason for the last failure.
+    std::string why(const char* lead) const;
 
 private:
     pw_reader* reader_ = nullptr;

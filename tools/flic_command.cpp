@@ -1,22 +1,54 @@
 // SPDX-License-Identifier: MIT
-// pwtool flic: pictures that the kit opens, with their own values and colours, as the
-// frames of an FLI or FLC file.
+// pwtool flic: pictures read and decoded by the core, with their own values and
+// colours, as the frames of an FLI or FLC file, written by the core's writer. A frame
+// the core does not decode cleanly is the program's to open (program_frame.h).
 #include "flic_command.h"
 
+#include <cstdint>
+#include <vector>
+
+#include "core_picture.h"
 #include "flic_sink.h"
+#include "input_bytes.h"
+#include "program_frame.h"
 #include "report.h"
-#include "tool_program.h"
 
 namespace {
 
-// Opens a frame as convert opens its input, with its own values and colours.
-bool openFrame(ToolProgram& program, const std::string& frame, PwColorTable& table, std::string& why) {
-    FileKind kind = kindOfFile(frame, why);
-    if (kind == FileKind::Unknown || kind == FileKind::Unreadable) return false;
-    if (program.open(frame, kind, why) != ToolProgram::Opened::Shown) return false;
-    if (program.ownColors(table)) return true;
-    why = "its own colours are not known";
-    return false;
+// One frame's file, read once and decoded by the core as convert decodes its input: a
+// still with its own values and colours, or a flic's first frame with its palette.
+class Frame {
+public:
+    bool open(const std::string& path, ProgramFrames& program, std::string& why);
+    const pw_image* image() const { return image_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+    CorePicture picture_;
+    CoreFlic flic_;
+    const pw_image* image_ = nullptr;
+};
+
+bool Frame::open(const std::string& path, ProgramFrames& program, std::string& why) {
+    if (!readInput(path, bytes_, why)) return false;
+    const InputKind kind = kindOfBytes(bytes_, why);
+    if (kind == InputKind::Unknown) return false;
+    if (kind == InputKind::Flic) {
+        if (flic_.open(bytes_) == Decoded::Shown && flic_.next()) {
+            image_ = flic_.frame();
+            return true;
+        }
+        picture_.image = program.open(path, why);
+        image_ = picture_.image.get();
+        return image_ != nullptr;
+    }
+    switch (decodeStill(bytes_, false, picture_, why)) {
+        case Decoded::Shown: break;
+        case Decoded::Refused: return false;
+        case Decoded::Unsure: picture_.image = program.open(path, why); break;
+    }
+    image_ = picture_.image.get();
+    return image_ != nullptr;
 }
 
 }  // namespace
@@ -28,20 +60,19 @@ int flicCommand(const Options& o) {
     if (!isFlicName(out)) return fail(out, "the name must end in .fli or .flc");
     const size_t frames = o.files.size() - 1;
     if (frames == 0) return fail(out, "no frames given");
-    if (frames > kPwFlicMaxFrames)
-        return fail(o.files[kPwFlicMaxFrames + 1], "is frame " + std::to_string(kPwFlicMaxFrames + 1) +
-                                                       "; a flic holds at most " + asFrames(kPwFlicMaxFrames));
-    ToolProgram program(o.depth, false);
+    if (frames > kFlicMostFrames)
+        return fail(o.files[kFlicMostFrames + 1], "is frame " + std::to_string(kFlicMostFrames + 1) +
+                                                      "; a flic holds at most " + asFrames(kFlicMostFrames));
     FlicSink sink(out, o, static_cast<uint32_t>(o.delayMs));
+    ProgramFrames program(o.depth);
     Progress progress(out, static_cast<long>(frames));
     std::string why;
     for (size_t k = 1; k <= frames; ++k) {
-        const std::string& frame = o.files[k];
-        PwColorTable table;
-        if (!openFrame(program, frame, table, why) ||
-            !sink.add(frame, static_cast<uint16_t>(app.imageWidth), static_cast<uint16_t>(app.imageHeight), table, why)) {
+        const std::string& name = o.files[k];
+        Frame frame;
+        if (!frame.open(name, program, why) || !sink.add(name, frame.image(), why)) {
             progress.end();
-            return fail(frame, why);
+            return fail(name, why);
         }
         progress.at(static_cast<long>(k));
     }

@@ -1,19 +1,43 @@
 // SPDX-License-Identifier: MIT
 #include "flic_sink.h"
 
+#include <array>
 #include <cctype>
+#include <cerrno>
 
+#include "core_picture.h"
 #include "report.h"
-#include "tool_program.h"
 
 namespace {
+
+// The frames of a flic are buffers of the window's size at most.
+constexpr uint64_t kMostFramePixels = 256u * 1024u * 1024u;
 
 std::string lowerCase(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-std::string sizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+std::string sizeText(uint32_t width, uint32_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// Which 8-bit components an FLI's 6 bits hold exactly (v * 255 / 63 for some v).
+constexpr std::array<bool, 256> makeSixBitExact() {
+    std::array<bool, 256> exact{};
+    for (int v = 0; v < 64; ++v) exact[static_cast<size_t>(v * 255 / 63)] = true;
+    return exact;
+}
+constexpr std::array<bool, 256> kSixBitExact = makeSixBitExact();
+
+bool sixBitColors(const pw_image* image) {
+    uint32_t count = 0;
+    const pw_color* palette = pw_image_palette(image, &count);
+    for (uint32_t i = 0; i < count; ++i)
+        if (!kSixBitExact[palette[i].red] || !kSixBitExact[palette[i].green] || !kSixBitExact[palette[i].blue])
+            return false;
+    return true;
+}
 
 }  // namespace
 
@@ -25,16 +49,13 @@ bool isFlicName(const std::string& path) {
 FlicSink::FlicSink(const std::string& out, const Options& o, uint32_t delayMs)
     : out_(out), fli_(lowerCase(out).ends_with(".fli")), round_(o.roundColors), delayMs_(delayMs) {}
 
-FlicSink::~FlicSink() {
-    if (flic_) pwFlicEnd(flic_, false);
-}
+FlicSink::~FlicSink() { pw_writer_free(writer_); }
 
-bool FlicSink::begin(int width, int height, std::string& why) {
-    const uint16_t flags = static_cast<uint16_t>((fli_ ? 0 : PW_FLIC_FLC) | (round_ ? PW_FLIC_ROUND_COLORS : 0));
-    const bool fits = width <= 0xFFFF && height <= 0xFFFF &&
-                      static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= kPwMaxBufferBytes;
-    if (!fits || pwFlicBegin(out_.c_str(), static_cast<uint16_t>(width), static_cast<uint16_t>(height), flags,
-                             delayMs_, &flic_) != PW_OK) {
+bool FlicSink::begin(uint32_t width, uint32_t height, std::string& why) {
+    const bool fits = width <= 0xFFFF && height <= 0xFFFF && uint64_t{width} * height <= kMostFramePixels;
+    const pw_write_options options{0, round_ ? 1 : 0};
+    if (!fits || pw_writer_create(&writer_, fli_ ? PW_FORMAT_FLI : PW_FORMAT_FLC) != PW_OK ||
+        pw_writer_set_options(writer_, &options) != PW_OK || pw_writer_set_path(writer_, out_.c_str()) != PW_OK) {
         why = "is " + sizeText(width, height) + ", larger than a flic can be";
         return false;
     }
@@ -45,8 +66,9 @@ bool FlicSink::begin(int width, int height, std::string& why) {
     return true;
 }
 
-bool FlicSink::add(const std::string& frame, int width, int height, const PwColorTable& table, std::string& why) {
-    if (!flic_) {
+bool FlicSink::add(const std::string& frame, const pw_image* image, std::string& why) {
+    const uint32_t width = pw_image_width(image), height = pw_image_height(image);
+    if (!writer_) {
         if (!begin(width, height, why)) return false;
         firstFrame_ = frame;
     }
@@ -55,22 +77,22 @@ bool FlicSink::add(const std::string& frame, int width, int height, const PwColo
               "; the frames of a flic share one size";
         return false;
     }
-    const uint16_t rounded = pwFlicRoundedFrames(flic_);
-    const int16_t result = pwFlicAddFrame(flic_, &table);
-    if (result == PW_FLIC_NOT_SIX_BIT) {
+    const bool rounds = fli_ && !sixBitColors(image);
+    if (rounds && !round_) {
         why = "has colours that FLI's 6 bits cannot hold exactly (--round-colors takes the nearest)";
         return false;
     }
-    if (result != PW_OK) {
+    if (pw_writer_add(writer_, image, delayMs_) != PW_OK) {
         why = "cannot be added: the flic grew past what memory or the format holds";
         return false;
     }
-    if (pwFlicRoundedFrames(flic_) != rounded) warn(frame, "its colours were rounded to the nearest 6-bit colours");
+    if (rounds) warn(frame, "its colours were rounded to the nearest 6-bit colours");
     return true;
 }
 
 bool FlicSink::finish(std::string& why) {
-    PwFlicWriter* flic = flic_;
-    flic_ = nullptr;
-    return ToolProgram::wrote(pwFlicEnd(flic, true), out_, why);
+    errno = 0;
+    if (writer_ && pw_writer_finish(writer_) == PW_OK) return true;
+    why = notWritten(out_, errno);
+    return false;
 }

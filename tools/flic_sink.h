@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The tool's side of the kit's flic writer: the file, its variant and the checks and
+// The tool's side of the core's flic writer: the file, its variant and the checks and
 // messages of every frame added. Shared by pwtool flic and convert from a GIF.
 #pragma once
 
+#include <pixelwren/pixelwren.h>
+
+#include <cstdint>
 #include <string>
 
-#include "kit/core/pixelwren.h"
 #include "options.h"
+
+// The most frames a flic's header counts.
+constexpr uint32_t kFlicMostFrames = 65535;
 
 class FlicSink {
 public:
@@ -17,20 +22,20 @@ public:
     FlicSink(const FlicSink&) = delete;
     FlicSink& operator=(const FlicSink&) = delete;
 
-    // Adds the active buffer's top-left width x height pixels with the table's colours;
-    // false, with why (which names no file: the caller names frame), when it cannot.
-    bool add(const std::string& frame, int width, int height, const PwColorTable& table, std::string& why);
+    // Adds the indexed image as the next frame, its values and palette as they are; false,
+    // with why (which names no file: the caller names frame), when it cannot.
+    bool add(const std::string& frame, const pw_image* image, std::string& why);
     // Writes the file: false, with why, when it cannot be.
     bool finish(std::string& why);
 
 private:
-    bool begin(int width, int height, std::string& why);
+    bool begin(uint32_t width, uint32_t height, std::string& why);
 
     std::string out_;
     bool fli_;
     bool round_;
     uint32_t delayMs_;
-    PwFlicWriter* flic_ = nullptr;
-    int width_ = 0, height_ = 0;
+    pw_writer* writer_ = nullptr;
+    uint32_t width_ = 0, height_ = 0;
     std::string firstFrame_;
 };

@@ -30,7 +30,13 @@ ReadFault readAll(int fd, std::vector<uint8_t>& bytes) {
 }  // namespace
 
 bool readInput(const std::string& in, std::vector<uint8_t>& bytes, std::string& why) {
+    bool unopened = false;
+    return readInput(in, bytes, why, unopened);
+}
+
+bool readInput(const std::string& in, std::vector<uint8_t>& bytes, std::string& why, bool& unopened) {
     bytes.clear();
+    unopened = false;
     if (in == "-" && isatty(STDIN_FILENO)) {
         why = "is a terminal; pipe a file in or name one";
         return false;
@@ -38,6 +44,7 @@ bool readInput(const std::string& in, std::vector<uint8_t>& bytes, std::string& 
     const int fd = in == "-" ? STDIN_FILENO : open(in.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         why = std::strerror(errno);
+        unopened = true;
         return false;
     }
     const ReadFault fault = readAll(fd, bytes);

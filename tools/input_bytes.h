@@ -12,5 +12,8 @@ enum class InputKind { Bmp, Pcx, Flic, Png, Unknown };
 
 // Reads IN ("-": standard input) whole into bytes; false, with why, when it cannot be.
 bool readInput(const std::string& in, std::vector<uint8_t>& bytes, std::string& why);
+// The same; unopened tells whether IN could not be opened at all (then why is the
+// system's reason).
+bool readInput(const std::string& in, std::vector<uint8_t>& bytes, std::string& why, bool& unopened);
 // The kind the bytes begin as; why, when they are none the tool reads.
 InputKind kindOfBytes(const std::vector<uint8_t>& bytes, std::string& why);

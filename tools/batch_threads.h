@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// The share of a batch done on threads of this process, through the core's C interface
+// alone (no kit, app or platform), so that it builds and runs on its own as well.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+// One input of a batch and what became of it.
+struct BatchJob {
+    std::string input, output;
+    std::string messages;  // what its conversion told, whole
+    pid_t pid = -1;        // the child converting it, when the program does
+    int pipe = -1;         // the child's standard error
+    int status = -1;       // the conversion's exit status; -1 while it runs or never ran
+    bool done = false;
+};
+
+// Converts every job not done yet, and not "-", that the core takes, on workers threads
+// (the calling one among them), each exactly as `convert IN OUT` with o's options writes
+// it; a job the core hands to the program is left not done, its messages empty. Nothing
+// is done with --fit or --colors, which only the program writes.
+void convertOnThreads(const Options& o, OutputFormat format, unsigned workers, std::vector<BatchJob>& jobs);
