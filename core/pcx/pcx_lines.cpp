@@ -68,9 +68,11 @@ const uint8_t* decodeRunsFrom(const uint8_t* p, const uint8_t* end, uint8_t* lin
                 continue;
             }
             const uint32_t literals = static_cast<uint32_t>(std::countr_zero(runs)) >> 3;
-            copyShort(line + at, p, literals);
-            p += literals;
-            at += literals;
+            if (literals != 0) {
+                copyShort(line + at, p, literals);
+                p += literals;
+                at += literals;
+            }
             // The run's value byte is at most the ninth, still before end.
             const uint32_t count = p[0] & 0x3Fu;
             storeRun(line + at, p[1], count);
