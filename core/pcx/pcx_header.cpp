@@ -80,11 +80,11 @@ pw_result shapeOf(const Header& h, Shape& shape, Failure& failure) {
     if (!decodedKind(h.bitsPerPixel, h.planes))
         return failure.set(PW_ERROR_UNSUPPORTED, "PCX: %u bits in %u planes is not a kind this reader decodes",
                            h.bitsPerPixel, h.planes);
-    if (h.xMax < h.xMin || h.yMax < h.yMin)
+    if (!windowHoldsPixels(h))
         return failure.set(PW_ERROR_CORRUPT, "PCX: the window (%d, %d) to (%d, %d) holds no pixels", h.xMin, h.yMin,
                            h.xMax, h.yMax);
-    shape.width = static_cast<uint32_t>(h.xMax - h.xMin + 1);
-    shape.height = static_cast<uint32_t>(h.yMax - h.yMin + 1);
+    shape.width = windowWidth(h);
+    shape.height = windowHeight(h);
     shape.form = lineFormOf(h.bitsPerPixel, h.planes, h.bytesPerLine);
     // Each plane's line must hold the width; the unpacking reads no further.
     if (shape.form.reach < shape.width)

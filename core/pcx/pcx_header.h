@@ -57,6 +57,11 @@ struct Shape {
 };
 
 Header parseHeader(const uint8_t (&bytes)[kHeaderSize]);
+// A window whose right or bottom lies before its left or top holds no pixels.
+inline bool windowHoldsPixels(const Header& h) { return h.xMax >= h.xMin && h.yMax >= h.yMin; }
+// The window's size, for one that holds pixels.
+inline uint32_t windowWidth(const Header& h) { return static_cast<uint32_t>(h.xMax - h.xMin + 1); }
+inline uint32_t windowHeight(const Header& h) { return static_cast<uint32_t>(h.yMax - h.yMin + 1); }
 // Checks the header and works out its shape: PW_OK, or PW_ERROR_FORMAT / UNSUPPORTED /
 // CORRUPT with the reason in failure.
 pw_result shapeOf(const Header& header, Shape& shape, Failure& failure);

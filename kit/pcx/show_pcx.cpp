@@ -85,10 +85,10 @@ int16_t showFrom(ByteSource& in, uint16_t flags) {
     if (in.readUnbuffered(&shown, sizeof shown) != sizeof shown) return PW_SHOW_NOT_THIS_FORMAT;
     const Header header = pcxFields(shown);
     if (shown.manufacturer != pwcore::pcx::kManufacturer) return PW_SHOW_NOT_THIS_FORMAT;
-    // A window whose right or bottom lies before its left or top holds no pixels.
-    if (header.xMax < header.xMin || header.yMax < header.yMin) return PW_SHOW_NOT_THIS_FORMAT;
+    if (!pwcore::pcx::windowHoldsPixels(header)) return PW_SHOW_NOT_THIS_FORMAT;
     // Without the cursor, the image goes where its header's window puts it.
-    const Placement p = placeInActiveBuffer(header.xMax - header.xMin + 1, header.yMax - header.yMin + 1, flags,
+    const Placement p = placeInActiveBuffer(static_cast<int32_t>(pwcore::pcx::windowWidth(header)),
+                                            static_cast<int32_t>(pwcore::pcx::windowHeight(header)), flags,
                                             header.xMin, header.yMin);
     // Wholly outside the buffer: nothing to draw, and the palette stays as it is.
     if (p.empty()) return PW_OK;
