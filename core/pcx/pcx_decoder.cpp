@@ -16,9 +16,6 @@ namespace {
 
 using namespace pcx;
 
-// The only version whose files end with a palette block for their 8-bit pixels.
-constexpr uint8_t kBlockVersion = 5;
-
 class PcxDecoder final : public Decoder {
 public:
     pw_result readHeader(DecodeContext& ctx, pw_info& info) override;
@@ -29,14 +26,14 @@ private:
 
     Header header_;
     Shape shape_;
-    RunDecoder runs_;
-    std::vector<uint8_t> line_;  // one decoded scan line, every plane
+    LineRuns runs_;
+    std::vector<uint8_t> line_;  // one decoded scan line, every plane, and room for a run's surplus
     bool given_ = false;         // the picture was decoded
 };
 
 uint32_t paletteEntries(const Shape& shape) {
-    if (shape.layout == Layout::trueColor) return 0;
-    return shape.pixelBits == 8 ? 256 : 1u << shape.pixelBits;
+    if (shape.form.layout == Layout::trueColor) return 0;
+    return shape.form.pixelBits == 8 ? 256 : 1u << shape.form.pixelBits;
 }
 
 pw_result PcxDecoder::readHeader(DecodeContext& ctx, pw_info& info) {
@@ -54,12 +51,12 @@ pw_result PcxDecoder::readHeader(DecodeContext& ctx, pw_info& info) {
     info.width = shape_.width;
     info.height = shape_.height;
     info.bits_per_pixel = uint32_t{header_.bitsPerPixel} * header_.planes;
-    info.pixels = shape_.layout == Layout::trueColor ? PW_PIXELS_RGB : PW_PIXELS_INDEXED;
+    info.pixels = shape_.form.layout == Layout::trueColor ? PW_PIXELS_RGB : PW_PIXELS_INDEXED;
     info.colors = paletteEntries(shape_);
     info.frames = 1;
     info.delay_ms = 0;
-    line_.assign(shape_.lineBytes, 0);
-    runs_.reset();
+    line_.assign(size_t{shape_.lineBytes} + kLongestSurplus, 0);
+    runs_.start(line_.data(), shape_.lineBytes, shape_.lineBytes);
     given_ = false;
     return PW_OK;
 }
@@ -67,9 +64,9 @@ pw_result PcxDecoder::readHeader(DecodeContext& ctx, pw_info& info) {
 // whole: every row was decoded, so the data after them may end with the palette block.
 void PcxDecoder::setColors(DecodeContext& ctx, pw_image& image, bool whole) const {
     image.paletteCount = paletteEntries(shape_);
-    if (shape_.layout == Layout::trueColor) return;
-    if (shape_.pixelBits < 8) {
-        headerColors(header_, shape_, image.palette);
+    if (shape_.form.layout == Layout::trueColor) return;
+    if (shape_.form.pixelBits < 8) {
+        headerColors(header_, image.paletteCount, image.palette);
         return;
     }
     // An 8-bit file without its block has no colours of its own: its values are grey levels.
@@ -82,8 +79,10 @@ pw_result PcxDecoder::nextFrame(DecodeContext& ctx, pw_image& image, uint32_t& d
     if (given_) return PW_END;
     given_ = true;
     for (uint32_t y = 0; y < shape_.height; ++y) {
-        const bool whole = runs_.decode(ctx.in, line_.data(), line_.size());
-        unpackLine(shape_, header_.bytesPerLine, line_.data(), imageRow(image, y));
+        const bool whole = runs_.decode(ctx.in);
+        // A line the data cut short ends in zeros.
+        if (!whole) std::memset(line_.data() + runs_.reached(), 0, shape_.lineBytes - runs_.reached());
+        unpackColumns(shape_.form, line_.data(), 0, shape_.width, 0, imageRow(image, y));
         if (whole) continue;
         for (uint32_t rest = y + 1; rest < shape_.height; ++rest)
             std::memset(imageRow(image, rest), 0, rowBytes(image));

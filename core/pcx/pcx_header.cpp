@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "pcx/pcx_header.h"
 
+#include <algorithm>
+
 #include "codec/codecs.h"
 
 namespace pwcore {
@@ -40,39 +42,52 @@ Header parseHeader(const uint8_t (&bytes)[kHeaderSize]) {
 
 namespace {
 
-bool layoutOf(uint8_t bits, uint8_t planes, Layout& layout, uint32_t& pixelBits) {
-    if (planes == 1 && knownBits(bits)) {
-        layout = Layout::packed;
-        pixelBits = bits;
-    } else if (bits == 1 && planes >= 2 && planes <= 4) {
-        layout = Layout::planar;
-        pixelBits = planes;
-    } else if (bits == 8 && planes == 3) {
-        layout = Layout::trueColor;
-        pixelBits = 24;
-    } else {
-        return false;
-    }
-    return true;
+// The kinds this core decodes: 1, 2, 4 or 8 bits in one plane, 1 bit in 2 to 4 planes,
+// 8 bits in 3 planes.
+bool decodedKind(uint8_t bits, uint8_t planes) {
+    return (planes == 1 && knownBits(bits)) || (bits == 1 && planes >= 2 && planes <= 4) || (bits == 8 && planes == 3);
+}
+
+uint32_t indexBits(int bits, int planes) {
+    if (bits == 8 || bits == 4 || bits == 2) return static_cast<uint32_t>(bits);
+    if (planes == 1) return 1;
+    return static_cast<uint32_t>(std::clamp(planes, 0, 4));
 }
 
 }  // namespace
+
+LineForm lineFormOf(int bits, int planes, uint32_t bytesPerLine) {
+    LineForm form;
+    form.bytesPerLine = bytesPerLine;
+    const uint32_t bytes = planes > 0 ? bytesPerLine : 0;
+    if (bits == 8 && planes == 3) {
+        form.layout = Layout::trueColor;
+        form.pixelBits = 24;
+        form.reach = bytes;
+        return form;
+    }
+    form.pixelBits = indexBits(bits, planes);
+    const bool packed = bits == 8 || bits == 4 || bits == 2 || planes == 1;
+    form.layout = packed ? Layout::packed : Layout::planar;
+    form.reach = packed ? bytes * 8 / form.pixelBits : bytes * 8;
+    return form;
+}
 
 pw_result shapeOf(const Header& h, Shape& shape, Failure& failure) {
     if (h.encoding != kRunLengthEncoding || !knownVersion(h.version))
         return failure.set(PW_ERROR_FORMAT, "PCX: version %u, encoding %u is not a PCX header", h.version,
                            h.encoding);
-    if (!layoutOf(h.bitsPerPixel, h.planes, shape.layout, shape.pixelBits))
+    if (!decodedKind(h.bitsPerPixel, h.planes))
         return failure.set(PW_ERROR_UNSUPPORTED, "PCX: %u bits in %u planes is not a kind this reader decodes",
                            h.bitsPerPixel, h.planes);
-    if (h.xMax < h.xMin || h.yMax < h.yMin)
+    if (!windowHoldsPixels(h))
         return failure.set(PW_ERROR_CORRUPT, "PCX: the window (%d, %d) to (%d, %d) holds no pixels", h.xMin, h.yMin,
                            h.xMax, h.yMax);
-    shape.width = static_cast<uint32_t>(h.xMax - h.xMin + 1);
-    shape.height = static_cast<uint32_t>(h.yMax - h.yMin + 1);
+    shape.width = windowWidth(h);
+    shape.height = windowHeight(h);
+    shape.form = lineFormOf(h.bitsPerPixel, h.planes, h.bytesPerLine);
     // Each plane's line must hold the width; the unpacking reads no further.
-    const uint32_t neededBytes = (shape.width * h.bitsPerPixel + 7) / 8;
-    if (h.bytesPerLine < neededBytes)
+    if (shape.form.reach < shape.width)
         return failure.set(PW_ERROR_CORRUPT, "PCX: %u bytes a line cannot hold %u pixels of %u bits", h.bytesPerLine,
                            shape.width, h.bitsPerPixel);
     shape.lineBytes = uint32_t{h.planes} * h.bytesPerLine;

@@ -35,15 +35,33 @@ struct Header {
     pw_color colors[16] = {};
 };
 
+// How the pixels of a decoded scan line are read.
+struct LineForm {
+    Layout layout = Layout::packed;
+    uint32_t pixelBits = 8;     // packed: 1, 2, 4 or 8; planar: the planes read (0 to 4); true colour: 24
+    uint32_t bytesPerLine = 0;  // of one plane
+    uint32_t reach = 0;         // the columns that the line's bytes describe
+};
+
+// How a line of any header's bits and planes is read, the kinds that shapeOf refuses
+// too (a viewer may show those as the nearest kind): 8, 4 or 2 bits from the first plane,
+// 1 bit from a lone plane, else 1 bit from each of up to four planes; three planes of 8
+// bits are true colour. Planes below 1 describe no bytes.
+LineForm lineFormOf(int bitsPerPixel, int planes, uint32_t bytesPerLine);
+
 // What the decoder works out from a header it accepted; nothing here is the file's word.
 struct Shape {
-    Layout layout = Layout::packed;
+    LineForm form;
     uint32_t width = 0, height = 0;
-    uint32_t pixelBits = 0;  // 1 to 8 (an index), or 24 (true colour)
     uint32_t lineBytes = 0;  // the decoded bytes of one scan line, every plane
 };
 
 Header parseHeader(const uint8_t (&bytes)[kHeaderSize]);
+// A window whose right or bottom lies before its left or top holds no pixels.
+inline bool windowHoldsPixels(const Header& h) { return h.xMax >= h.xMin && h.yMax >= h.yMin; }
+// The window's size, for one that holds pixels.
+inline uint32_t windowWidth(const Header& h) { return static_cast<uint32_t>(h.xMax - h.xMin + 1); }
+inline uint32_t windowHeight(const Header& h) { return static_cast<uint32_t>(h.yMax - h.yMin + 1); }
 // Checks the header and works out its shape: PW_OK, or PW_ERROR_FORMAT / UNSUPPORTED /
 // CORRUPT with the reason in failure.
 pw_result shapeOf(const Header& header, Shape& shape, Failure& failure);

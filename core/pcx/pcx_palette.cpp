@@ -8,9 +8,6 @@ namespace pwcore::pcx {
 
 namespace {
 
-constexpr size_t kBlockSize = 769;
-constexpr uint8_t kBlockMarker = 12;
-
 bool sameColor(const pw_color& a, const pw_color& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
@@ -36,15 +33,15 @@ size_t readTail(Source& in, uint8_t (&tail)[kBlockSize]) {
 
 }  // namespace
 
-uint32_t headerColors(const Header& header, const Shape& shape, pw_color* out) {
-    const uint32_t count = 1u << shape.pixelBits;
-    std::copy(header.colors, header.colors + count, out);
-    if (shape.layout == Layout::packed && shape.pixelBits == 1 && sameColor(out[0], out[1])) {
+void headerColors(const Header& header, uint32_t count, pw_color* out) {
+    std::copy(header.colors, header.colors + std::min(count, 16u), out);
+    if (header.bitsPerPixel == 1 && header.planes == 1 && sameColor(header.colors[0], header.colors[1])) {
         out[0] = {0, 0, 0};
         out[1] = {255, 255, 255};
     }
-    return count;
 }
+
+bool isPaletteBlock(const uint8_t* block, size_t have) { return have == kBlockSize && block[0] == kBlockMarker; }
 
 void greyLevels(pw_color (&out)[256]) {
     for (int v = 0; v < 256; ++v) out[v] = {uint8_t(v), uint8_t(v), uint8_t(v)};
@@ -59,7 +56,7 @@ bool readPaletteBlock(Source& in, pw_color (&out)[256]) {
     } else {
         have = readTail(in, block);
     }
-    if (have != kBlockSize || block[0] != kBlockMarker) return false;
+    if (!isPaletteBlock(block, have)) return false;
     for (int i = 0; i < 256; ++i) out[i] = {block[1 + 3 * i], block[2 + 3 * i], block[3 + 3 * i]};
     return true;
 }

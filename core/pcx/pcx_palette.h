@@ -4,6 +4,7 @@
 // the core.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "io/source.h"
@@ -11,10 +12,18 @@
 
 namespace pwcore::pcx {
 
-// The header's colours for pixels of fewer than 8 bits: as many as the pixels reach.
-// A one-plane 1-bit file whose first two colours are the same means black and white
-// (many writers leave that palette unset). Gives the count.
-uint32_t headerColors(const Header& header, const Shape& shape, pw_color* out);
+// The only version whose files end with a palette block for their 8-bit pixels.
+constexpr uint8_t kBlockVersion = 5;
+// The block: the marker, then 256 colours of red, green and blue.
+constexpr size_t kBlockSize = 769;
+constexpr uint8_t kBlockMarker = 12;
+
+// The first count (2 to 16) of the header's colours. A one-plane 1-bit file whose
+// first two colours are the same means black and white (many writers leave that
+// palette unset).
+void headerColors(const Header& header, uint32_t count, pw_color* out);
+// True when the `have` bytes at block are a whole, marked palette block.
+bool isPaletteBlock(const uint8_t* block, size_t have);
 void greyLevels(pw_color (&out)[256]);
 // The 256 colours of the block that makes up the data's last 769 bytes (the marker 12,
 // then the colours); false when the block is missing, short or unmarked. Leaves in

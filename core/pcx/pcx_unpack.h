@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Turning one decoded PCX scan line into an image row: the file's own indices, or RGB
-// for three planes of 8 bits. Internal to the core.
+// Turning decoded PCX scan lines into pixels: the file's own indices (plus a base the
+// caller chooses), or RGB for three planes of 8 bits. The core's reader stores whole
+// rows, the kit's display the columns that its buffer shows. Internal to the core.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,11 @@
 
 namespace pwcore::pcx {
 
-// Stores width pixels of line (planes lines of bytesPerLine bytes, each long enough for
-// width pixels: shapeOf checked that) at row.
-void unpackLine(const Shape& shape, uint32_t bytesPerLine, const uint8_t* line, uint8_t* row);
+// Stores count pixels, the line's columns first .. first + count - 1, at dest: each
+// index plus base, or three bytes of RGB. Columns past form.reach read nothing of the
+// line and are stored as base (black for RGB). line holds the planes the form reads,
+// bytesPerLine apart.
+void unpackColumns(const LineForm& form, const uint8_t* line, uint32_t first, uint32_t count, uint8_t base,
+                   uint8_t* dest);
 
 }  // namespace pwcore::pcx
