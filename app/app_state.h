@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kit/core/pixelwren.h"
+#include "playback_state.h"
 
 // Titles and paths are sized for Linux names; a name that does not fit is refused.
 constexpr int kTitleSize = 256;
@@ -36,6 +37,7 @@ struct AppState {
     HFILE openFlic;
     View view;
     RECT pastedTo;  // where the last paste outside the stretched view put the picture
+    FlicPlayback playback;
 };
 
 extern AppState app;

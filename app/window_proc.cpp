@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "file_list.h"
+#include "playback.h"
 
 namespace {
 
@@ -96,6 +97,9 @@ LRESULT WINDOWPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (UseCharacter(window, wParam)) return 0;
             break;
         case WM_DROPFILES: onDrop(wParam); return 0;
+        case WM_TIMER:
+            if (wParam == kPlaybackTimer) PlayOnTimer(window);
+            return 0;
         case WM_DESTROY: onDestroy(window); return 0;
         default: break;
     }

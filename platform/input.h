@@ -15,6 +15,9 @@ void userExposed(HWND window);                      // a repaint
 void userFocused(HWND window);                      // WM_SETFOCUS
 void userKey(HWND window, UINT virtualKey, bool down);  // WM_KEYDOWN / WM_KEYUP
 void userTyped(HWND window, char character);        // WM_CHAR, after the key's WM_KEYDOWN
+// Whether a WM_KEYDOWN of this key waits in the queue, unserved: a backend drops the
+// key's repeats while one does, so that a held key never runs on after it is let go.
+bool keyDownWaiting(HWND window, UINT virtualKey);
 // WM_DROPFILES with these full paths, if the window takes drops.
 void userDroppedFiles(HWND window, const std::vector<std::string>& paths);
 bool windowTakesDrops(HWND window);

@@ -138,6 +138,10 @@ void DesktopBackend::menuChanged(HWND window) {
     if (DesktopWindow* w = find(window)) w->rebuildMenu();
 }
 
+void DesktopBackend::captionChanged(HWND window) {
+    if (DesktopWindow* w = find(window)) w->retitle(windowCaption(window));
+}
+
 void DesktopBackend::surfaceChanged(HWND window, const RECT& area) {
     DesktopWindow* w = find(window);
     if (!w || !w->shown()) return;

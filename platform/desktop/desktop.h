@@ -33,6 +33,7 @@ public:
     void windowShown(HWND window) override;
     void windowDestroyed(HWND window) override;
     void menuChanged(HWND window) override;
+    void captionChanged(HWND window) override;
     void surfaceChanged(HWND window, const RECT& area) override;
     void systemPaletteChanged() override {}  // at depth 24 the shown pixels hold colours
 
@@ -40,6 +41,7 @@ public:
     void serviceDisplay() override;
     // Waits at most this long; true when the user did something in that time.
     bool waitForInput(double seconds);
+    bool waitForInputFor(double seconds) override { return waitForInput(seconds); }
 
     bool chooseFile(const FileDialogRequest& request, std::string& chosen) override;
     bool confirmOverwrite(HWND owner, const std::string& path) override;
