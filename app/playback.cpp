@@ -37,14 +37,14 @@ uint32_t dueAt(uint32_t index) {
     return app.playback.startedAt + static_cast<uint32_t>(elapsed);
 }
 
-// The timer for the next frame. A machine that fell behind goes on from now, rather
-// than showing the frames it missed in a burst.
+// The timer for the next frame. A machine that fell behind times the frames on from the
+// one just shown, rather than showing the frames it missed in a burst.
 void armForNextFrame(HWND window) {
     const uint32_t now = GetTickCount();
     auto wait = static_cast<int32_t>(dueAt(app.playback.played + 1) - now);
     if (wait < 0) {
-        app.playback.startedAt += static_cast<uint32_t>(-wait);
-        wait = 0;
+        app.playback.startedAt += now - dueAt(app.playback.played);
+        wait = static_cast<int32_t>(dueAt(app.playback.played + 1) - now);
     }
     SetTimer(window, kPlaybackTimer, static_cast<UINT>(std::min<int32_t>(wait, kLongestFrameMilliseconds)), nullptr);
 }
