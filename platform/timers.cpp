@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core.h"
+#include "input.h"
 #include "test_hooks.h"
 
 namespace platform {
@@ -54,6 +55,12 @@ long millisecondsToNextTimer() {
     if (!timer) return -1;
     const long wait = untilDue(*timer, now);
     return wait < 0 ? 0 : wait;
+}
+
+bool windowHasTimer(HWND window) {
+    for (const Timer& timer : state().timers)
+        if (timer.window == window) return true;
+    return false;
 }
 
 void killWindowTimers(HWND window) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/file_list.h"
@@ -260,6 +261,20 @@ TEST_F(FlicWindow, LeftStepsBackToThePixelsOfTheFrameBefore) {
     keys("End");
     EXPECT_EQ(guitest::windowTitle(xid_),
               "A.FLI - frame " + std::to_string(app.frameCount) + " of " + std::to_string(app.frameCount) + " - Image File Demo");
+}
+
+// A menu key that comes while a frame of the playback is being shown waits for the loop,
+// which takes it: Alt+Q picks Quit.
+TEST_F(FlicWindow, AMenuKeyThatComesDuringAFrameIsTakenAfterIt) {
+    openThroughTheDialog();
+    keys("space");
+    ASSERT_TRUE(app.playback.playing);
+    guitest::focus(xid_);
+    guitest::key("alt+q");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PasteImage();  // a frame shown while the key waits to be read
+    serveWhilePlaying(3.0);
+    EXPECT_FALSE(IsWindow(window_)) << "Alt+Q picked Quit";
 }
 
 // A held Right steps while it is held; once it is let go, no queued repeat steps on.
