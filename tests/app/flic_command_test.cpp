@@ -204,6 +204,37 @@ TEST_F(FlicCommands, SpacePlaysOnFromTheFrameShownEachFrameAtItsTimeFromTheStart
     platform::setMillisecondSource({});  // before now goes
 }
 
+// A loop that comes late shows one frame, not the ones it missed, and times the next a
+// whole frame after it; a still opened while the flic plays ends the playing.
+TEST_F(FlicCommands, PlaybackThatFellBehindGoesOnAFrameAtATimeAndAStillEndsIt) {
+    DWORD now = 0;
+    platform::setMillisecondSource([&] { return now; });
+    open(save(tenFrames(7), "TENTHS.FLI"));  // 7/70 s: 100 ms
+    press(VK_SPACE, ' ');
+    now = 450;  // frames 2 to 5 were due
+    program.pump();
+    EXPECT_EQ(shownFrame(), 2);
+    now = 549;
+    program.pump();
+    EXPECT_EQ(shownFrame(), 2) << "1 ms before the next is due";
+    now = 550;
+    program.pump();
+    EXPECT_EQ(shownFrame(), 3);
+    const std::string still = program.env.folder.file("STILL.BMP");
+    program.screen().answerDialog(still);
+    program.command(kCmdBmpMake);
+    program.screen().answerDialog(still);
+    program.command(kCmdBmpOpen);
+    ASSERT_EQ(shownFrame(), 3) << "the still is the frame made";
+    program.command(kCmdFlicReset);
+    EXPECT_TRUE(program.grayed(kCmdFlicReset)) << "the flic's items go with the still";
+    now = 5000;
+    program.pump();
+    EXPECT_FALSE(app.playback.playing);
+    EXPECT_EQ(shownFrame(), 3) << "no frame over the still";
+    platform::setMillisecondSource({});  // before now goes
+}
+
 // On a clock that moves one tick at each reading, the menu's Play waits no delay.
 TEST_F(FlicCommands, ThePlayItemPlaysWithoutDelayUntilEscape) {
     DWORD ticks = 0;
