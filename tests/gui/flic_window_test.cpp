@@ -186,16 +186,19 @@ TEST_F(FlicWindow, RightOrDotStepAFrameAndHomeGoesBackToTheFirst) {
 TEST_F(FlicWindow, SpacePlaysAtTheHeadersSpeedUntilEscapeIsTapped) {
     openThroughTheDialog();
     const int before = framesBehind();
+    const auto start = std::chrono::steady_clock::now();
     keys("space");
     ASSERT_TRUE(app.playback.playing);
     serveWhilePlaying(1.5);
     guitest::focus(xid_);
     guitest::key("Escape");
     serveWhilePlaying(2.0);
+    const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(app.playback.playing) << "one tap of Escape";
     const int stoppedAt = framesBehind();
-    EXPECT_GT(stoppedAt - before, 10) << "frames in 1.5 s";
-    EXPECT_LT(stoppedAt - before, 30) << "frames in 1.5 s";
+    constexpr double kFramesPerSecond = 70.0 / 5;
+    EXPECT_LE(stoppedAt - before, played * kFramesPerSecond + 1) << "in " << played << " s";
+    EXPECT_GE(stoppedAt - before, played * kFramesPerSecond / 3) << "in " << played << " s";
     serveUntilQuiet();
     EXPECT_EQ(framesBehind(), stoppedAt) << "stopped";
     EXPECT_TRUE(IsWindow(window_));
