@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kit/core/pixelwren.h"
+#include "playback_state.h"
 
 // Titles and paths are sized for Linux names; a name that does not fit is refused.
 constexpr int kTitleSize = 256;
@@ -47,13 +48,11 @@ struct AppState {
     HFILE openFlic;
     View view;
     RECT pastedTo;  // where the last paste outside the stretched view put the picture
-    // The flic's frames decoded since its start (the one shown, counted from 1; 0 before
-    // the first), for the name that Make proposes.
-    uint16_t framesDecoded;
     // Where the file dialogs start: the folder of the file opened or saved last; empty
     // for the current folder.
     char dialogFolder[kPathSize];
     ZoomState zoom;
+    FlicPlayback playback;
 };
 
 extern AppState app;

@@ -76,9 +76,6 @@ CommandResult PcxMake();
 CommandResult PcxInfo();
 CommandResult FlicOpen();
 CommandResult FlicPlay();
-// Plays the flic on from the frame shown, at the speed its header asks for, until Escape
-// is down; the window keeps the frame shown last, and Frame goes on from there.
-CommandResult FlicPlayAtItsSpeed();
 CommandResult FlicFrame();
 CommandResult FlicReset();
 CommandResult FlicInfo();

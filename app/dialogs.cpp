@@ -42,7 +42,7 @@ void rememberFolderOf(LPCSTR path) {
 
 // The frame shown, counted from 1; a flic's ring frame shows its first picture again.
 unsigned frameNumberShown() {
-    const unsigned decoded = app.framesDecoded;
+    const unsigned decoded = app.playback.frame;
     return app.frameCount ? (decoded - 1) % app.frameCount + 1 : decoded;
 }
 
@@ -99,7 +99,7 @@ std::string ProposedSaveName(LPCSTR extension) {
     std::string name = app.fileTitle;
     name = name.substr(0, name.find('.'));
     if (name.empty()) return name;
-    if (flicShown() && app.framesDecoded > 0) {
+    if (flicShown() && app.playback.frame > 0) {
         char number[16];
         std::snprintf(number, sizeof number, "-%04u", frameNumberShown());
         name += number;

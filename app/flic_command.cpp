@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The FLI/FLC menu's commands.
-#include "commands.h"
+#include "playback.h"
 
 namespace {
 
@@ -30,21 +30,22 @@ void enableFlicMenu() {
 constexpr LPCSTR kCaption = "flic";
 constexpr uint16_t kEscapeScanCode = 1;
 
-// Steps the program's flic as Frame does, wrapping at its end, until Escape is down.
-// With flags 0 each frame waits the header's delay; PW_NO_DELAY goes as fast as it can.
-void playUntilEscape(uint16_t flags) {
+// Steps the program's flic as Frame does, wrapping at its end, until Escape is down,
+// as fast as it can.
+void playUntilEscape() {
+    constexpr uint16_t flags = PW_NO_DELAY;
     bool rewound = false;
     for (;;) {
         if (pwFlicPlayFrames(&app.flic, 1, flags) == 0) {
             // A flic that gives no frame even from its start would never be shown again.
             if (rewound) return;
             pwFlicSkip(&app.flic, -1);
-            app.framesDecoded = 0;
+            app.playback.frame = 0;
             rewound = true;
             continue;
         }
         rewound = false;
-        ++app.framesDecoded;
+        ++app.playback.frame;
         PasteImage();
         if (pwKeyDown(kEscapeScanCode)) return;
     }
@@ -53,6 +54,7 @@ void playUntilEscape(uint16_t flags) {
 }  // namespace
 
 void CloseOpenFlic() {
+    StopPlayback(GetActiveWindow());
     if (app.openFlic != HFILE_ERROR && app.flic.handle == app.openFlic) pwFlicClose(&app.flic);
     app.openFlic = HFILE_ERROR;
 }
@@ -68,51 +70,78 @@ CommandResult FlicOpenChosen() {
     pwFlicSize(app.header, &app.imageWidth, &app.imageHeight);
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
     replaceOpenFlic();
-    app.framesDecoded = static_cast<uint16_t>(pwFlicPlayFrames(&app.flic, 1, 0));
+    app.playback.frame = pwFlicPlayFrames(&app.flic, 1, PW_NO_DELAY) > 0 ? 1 : 0;
     PasteImage();
     KeepOpenedPicture();
     app.colorCount = 256;
     app.frameCount = headerWord(6);
     enableFlicMenu();
+    ShowFlicTitle();
     return {};
 }
 
 CommandResult FlicPlay() {
+    StopPlayback(GetActiveWindow());
     if (app.view == View::Stretched) {
         pwFlicPlay(app.filePath, 0, PW_NO_DELAY);
     } else {
         // The kit's player pastes over the whole client area; the other views play the
         // program's flic from its start, pasting each frame where the view puts it.
         pwFlicSkip(&app.flic, -1);
-        playUntilEscape(PW_NO_DELAY);
+        playUntilEscape();
     }
-    // The program's own flic goes back to its start; the window keeps the last frame.
+    // The program's own flic goes back to its start; the window keeps the last frame,
+    // whose number the kit's player does not tell.
     pwFlicSkip(&app.flic, -1);
-    app.framesDecoded = 0;
+    app.playback.frame = 0;
     return {};
 }
 
-CommandResult FlicPlayAtItsSpeed() {
-    playUntilEscape(0);
-    return {};
-}
-
-CommandResult FlicFrame() {
-    if (pwFlicPlayFrames(&app.flic, 1, 0) == 0) {
+// A step shows its frame at once: the header's delay is the player's business.
+bool StepFlicForward() {
+    if (pwFlicPlayFrames(&app.flic, 1, PW_NO_DELAY) > 0) {
+        ++app.playback.frame;
+    } else {
         // Past the last frame: wrap to the first.
         pwFlicSkip(&app.flic, -1);
-        app.framesDecoded = 0;
-        pwFlicPlayFrames(&app.flic, 1, 0);
+        if (pwFlicPlayFrames(&app.flic, 1, PW_NO_DELAY) == 0) return false;
+        app.playback.frame = 1;
     }
-    ++app.framesDecoded;
     PasteImage();
+    ShowFlicTitle();
+    return true;
+}
+
+// Deltas build on the frames before, so a frame behind is decoded again from the start.
+bool ShowFlicFrame(uint16_t frame) {
+    pwFlicSkip(&app.flic, -1);
+    const int16_t decoded = pwFlicPlayFrames(&app.flic, frame, PW_NO_DELAY);
+    if (decoded <= 0) return false;
+    app.playback.frame = static_cast<uint16_t>(decoded);
+    PasteImage();
+    ShowFlicTitle();
+    return true;
+}
+
+void StepFlicBack() {
+    const uint16_t shown = app.playback.frame;
+    if (shown > 1) {
+        // From the frame that closes the loop (one past the count) back to the last.
+        ShowFlicFrame(shown > app.frameCount && app.frameCount > 0 ? app.frameCount : shown - 1);
+    } else {
+        ShowLastFlicFrame();
+    }
+}
+
+void ShowLastFlicFrame() { ShowFlicFrame(app.frameCount > 0 ? app.frameCount : 1); }
+
+CommandResult FlicFrame() {
+    StepFlicForward();
     return {};
 }
 
 CommandResult FlicReset() {
-    pwFlicSkip(&app.flic, -1);
-    app.framesDecoded = static_cast<uint16_t>(pwFlicPlayFrames(&app.flic, 1, 0));
-    PasteImage();
+    ShowFlicFrame(1);
     return {};
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The program's keys: for an open flic Right or '.' steps a frame, Home goes back to the
-// first, Space plays at the flic's own speed; '/' and '*' switch the views; Page Down and
+// The program's keys: for an open flic Right or '.' steps a frame, Left or ',' a frame
+// back, Home goes back to the first and End to the last, Space plays at the flic's own
+// speed or pauses, Escape stops; '/' and '*' switch the views; Page Down and
 // Page Up (with the keys that other image viewers use for them) step through the files
 // of the command line or the last drop; '+' and '-' zoom, the arrows pan a zoomed picture
 // larger than the window; F11 and 'f' go fullscreen (Escape back); Ctrl+Q and 'q' quit.
@@ -8,6 +9,7 @@
 
 #include "commands.h"
 #include "file_list.h"
+#include "playback.h"
 
 namespace {
 
@@ -25,7 +27,10 @@ void next(HWND) { ShowResult(OpenListedFile(1)); }
 void previous(HWND) { ShowResult(OpenListedFile(-1)); }
 void frame(HWND) { ShowResult(FlicFrame()); }
 void reset(HWND) { ShowResult(FlicReset()); }
-void play(HWND) { ShowResult(FlicPlayAtItsSpeed()); }
+void play(HWND window) { TogglePlayback(window); }
+void stop(HWND window) { StopPlayback(window); }
+void back(HWND) { StepFlicBack(); }
+void last(HWND) { ShowLastFlicFrame(); }
 void fitted(HWND window) { ToggleView(window, View::Fitted); }
 void actual(HWND window) { ToggleView(window, View::Actual); }
 void quit(HWND window) { SendMessage(window, WM_CLOSE, 0, 0); }
@@ -46,8 +51,9 @@ bool pan(HWND window, UINT virtualKey) {
     }
 }
 
+// Escape stops playback first, and leaves fullscreen when nothing plays.
 bool leaveFullscreen(HWND window, UINT virtualKey) {
-    if (virtualKey != VK_ESCAPE || !IsWindowFullscreen(window)) return false;
+    if (virtualKey != VK_ESCAPE || app.playback.playing || !IsWindowFullscreen(window)) return false;
     SetWindowFullscreen(window, FALSE);
     return true;
 }
@@ -57,12 +63,13 @@ constexpr char kCtrlQ = 0x11;
 constexpr KeyUse kKeys[] = {
     {VK_NEXT, &next, &next},          {VK_PRIOR, &previous, &previous},
     {VK_BACK, &previous, &previous},  {VK_RIGHT, &frame, &next},
-    {VK_LEFT, nullptr, &previous},    {VK_HOME, &reset, nullptr},
-    {VK_SPACE, &play, &next},         {VK_F11, &fullscreen, &fullscreen},
+    {VK_LEFT, &back, &previous},      {VK_HOME, &reset, nullptr},
+    {VK_SPACE, &play, &next},         {VK_END, &last, nullptr},
+    {VK_ESCAPE, &stop, nullptr},      {VK_F11, &fullscreen, &fullscreen},
 };
 
 constexpr KeyUse kCharacters[] = {
-    {'.', &frame, nullptr}, {'/', &fitted, &fitted}, {'*', &actual, &actual},
+    {'.', &frame, nullptr}, {',', &back, nullptr}, {'/', &fitted, &fitted}, {'*', &actual, &actual},
     {'n', &next, &next},    {'p', &previous, &previous}, {kCtrlQ, &quit, &quit},
     {'q', &quit, &quit},    {'f', &fullscreen, &fullscreen}, {'+', &zoomIn, &zoomIn},
     {'=', &zoomIn, &zoomIn}, {'-', &zoomOut, &zoomOut},

@@ -3,7 +3,7 @@
 // beside the one shown, which goes only once the new picture is shown.
 #include <cstring>
 
-#include "commands.h"
+#include "playback.h"
 
 namespace {
 
@@ -69,6 +69,7 @@ CommandResult BufferForImage(LPCSTR caption) {
 void KeepOpenedPicture() {
     if (before.buffer != app.buffer) pwBufferFree(before.buffer);
     before.buffer = app.buffer;
+    ShowPictureTitle();
 }
 
 CommandResult GiveBackPicture(CommandResult refusal) {

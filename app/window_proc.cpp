@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "file_list.h"
+#include "playback.h"
 
 namespace {
 
@@ -128,6 +129,9 @@ LRESULT WINDOWPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONUP:
         case WM_MOUSEMOVE:
         case WM_MOUSEWHEEL: onMouse(window, message, wParam, lParam); return 0;
+        case WM_TIMER:
+            if (wParam == kPlaybackTimer) PlayOnTimer(window);
+            return 0;
         case WM_DESTROY: onDestroy(window); return 0;
         default: break;
     }

@@ -26,6 +26,8 @@ inline CoreApiFiles coreApiFiles(const Workloads& w) {
 }
 void registerFlicBenchmarks(const Workloads& workloads);
 void registerFlicWriterBenchmarks(const Workloads& workloads);
+// The window's steps through a flic, back and forward.
+void registerPlaybackBenchmarks(const Workloads& workloads);
 void registerQuantizeBenchmarks(const Workloads& workloads);
 void registerHostileFlicBenchmarks(const Workloads& workloads);
 // Rows that run pwtool, or pwbench itself (self), as a child process.

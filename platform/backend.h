@@ -49,6 +49,8 @@ public:
     virtual void windowFullscreen(HWND, bool) {}
     // A menu item of the window changed its state.
     virtual void menuChanged(HWND window) = 0;
+    // The window's title changed (SetWindowText): show the new one.
+    virtual void captionChanged(HWND) {}
     // Pixels of the client area changed: show them now.
     virtual void surfaceChanged(HWND window, const RECT& area) = 0;
     // The system palette changed: what is shown at depths 4 and 8 changes with it.
@@ -57,6 +59,10 @@ public:
     // Blocks until the user does something that the backend turns into queued messages
     // (platform/input.h). Gives false when no input will ever come again.
     virtual bool waitForInput() = 0;
+    // The same, but for at most this many seconds, for a timer that is due then; false
+    // when nothing came in that time. A backend whose user acts at once may wait as
+    // waitForInput does.
+    virtual bool waitForInputFor(double) { return waitForInput(); }
     // Keeps the display serviced during a long command, without waiting.
     virtual void serviceDisplay() {}
 

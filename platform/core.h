@@ -30,6 +30,13 @@ struct Window : Object {
     bool fullscreen = false;
 };
 
+struct Timer {
+    HWND window;
+    UINT id;
+    DWORD period;  // milliseconds
+    DWORD due;     // GetTickCount() at which WM_TIMER is due
+};
+
 // Everything the platform holds; useBackend() starts it afresh.
 struct State {
     Backend* backend = nullptr;
@@ -38,6 +45,7 @@ struct State {
     std::map<std::string, MenuBuilder> menuResources;
     std::map<std::string, std::string> classNames;
     std::deque<MSG> queue;
+    std::vector<Timer> timers;
     bool quitPosted = false;
     int quitCode = 0;
     HWND activeWindow = 0;
@@ -57,5 +65,11 @@ void resetGdi();  // stock objects and the system palette, after the object tabl
 void eraseSurface(Window& window, HBRUSH brush);
 void resizeSurface(Window& window, int width, int height);
 int screenDepth();
+// The WM_TIMER of the timer that is due first, if one is due now; removed, it is due
+// again a period from when it was due (or from now, once it fell a period behind).
+bool takeDueTimer(MSG* msg, bool remove);
+// Milliseconds until the first timer is due (0 if one is due now); -1 with no timer.
+long millisecondsToNextTimer();
+void killWindowTimers(HWND window);
 
 }  // namespace platform

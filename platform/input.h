@@ -18,6 +18,11 @@ void userTyped(HWND window, char character);        // WM_CHAR, after the key's 
 // WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP or WM_MOUSEWHEEL at (x, y) of the client area,
 // with the MK_ keys held and, for the wheel, its signed turn.
 void userMouse(HWND window, UINT message, int x, int y, WPARAM keys, int wheel = 0);
+// Whether a WM_KEYDOWN of this key waits in the queue, unserved: a backend drops the
+// key's repeats while one does, so that a held key never runs on after it is let go.
+bool keyDownWaiting(HWND window, UINT virtualKey);
+// Whether the window has a timer running: its program comes back to the loop soon.
+bool windowHasTimer(HWND window);
 // WM_DROPFILES with these full paths, if the window takes drops.
 void userDroppedFiles(HWND window, const std::vector<std::string>& paths);
 bool windowTakesDrops(HWND window);

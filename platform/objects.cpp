@@ -55,6 +55,7 @@ void useBackend(Backend* backend) {
     s.objects.clear();
     s.classes.clear();
     s.queue.clear();
+    s.timers.clear();
     s.quitPosted = false;
     s.quitCode = 0;
     s.activeWindow = 0;

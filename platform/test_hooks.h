@@ -15,6 +15,9 @@ namespace platform {
 void setSystemDirectory(const std::string& folder);
 // Replaces the steady clock behind GetTickCounter; an empty function restores it.
 void setTickSource(std::function<DWORD()> source);
+// Replaces the steady clock behind GetTickCount and the timers; an empty function
+// restores it.
+void setMillisecondSource(std::function<DWORD()> source);
 
 // Make the WinG module lack an entry (0 gives every entry back), or fail to load.
 void withholdWinGOrdinal(uint16_t ordinal);

@@ -100,6 +100,7 @@ BOOL DestroyWindow(HWND handle) {
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
     SendMessage(handle, WM_DESTROY, 0, 0);
+    killWindowTimers(handle);
     backend().windowDestroyed(handle);
     State& s = state();
     if (s.activeWindow == handle) s.activeWindow = 0;
@@ -149,6 +150,14 @@ BOOL IsWindow(HWND handle) { return findWindow(handle) ? TRUE : FALSE; }
 
 HWND GetActiveWindow() { return state().activeWindow; }
 
+BOOL SetWindowText(HWND handle, LPCSTR text) {
+    Window* w = findWindow(handle);
+    if (!w) return FALSE;
+    w->caption = text ? text : "";
+    backend().captionChanged(handle);
+    return TRUE;
+}
+
 BOOL GetClientRect(HWND handle, RECT* rect) {
     Window* w = findWindow(handle);
     if (!w || !rect) return FALSE;
@@ -167,6 +176,7 @@ BOOL PeekMessage(MSG* msg, HWND, UINT, UINT, UINT remove) {
         *msg = MSG{handleOf(w), WM_PAINT, 0, 0, GetTickCounter(), {0, 0}};
         return TRUE;
     }
+    if (takeDueTimer(msg, (remove & PM_REMOVE) != 0)) return TRUE;
     if (s.quitPosted) {
         *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(s.quitCode), 0, GetTickCounter(), {0, 0}};
         if (remove & PM_REMOVE) s.quitPosted = false;
@@ -177,6 +187,11 @@ BOOL PeekMessage(MSG* msg, HWND, UINT, UINT, UINT remove) {
 
 BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
     while (!PeekMessage(msg, window, first, last, PM_REMOVE)) {
+        // With a timer running the wait ends when it is due, input or not.
+        if (const long wait = millisecondsToNextTimer(); wait >= 0) {
+            backend().waitForInputFor(static_cast<double>(wait) / 1000.0);
+            continue;
+        }
         if (!backend().waitForInput()) {
             // Nothing will ever come: end the loop as if the program had quit.
             *msg = MSG{0, WM_QUIT, 0, 0, GetTickCounter(), {0, 0}};
@@ -356,6 +371,12 @@ void userFocused(HWND window) {
 
 void userKey(HWND window, UINT virtualKey, bool down) {
     if (findWindow(window)) post(window, down ? WM_KEYDOWN : WM_KEYUP, virtualKey, 0);
+}
+
+bool keyDownWaiting(HWND window, UINT virtualKey) {
+    for (const MSG& msg : state().queue)
+        if (msg.hwnd == window && msg.message == WM_KEYDOWN && msg.wParam == virtualKey) return true;
+    return false;
 }
 
 void userTyped(HWND window, char character) {

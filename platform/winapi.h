@@ -162,6 +162,8 @@ int wsprintf(char (&dest)[N], LPCSTR format, Args... args) {
 
 // The tick counter: 1,193,180 / 65,536 ticks a second.
 DWORD GetTickCounter();
+// Milliseconds since the program started, for timers and anything timed finer than a tick.
+DWORD GetTickCount();
 
 // --- Files -----------------------------------------------------------------------------
 constexpr int OF_READ = 0;
@@ -189,6 +191,7 @@ constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_COMMAND = 0x0111;
 // The mouse over the client area: lParam holds x (low word) and y (high word) in client
 // coordinates, wParam the MK_ keys held in its low byte; for the wheel, its high byte is
@@ -264,6 +267,8 @@ void UpdateWindow(HWND window);
 BOOL IsWindow(HWND window);
 HWND GetActiveWindow();
 BOOL GetClientRect(HWND window, RECT* rect);
+// The window's title; the backend shows the new one at once.
+BOOL SetWindowText(HWND window, LPCSTR text);
 BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last);
 BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
 BOOL TranslateMessage(const MSG* msg);
@@ -271,6 +276,13 @@ LRESULT DispatchMessage(const MSG* msg);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
+// A timer of the window: WM_TIMER with wParam id comes elapse milliseconds from now and
+// every elapse milliseconds after, when no other message waits (as a repaint comes);
+// the loop sleeps until then. Setting an id again restarts it with the new elapse. The
+// timers go with their window. No timer procedures: timerProc must be null.
+using TIMERPROC = void (*)(HWND, UINT, UINT, DWORD);
+UINT SetTimer(HWND window, UINT id, UINT elapse, TIMERPROC timerProc);
+BOOL KillTimer(HWND window, UINT id);
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 void EndPaint(HWND window, const PAINTSTRUCT* paint);

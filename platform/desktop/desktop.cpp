@@ -148,6 +148,10 @@ void DesktopBackend::menuChanged(HWND window) {
     if (DesktopWindow* w = find(window)) w->rebuildMenu();
 }
 
+void DesktopBackend::captionChanged(HWND window) {
+    if (DesktopWindow* w = find(window)) w->retitle(windowCaption(window));
+}
+
 void DesktopBackend::surfaceChanged(HWND window, const RECT& area) {
     DesktopWindow* w = find(window);
     if (!w || !w->shown()) return;
@@ -155,7 +159,9 @@ void DesktopBackend::surfaceChanged(HWND window, const RECT& area) {
     // Draw now and wait for the server to have it: a command that pastes frame after
     // frame serves no message, and every frame must reach the screen.
     Fl::flush();
-    serviceDisplay();
+    // A program that runs by a timer is back in its loop within a frame, where the user's
+    // input is all taken: it waits for it there rather than be dropped as while busy.
+    if (!windowHasTimer(window)) serviceDisplay();
     XSync(fl_display, False);
 }
 

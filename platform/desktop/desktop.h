@@ -34,6 +34,7 @@ public:
     void windowDestroyed(HWND window) override;
     void windowFullscreen(HWND window, bool fullscreen) override;
     void menuChanged(HWND window) override;
+    void captionChanged(HWND window) override;
     void surfaceChanged(HWND window, const RECT& area) override;
     void systemPaletteChanged() override {}  // at depth 24 the shown pixels hold colours
 
@@ -41,6 +42,7 @@ public:
     void serviceDisplay() override;
     // Waits at most this long; true when the user did something in that time.
     bool waitForInput(double seconds);
+    bool waitForInputFor(double seconds) override { return waitForInput(seconds); }
 
     bool chooseFile(const FileDialogRequest& request, std::string& chosen) override;
     bool confirmOverwrite(HWND owner, const std::string& path) override;

@@ -3,6 +3,7 @@
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
 #include <algorithm>
 #include <cctype>
@@ -139,6 +140,11 @@ void DesktopWindow::addItems(HMENU menu, int level) {
     }
 }
 
+void DesktopWindow::retitle(const std::string& caption) {
+    caption_ = caption;
+    label(caption_.c_str());
+}
+
 void DesktopWindow::showArea(const RECT& area) {
     int left = std::max<int>(area.left, 0), top = std::max<int>(area.top, 0);
     int right = std::min<int>(area.right, client_->w()), bottom = std::min<int>(area.bottom, client_->h());
@@ -152,6 +158,8 @@ int DesktopWindow::handle(int event) {
         case FL_KEYBOARD:
             if (takeKey()) return 1;
             break;
+        case FL_KEYUP: return releaseKey() ? 1 : Fl_Window::handle(event);
+        case FL_UNFOCUS: held_.clear(); break;
         case FL_SHORTCUT:
             // A key that no widget had the focus for: the menu bar's shortcuts first.
             if (Fl_Window::handle(event)) return 1;
@@ -173,6 +181,7 @@ int DesktopWindow::handle(int event) {
 int DesktopWindow::handleWhileBusy(int event) {
     switch (event) {
         case FL_KEYBOARD: return takeKey() ? 1 : 0;
+        case FL_KEYUP: return releaseKey() ? 1 : 0;
         case FL_DND_RELEASE:
         case FL_PASTE: return takeDragged(event);
         case FL_PUSH:
@@ -194,8 +203,29 @@ bool DesktopWindow::takeKey() {
     const char* text = Fl::event_text();
     const bool typed = text && text[0] && !text[1] && static_cast<unsigned char>(text[0]) < 0x80;
     if (!key && !typed) return false;
+    // A held key's repeats wait for the program to serve the press before them.
+    const bool repeat = key && !held_.insert(key).second;
+    if (repeat && keyDownWaiting(window_, static_cast<UINT>(key))) return true;
     if (key) userKey(window_, static_cast<UINT>(key), true);
     if (typed) userTyped(window_, text[0]);
+    noteUserInput();
+    return true;
+}
+
+// Posts WM_KEYUP when the key is let go. The server's repeats of a held key may come as a
+// release and a press at the same moment; such a release is no letting go.
+bool DesktopWindow::releaseKey() {
+    const int key = virtualKeyOf(Fl::event_key());
+    if (!key) return false;
+    if (fl_xevent && fl_xevent->type == KeyRelease && XEventsQueued(fl_display, QueuedAfterReading)) {
+        XEvent next;
+        XPeekEvent(fl_display, &next);
+        if (next.type == KeyPress && next.xkey.keycode == fl_xevent->xkey.keycode &&
+            next.xkey.time == fl_xevent->xkey.time)
+            return true;
+    }
+    held_.erase(key);
+    userKey(window_, static_cast<UINT>(key), false);
     noteUserInput();
     return true;
 }

@@ -9,6 +9,7 @@
 #include <FL/Fl_Window.H>
 
 #include <deque>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
     void rebuildMenu();
     // The items the menu bar shows; null for a window without a menu.
     const Fl_Menu_Item* shownItems() const { return bar_ ? bar_->menu() : nullptr; }
+    // Shows this title from now on.
+    void retitle(const std::string& caption);
     // Shows these client-area pixels again now.
     void showArea(const RECT& area);
     // The user's keys (but those the menu bar's shortcuts take) and drops of files.
@@ -50,6 +53,7 @@ public:
 
 private:
     bool takeKey();
+    bool releaseKey();
     int takeDragged(int event);
     void addItems(HMENU menu, int level);
     static void picked(Fl_Widget* bar, void* command);
@@ -63,6 +67,7 @@ private:
     std::vector<Fl_Menu_Item> items_;
     std::deque<std::string> labels_;  // the items' texts; a deque keeps them in place
     bool dropComing_ = false;  // a drop was taken; its text comes as FL_PASTE
+    std::set<int> held_;  // virtual keys pressed and not let go: a press of one is a repeat
 };
 
 }  // namespace platform

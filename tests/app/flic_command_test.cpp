@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "platform/test_hooks.h"
 #include "support/bmp_fixture.h"
@@ -167,33 +168,80 @@ TEST_F(FlicCommands, RightOrDotStepAFrameAndHomeGoesBackToTheFirst) {
     EXPECT_EQ(shownFrame(), 2);
 }
 
-// On a clock that moves one tick at each reading, Space waits the header's delay before
-// every frame, where the menu's Play waits none.
-TEST_F(FlicCommands, SpacePlaysOnFromTheFrameShownAtTheHeadersSpeedUntilEscape) {
+// Space plays by the window's timer: on a clock the test moves, each frame comes when
+// its time from the start is reached (k x 12/70 s, rounded down to the millisecond, so
+// the rounding does not add up) and not a millisecond before; Space again pauses, and
+// Escape stops, both leaving the frame shown for Frame to go on from.
+TEST_F(FlicCommands, SpacePlaysOnFromTheFrameShownEachFrameAtItsTimeFromTheStart) {
+    DWORD now = 5000;
+    platform::setMillisecondSource([&] { return now; });
+    open(save(tenFrames(12), "SLOW.FLI"));
+    press(VK_RIGHT);
+    ASSERT_EQ(shownFrame(), 2);
+    press(VK_SPACE, ' ');
+    EXPECT_EQ(shownFrame(), 2) << "the frame shown stays its own time";
+    const std::vector<int> played = {3, 4, 5, 6, 7, 8, 9, 10, 11, 1, 2, 3};
+    for (size_t k = 1; k <= played.size(); ++k) {
+        const auto due = static_cast<DWORD>(5000 + k * 12000 / 70);
+        now = due - 1;
+        program.pump();
+        EXPECT_EQ(shownFrame(), k == 1 ? 2 : played[k - 2]) << "1 ms before frame " << k << " is due";
+        now = due;
+        program.pump();
+        EXPECT_EQ(shownFrame(), played[k - 1]) << "at " << due - 5000 << " ms";
+    }
+    press(VK_SPACE, ' ');
+    now += 5000;
+    program.pump();
+    EXPECT_EQ(shownFrame(), 3) << "paused";
+    press(VK_RIGHT);
+    EXPECT_EQ(shownFrame(), 4) << "Frame goes on from the frame Space showed last";
+    press(VK_SPACE, ' ');
+    press(VK_ESCAPE);
+    now += 5000;
+    program.pump();
+    EXPECT_EQ(shownFrame(), 4) << "stopped by Escape";
+    platform::setMillisecondSource({});  // before now goes
+}
+
+// A loop that comes late shows one frame, not the ones it missed, and times the next a
+// whole frame after it; a still opened while the flic plays ends the playing.
+TEST_F(FlicCommands, PlaybackThatFellBehindGoesOnAFrameAtATimeAndAStillEndsIt) {
+    DWORD now = 0;
+    platform::setMillisecondSource([&] { return now; });
+    open(save(tenFrames(7), "TENTHS.FLI"));  // 7/70 s: 100 ms
+    press(VK_SPACE, ' ');
+    now = 450;  // frames 2 to 5 were due
+    program.pump();
+    EXPECT_EQ(shownFrame(), 2);
+    now = 549;
+    program.pump();
+    EXPECT_EQ(shownFrame(), 2) << "1 ms before the next is due";
+    now = 550;
+    program.pump();
+    EXPECT_EQ(shownFrame(), 3);
+    const std::string still = program.env.folder.file("STILL.BMP");
+    program.screen().answerDialog(still);
+    program.command(kCmdBmpMake);
+    program.screen().answerDialog(still);
+    program.command(kCmdBmpOpen);
+    ASSERT_EQ(shownFrame(), 3) << "the still is the frame made";
+    program.command(kCmdFlicReset);
+    EXPECT_TRUE(program.grayed(kCmdFlicReset)) << "the flic's items go with the still";
+    now = 5000;
+    program.pump();
+    EXPECT_FALSE(app.playback.playing);
+    EXPECT_EQ(shownFrame(), 3) << "no frame over the still";
+    platform::setMillisecondSource({});  // before now goes
+}
+
+// On a clock that moves one tick at each reading, the menu's Play waits no delay.
+TEST_F(FlicCommands, ThePlayItemPlaysWithoutDelayUntilEscape) {
     DWORD ticks = 0;
     platform::setTickSource([&] { return ++ticks; });
     open(save(tenFrames(12), "SLOW.FLI"));  // 12/70 s: 3 ticks of 1/18.2 s
     ASSERT_EQ(app.flic.delay, 3);
-    press(VK_RIGHT);
-    ASSERT_EQ(shownFrame(), 2);
     std::vector<DWORD> shownAt{ticks};
-    std::vector<int> frames;
-    program.screen().onSurfaceChanged = [&](HWND) {
-        shownAt.push_back(ticks);
-        frames.push_back(shownFrame());
-        if (frames.size() == 12) program.screen().setKeyDown(VK_ESCAPE, true);
-    };
-    press(VK_SPACE, ' ');
-    program.screen().setKeyDown(VK_ESCAPE, false);
-    const std::vector<int> played = {3, 4, 5, 6, 7, 8, 9, 10, 11, 1, 2, 3};
-    EXPECT_EQ(frames, played) << "on from frame 2, round the end, as Frame goes";
-    for (size_t i = 1; i < shownAt.size(); ++i)
-        EXPECT_GE(shownAt[i] - shownAt[i - 1], 3u) << "before frame " << i;
-    program.screen().onSurfaceChanged = nullptr;
-    press(VK_RIGHT);
-    EXPECT_EQ(shownFrame(), 4) << "Frame goes on from the frame Space showed last";
-
-    shownAt.assign(1, ticks);
     program.screen().onSurfaceChanged = [&](HWND) {
         shownAt.push_back(ticks);
         if (shownAt.size() > 5) program.screen().setKeyDown(VK_ESCAPE, true);
@@ -204,6 +252,40 @@ TEST_F(FlicCommands, SpacePlaysOnFromTheFrameShownAtTheHeadersSpeedUntilEscape) 
     for (size_t i = 2; i < shownAt.size(); ++i)
         EXPECT_LT(shownAt[i] - shownAt[i - 1], 3u) << "Play waits no delay, before frame " << i;
     platform::setTickSource({});  // before ticks goes
+}
+
+// Left and ',' step back (from the first to the last counted frame), End shows the last,
+// and the title names the file and the frame; the frame past the count, which closes
+// the loop, is named as the first.
+TEST_F(FlicCommands, LeftCommaAndEndStepBackOrToTheLastAndTheTitleNamesTheFrame) {
+    open(save(tenFrames(), "TEN.FLI"));
+    EXPECT_EQ(platform::windowCaption(program.window()), "TEN.FLI - frame 1 of 10 - Image File Demo");
+    struct Step {
+        UINT key;
+        char typed;
+        int frame;
+        unsigned titled;
+    };
+    const Step steps[] = {
+        {VK_END, 0, 10, 10},  {VK_LEFT, 0, 9, 9},   {0xBC, ',', 8, 8},   {VK_HOME, 0, 1, 1},
+        {VK_LEFT, 0, 10, 10}, {VK_RIGHT, 0, 11, 1}, {VK_LEFT, 0, 10, 10}, {VK_RIGHT, 0, 11, 1},
+        {VK_RIGHT, 0, 1, 1},  {0xBC, ',', 10, 10},
+    };
+    for (const Step& s : steps) {
+        press(s.key, s.typed);
+        EXPECT_EQ(shownFrame(), s.frame) << "after key " << s.key;
+        EXPECT_EQ(platform::windowCaption(program.window()),
+                  "TEN.FLI - frame " + std::to_string(s.titled) + " of 10 - Image File Demo")
+            << "after key " << s.key;
+    }
+    // A still is titled by its name alone.
+    const std::string still = program.env.folder.file("STILL.BMP");
+    program.screen().answerDialog(still);
+    program.command(kCmdBmpMake);
+    program.screen().answerDialog(still);
+    program.command(kCmdBmpOpen);
+    EXPECT_TRUE(program.screen().messageBoxes.empty()) << program.lastMessage().text;
+    EXPECT_EQ(platform::windowCaption(program.window()), "STILL.BMP - Image File Demo");
 }
 
 TEST_F(FlicCommands, NoFileIsLeftOpenByASecondOpenOrTheWindowsEnd) {

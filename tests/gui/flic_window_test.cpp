@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: MIT
 // The flic commands in a real window on a private X server: a.fli opened through the
-// Open dialog and stepped by the menu and by the keys, the window's pixels against
-// ffmpeg's frames, Play ended by holding Escape, and Space playing at the header's speed.
+// Open dialog and stepped by the menu and by the keys, forward, back and held, the
+// window's pixels against ffmpeg's frames, Play ended by holding Escape, and Space
+// playing by the timer at the header's speed until a tap of Escape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "app/file_list.h"
 #include "platform/desktop/desktop.h"
 #include "support/flic_env.h"
 #include "support/flic_reference.h"
@@ -49,6 +56,22 @@ protected:
             while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
             if (!desktop_->waitForInput(0.3)) return;
         }
+    }
+    // Serves the loop as GetMessage does, sleeping until the timer or the user's input,
+    // for at most this long and while the flic plays; each message served, then served.
+    void serveWhilePlaying(double seconds, const std::function<void()>& served = {}) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        MSG msg;
+        while (app.playback.playing && std::chrono::steady_clock::now() < end && GetMessage(&msg, 0, 0, 0)) {
+            DispatchMessage(&msg);
+            if (served) served();
+        }
+    }
+    // Opens a file of the scratch folder as the command line does.
+    void openInTheWindow(const std::string& name) {
+        SetFileList({scratch_.file(name)});
+        ShowResult(OpenListedFile(0));
+        serveUntilQuiet();
     }
     void command(UINT id) {
         WINDOWPROC(window_, WM_COMMAND, id, 0);
@@ -158,25 +181,123 @@ TEST_F(FlicWindow, RightOrDotStepAFrameAndHomeGoesBackToTheFirst) {
     EXPECT_EQ(wrongPixels(frames[0]), 0u) << "after Home";
 }
 
-// a.fli asks for 5/70 s between frames, one tick of 1/18.2 s (the kit waits whole
-// ticks). Space plays for three seconds: never faster than that, and steadily.
-TEST_F(FlicWindow, SpacePlaysAtTheHeadersSpeedUntilEscape) {
+// a.fli asks for 5/70 s between frames. Space plays by the window's timer and comes back
+// at once; a single tap of Escape stops it, and the frame shown stays.
+TEST_F(FlicWindow, SpacePlaysAtTheHeadersSpeedUntilEscapeIsTapped) {
     openThroughTheDialog();
-    ASSERT_EQ(app.flic.delay, 1);
     const int before = framesBehind();
-    guitest::Child helper;
-    ASSERT_TRUE(helper.startShell("sleep 3; xdotool keydown Escape"));
     const auto start = std::chrono::steady_clock::now();
     keys("space");
+    ASSERT_TRUE(app.playback.playing);
+    serveWhilePlaying(1.5);
+    guitest::focus(xid_);
+    guitest::key("Escape");
+    serveWhilePlaying(2.0);
     const double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    guitest::shell("xdotool keyup Escape");
-    EXPECT_EQ(helper.waitForExit(10), std::optional<int>(0));
-    const int frames = framesBehind() - before;
-    constexpr double kTicksPerSecond = 1193180.0 / 65536.0;
-    EXPECT_GE(played, 2.5) << "playback ended before Escape went down";
-    EXPECT_LE(frames, played * kTicksPerSecond + 2) << "in " << played << " s";
-    EXPECT_GE(frames, played * kTicksPerSecond / 3) << "in " << played << " s";
+    EXPECT_FALSE(app.playback.playing) << "one tap of Escape";
+    const int stoppedAt = framesBehind();
+    constexpr double kFramesPerSecond = 70.0 / 5;
+    EXPECT_LE(stoppedAt - before, played * kFramesPerSecond + 1) << "in " << played << " s";
+    EXPECT_GE(stoppedAt - before, played * kFramesPerSecond / 3) << "in " << played << " s";
+    serveUntilQuiet();
+    EXPECT_EQ(framesBehind(), stoppedAt) << "stopped";
     EXPECT_TRUE(IsWindow(window_));
+}
+
+// Frame k of a flic of 100 ms frames is shown k x 100 ms after Space, the rounding and the
+// time each frame takes to show never adding up.
+TEST_F(FlicWindow, AFlicOf100MsFramesShows30FramesIn3Seconds) {
+    using pwtest::flic::Bytes;
+    std::vector<Bytes> frames = {frame({chunk(4, colors({{0, {255, 0, 0, 0, 0, 255}}})), chunk(16, Bytes(64 * 40, 0))})};
+    for (int k = 1; k < 40; ++k) frames.push_back(frame({chunk(16, Bytes(64 * 40, static_cast<uint8_t>(k % 2)))}));
+    save(scratch_.file("TENTHS.FLI"), file(header(kFli, 40, 64, 40, 7), frames));  // 7/70 s
+    openInTheWindow("TENTHS.FLI");
+    std::vector<double> shownAt;
+    guitest::focus(xid_);
+    guitest::key("space");
+    MSG msg;
+    while (!app.playback.playing && GetMessage(&msg, 0, 0, 0)) DispatchMessage(&msg);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(app.playback.playing);
+    uint16_t shown = app.playback.frame;
+    serveWhilePlaying(3.5, [&] {
+        if (app.playback.frame == shown) return;
+        shown = app.playback.frame;
+        shownAt.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    });
+    ASSERT_GE(shownAt.size(), 30u);
+    const double thirtieth = shownAt[29];
+    EXPECT_GE(thirtieth, 2.95);
+    EXPECT_LE(thirtieth, 3.05);
+    double worst = 0;
+    for (size_t k = 0; k < shownAt.size(); ++k) worst = std::max(worst, std::abs(shownAt[k] - 0.1 * double(k + 1)));
+    std::printf("30 frames of 100 ms shown in %.4f s; the farthest of %zu frames from its time by %.1f ms\n",
+                thirtieth, shownAt.size(), worst * 1000);
+}
+
+// Left and ',' step back a frame, decoded again from the start: the window shows the same
+// pixels as the step forward to that frame did; the title names the frame.
+TEST_F(FlicWindow, LeftStepsBackToThePixelsOfTheFrameBefore) {
+    openThroughTheDialog();
+    // Frames 8 and 10 are the first that change the picture.
+    keys("Right Right Right Right Right Right Right Right");
+    ASSERT_EQ(framesBehind(), 9);
+    auto ninth = guitest::screenshot(xid_);
+    keys("Right");
+    auto tenth = guitest::screenshot(xid_);
+    ASSERT_TRUE(ninth && tenth);
+    auto differing = [](const guitest::Image& a, const guitest::Image& b) {
+        size_t n = a.pixels.size() == b.pixels.size() ? 0 : SIZE_MAX;
+        for (size_t i = 0; n != SIZE_MAX && i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+        return n;
+    };
+    ASSERT_GT(differing(*ninth, *tenth), 0u) << "frame 10 changes the picture";
+    EXPECT_EQ(guitest::windowTitle(xid_), "A.FLI - frame 10 of " + std::to_string(app.frameCount) + " - Image File Demo");
+    for (const char* back : {"Left", "comma"}) {
+        keys(back);
+        auto again = guitest::screenshot(xid_);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(differing(*again, *ninth), 0u) << back << " from frame 10";
+        EXPECT_EQ(guitest::windowTitle(xid_), "A.FLI - frame 9 of " + std::to_string(app.frameCount) + " - Image File Demo");
+        keys("Right");
+    }
+    keys("End");
+    EXPECT_EQ(guitest::windowTitle(xid_),
+              "A.FLI - frame " + std::to_string(app.frameCount) + " of " + std::to_string(app.frameCount) + " - Image File Demo");
+}
+
+// A menu key that comes while a frame of the playback is being shown waits for the loop,
+// which takes it: Alt+Q picks Quit.
+TEST_F(FlicWindow, AMenuKeyThatComesDuringAFrameIsTakenAfterIt) {
+    openThroughTheDialog();
+    keys("space");
+    ASSERT_TRUE(app.playback.playing);
+    guitest::focus(xid_);
+    guitest::key("alt+q");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PasteImage();  // a frame shown while the key waits to be read
+    serveWhilePlaying(3.0);
+    EXPECT_FALSE(IsWindow(window_)) << "Alt+Q picked Quit";
+}
+
+// A held Right steps while it is held; once it is let go, no queued repeat steps on.
+TEST_F(FlicWindow, AHeldKeyStepsOnlyWhileItIsHeld) {
+    openThroughTheDialog();
+    guitest::focus(xid_);
+    guitest::Child helper;
+    ASSERT_TRUE(helper.startShell("xdotool keydown Right; sleep 2; xdotool keyup Right"));
+    const auto start = std::chrono::steady_clock::now();
+    int atRelease = 0;
+    MSG msg;
+    while (helper.running() || std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        desktop_->waitForInput(0.05);
+        if (helper.running()) atRelease = app.playback.frame;
+    }
+    EXPECT_EQ(helper.waitForExit(10), std::optional<int>(0));
+    serveUntilQuiet();
+    EXPECT_GT(atRelease, 5) << "the key repeats while held";
+    EXPECT_LE(app.playback.frame, atRelease + 1) << "after the key was let go";
 }
 
 TEST_F(FlicWindow, PlayEndsWhenEscapeIsHeldDown) {

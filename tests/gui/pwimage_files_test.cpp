@@ -17,7 +17,6 @@ namespace {
 using guitest::Area;
 using guitest::Image;
 
-constexpr char kCaption[] = "Image File Demo";
 constexpr int kFirstClientHeight = 480;
 
 // pal8.bmp and pal4.bmp: 127x64 each, so their buffers are 128 wide.
@@ -51,7 +50,7 @@ protected:
         std::vector<std::string> argv{guitest::pwimagePath()};
         argv.insert(argv.end(), files.begin(), files.end());
         ASSERT_TRUE(program_.start(argv));
-        auto found = guitest::windowsNamed(kCaption, 10);
+        auto found = guitest::programWindows(10);
         ASSERT_EQ(found.size(), 1u);
         window_ = found[0];
         int width = 0, height = 0;

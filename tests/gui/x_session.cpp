@@ -197,6 +197,23 @@ std::vector<unsigned long> windowsNamed(const std::string& title, double seconds
     }
 }
 
+std::vector<unsigned long> programWindows(double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        std::vector<unsigned long> found;
+        std::stringstream ids(shell("xdotool search --name '(^| - )Image File Demo$' 2>/dev/null"));
+        for (unsigned long id; ids >> id;) found.push_back(id);
+        if (!found.empty() || Clock::now() >= deadline) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+std::string windowTitle(unsigned long window) {
+    std::string name = shell("xdotool getwindowname " + std::to_string(window) + " 2>/dev/null");
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+    return name;
+}
+
 void focus(unsigned long window) {
     shell("timeout 5 xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null");
 }

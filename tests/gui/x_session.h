@@ -44,6 +44,11 @@ int whiteFromRow(const Image& image);
 std::string shell(const std::string& command);
 // The windows whose title is exactly this, waiting up to `seconds` for one to appear.
 std::vector<unsigned long> windowsNamed(const std::string& title, double seconds);
+// The program's windows: titled "Image File Demo", or "NAME - ... - Image File Demo" once a
+// file is open in them, waiting up to `seconds` for one to appear.
+std::vector<unsigned long> programWindows(double seconds);
+// A window's title as the X server has it.
+std::string windowTitle(unsigned long window);
 void focus(unsigned long window);
 // Keys as xdotool names them ("alt+q", "Escape"), sent to the focused window.
 void key(const std::string& keys);
