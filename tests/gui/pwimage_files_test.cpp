@@ -159,7 +159,7 @@ TEST_F(PwimageFiles, F11FillsTheScreenAndEscapeGivesTheWindowBack) {
     guitest::key("Escape");
     int nowWidth = 0, nowHeight = 0;
     EXPECT_TRUE(eventually([&] {
-        const auto found = guitest::windowsNamed(kCaption, 1);
+        const auto found = guitest::programWindows(1);
         if (found.size() != 1) return false;
         window_ = found[0];
         return guitest::windowSize(window_, nowWidth, nowHeight) && nowWidth == width && nowHeight == height;
