@@ -18,6 +18,15 @@ void userTyped(HWND window, char character);        // WM_CHAR, after the key's 
 // WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP or WM_MOUSEWHEEL at (x, y) of the client area,
 // with the MK_ keys held and, for the wheel, its signed turn.
 void userMouse(HWND window, UINT message, int x, int y, WPARAM keys, int wheel = 0);
+// WM_HSCROLL (bar SB_HORZ) or WM_VSCROLL with an SB_ code; the thumb's codes carry its
+// position.
+void userScrolled(HWND window, int bar, WPARAM code, int position = 0);
+// How a window's scroll bar stands, for a backend to show.
+struct ScrollBarShown {
+    bool shown = false;
+    int minimum = 0, maximum = 0, position = 0;
+};
+ScrollBarShown windowScrollBar(HWND window, int bar);
 // WM_DROPFILES with these full paths, if the window takes drops.
 void userDroppedFiles(HWND window, const std::vector<std::string>& paths);
 bool windowTakesDrops(HWND window);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_scroll.h"
 #include "platform/backend.h"
 
 namespace platform {
@@ -41,6 +42,8 @@ public:
     void rebuildMenu();
     // The items the menu bar shows; null for a window without a menu.
     const Fl_Menu_Item* shownItems() const { return bar_ ? bar_->menu() : nullptr; }
+    // Shows, hides and moves the window's scroll bars as the platform has them.
+    void followScrollBars() { frame_->followScrollBars(); }
     // Shows these client-area pixels again now.
     void showArea(const RECT& area);
     // The user's keys (but those the menu bar's shortcuts take) and drops of files.
@@ -59,6 +62,7 @@ private:
     HMENU menu_;
     std::string caption_;
     Fl_Menu_Bar* bar_ = nullptr;
+    ClientFrame* frame_ = nullptr;  // the client area and its scroll bars
     ClientArea* client_ = nullptr;
     std::vector<Fl_Menu_Item> items_;
     std::deque<std::string> labels_;  // the items' texts; a deque keeps them in place
