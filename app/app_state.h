@@ -101,6 +101,11 @@ void ZoomBy(HWND window, int steps, int x, int y);
 bool PanBy(HWND window, int dx, int dy);
 // Whether the zoomed picture is larger than the client area across (horizontal) or down.
 bool ZoomedPictureOverflows(bool horizontal);
+// The zoomed view's scroll bars (scroll_bars.cpp): UpdateScrollBars shows each where the
+// zoomed picture is larger than the window that way, and hides it otherwise, with its
+// thumb where the picture is; UseScrollBar pans for a bar's WM_HSCROLL or WM_VSCROLL.
+void UpdateScrollBars(HWND window);
+void UseScrollBar(HWND window, UINT message, WPARAM code, LPARAM lParam);
 // The left button's drag pans the zoomed or actual-size picture.
 void StartDrag(int x, int y);
 void DragTo(HWND window, int x, int y);

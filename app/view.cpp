@@ -49,6 +49,7 @@ RECT ViewRect() {
 }
 
 void PasteImage() {
+    UpdateScrollBars(GetActiveWindow());
     const RECT to = ViewRect();
     if (app.view != View::Stretched) {
         if (to.right <= to.left || to.bottom <= to.top) return;

@@ -27,6 +27,7 @@ void onCreate(HWND window) {
 }
 
 void onPaint(HWND window) {
+    UpdateScrollBars(window);
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
     // The paste goes to the kit's window DC; the paint DC only brackets it. Stretched,
@@ -132,6 +133,8 @@ LRESULT WINDOWPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kPlaybackTimer) PlayOnTimer(window);
             return 0;
+        case WM_HSCROLL:
+        case WM_VSCROLL: UseScrollBar(window, message, wParam, lParam); return 0;
         case WM_DESTROY: onDestroy(window); return 0;
         default: break;
     }

@@ -47,6 +47,11 @@ public:
     // The window goes over the whole screen or back; a backend without a screen keeps
     // only the platform's record of it.
     virtual void windowFullscreen(HWND, bool) {}
+    // The window's scroll bars were shown, hidden or moved (platform/input.h tells how
+    // they stand). A backend that gives them room shrinks the client area by
+    // scrollBarThickness() for each one shown, and reports the new size (userResized).
+    virtual void scrollBarsChanged(HWND) {}
+    virtual int scrollBarThickness() const { return 0; }
     // A menu item of the window changed its state.
     virtual void menuChanged(HWND window) = 0;
     // The window's title changed (SetWindowText): show the new one.

@@ -12,6 +12,11 @@
 
 namespace platform {
 
+// One of a window's own scroll bars, kept here whether it is shown or not.
+struct ScrollBarState {
+    int minimum = 0, maximum = 100, position = 0;
+};
+
 struct Window : Object {
     static constexpr Kind kKind = Kind::Window;
     Window() : Object(kKind) {}
@@ -28,6 +33,8 @@ struct Window : Object {
     bool destroying = false;
     bool takesDrops = false;  // DragAcceptFiles
     bool fullscreen = false;
+    DWORD style = 0;  // WS_HSCROLL and WS_VSCROLL follow ShowScrollBar
+    ScrollBarState scrollBars[2];  // SB_HORZ, SB_VERT
 };
 
 struct Timer {
@@ -71,5 +78,7 @@ bool takeDueTimer(MSG* msg, bool remove);
 // Milliseconds until the first timer is due (0 if one is due now); -1 with no timer.
 long millisecondsToNextTimer();
 void killWindowTimers(HWND window);
+// Shows the scroll bars that the window's style asks for, once it was created.
+void showStyleScrollBars(HWND window);
 
 }  // namespace platform

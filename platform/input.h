@@ -23,6 +23,15 @@ void userMouse(HWND window, UINT message, int x, int y, WPARAM keys, int wheel =
 bool keyDownWaiting(HWND window, UINT virtualKey);
 // Whether the window has a timer running: its program comes back to the loop soon.
 bool windowHasTimer(HWND window);
+// WM_HSCROLL (bar SB_HORZ) or WM_VSCROLL with an SB_ code; the thumb's codes carry its
+// position.
+void userScrolled(HWND window, int bar, WPARAM code, int position = 0);
+// How a window's scroll bar stands, for a backend to show.
+struct ScrollBarShown {
+    bool shown = false;
+    int minimum = 0, maximum = 0, position = 0;
+};
+ScrollBarShown windowScrollBar(HWND window, int bar);
 // WM_DROPFILES with these full paths, if the window takes drops.
 void userDroppedFiles(HWND window, const std::vector<std::string>& paths);
 bool windowTakesDrops(HWND window);

@@ -67,7 +67,7 @@ BOOL RegisterClass(const WNDCLASS* windowClass) {
     return TRUE;
 }
 
-HWND CreateWindow(LPCSTR className, LPCSTR caption, DWORD, int, int, int, int, HWND, HMENU menu,
+HWND CreateWindow(LPCSTR className, LPCSTR caption, DWORD style, int, int, int, int, HWND, HMENU menu,
                   HINSTANCE instance, void*) {
     State& s = state();
     if (!className) return 0;
@@ -80,6 +80,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR caption, DWORD, int, int, int, int, H
     window->proc = cls.lpfnWndProc;
     window->background = cls.hbrBackground;
     window->classStyle = cls.style;
+    window->style = style;
     std::string menuName = s.classNames[found->first];
     window->menu = menu ? menu : (menuName.empty() ? 0 : LoadMenu(instance, menuName.c_str()));
     Window* w = window.get();
@@ -88,10 +89,11 @@ HWND CreateWindow(LPCSTR className, LPCSTR caption, DWORD, int, int, int, int, H
     int width = 0, height = 0;
     backend().windowCreated(handle, w->caption, w->menu, width, height);
     resizeSurface(*w, width, height);
+    showStyleScrollBars(handle);
     SendMessage(handle, WM_CREATE, 0, 0);
     if (!findWindow(handle)) return 0;
     SendMessage(handle, WM_SIZE, 0,
-                MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+                MAKELPARAM(static_cast<WORD>(w->surface.width), static_cast<WORD>(w->surface.height)));
     return handle;
 }
 

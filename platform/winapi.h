@@ -292,6 +292,36 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 constexpr UINT PM_NOREMOVE = 0;
 constexpr UINT PM_REMOVE = 1;
 
+// Scroll bars of a window's own, beside its client area, which shrinks while they are
+// shown (a WM_SIZE follows). A bar's range and position are 16-bit, as the old interface
+// had them; a range that is wider is cut to 32767. The user's moves come as WM_HSCROLL
+// and WM_VSCROLL: the SB_ code in wParam, for the thumb its position in LOWORD(lParam).
+constexpr DWORD WS_VSCROLL = 0x00200000;
+constexpr DWORD WS_HSCROLL = 0x00100000;
+constexpr int GWL_STYLE = -16;
+LONG GetWindowLong(HWND window, int index);  // GWL_STYLE alone; 0 for another index
+constexpr UINT WM_HSCROLL = 0x0114;
+constexpr UINT WM_VSCROLL = 0x0115;
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_BOTH = 3;
+constexpr WPARAM SB_LINEUP = 0;  // left, for the horizontal bar
+constexpr WPARAM SB_LINEDOWN = 1;
+constexpr WPARAM SB_PAGEUP = 2;
+constexpr WPARAM SB_PAGEDOWN = 3;
+constexpr WPARAM SB_THUMBPOSITION = 4;  // the thumb was let go here
+constexpr WPARAM SB_THUMBTRACK = 5;     // the thumb is being dragged here
+constexpr WPARAM SB_ENDSCROLL = 8;      // the button was let go
+BOOL ShowScrollBar(HWND window, int bar, BOOL show);
+void SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
+void GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
+int SetScrollPos(HWND window, int bar, int position, BOOL redraw);  // the previous position
+int GetScrollPos(HWND window, int bar);
+// The room a shown bar takes: the vertical bar's width, the horizontal one's height.
+constexpr int SM_CXVSCROLL = 2;
+constexpr int SM_CYHSCROLL = 3;
+int GetSystemMetrics(int index);  // those two alone; 0 for another index
+
 // Menus
 constexpr UINT MF_BYCOMMAND = 0x0000;
 constexpr UINT MF_ENABLED = 0x0000;

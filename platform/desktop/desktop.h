@@ -35,6 +35,8 @@ public:
     void windowFullscreen(HWND window, bool fullscreen) override;
     void menuChanged(HWND window) override;
     void captionChanged(HWND window) override;
+    void scrollBarsChanged(HWND window) override;  // desktop_scroll.cpp
+    int scrollBarThickness() const override;
     void surfaceChanged(HWND window, const RECT& area) override;
     void systemPaletteChanged() override {}  // at depth 24 the shown pixels hold colours
 

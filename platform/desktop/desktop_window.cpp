@@ -99,9 +99,10 @@ DesktopWindow::DesktopWindow(HWND window, const std::string& caption, HMENU menu
     label(caption_.c_str());
     xclass("pwimage");
     if (menu) bar_ = new Fl_Menu_Bar(0, 0, clientWidth, barHeight);
-    client_ = new ClientArea(window, 0, barHeight, clientWidth, clientHeight);
+    frame_ = new ClientFrame(window, 0, barHeight, clientWidth, clientHeight);
+    client_ = frame_->client();
     end();
-    resizable(client_);
+    resizable(frame_);
     size_range(kMinimumWidth, barHeight + 1);
     callback(closeAsked);
     rebuildMenu();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_scroll.h"
 #include "platform/backend.h"
 
 namespace platform {
@@ -44,6 +45,8 @@ public:
     const Fl_Menu_Item* shownItems() const { return bar_ ? bar_->menu() : nullptr; }
     // Shows this title from now on.
     void retitle(const std::string& caption);
+    // Shows, hides and moves the window's scroll bars as the platform has them.
+    void followScrollBars() { frame_->followScrollBars(); }
     // Shows these client-area pixels again now.
     void showArea(const RECT& area);
     // The user's keys (but those the menu bar's shortcuts take) and drops of files.
@@ -63,6 +66,7 @@ private:
     HMENU menu_;
     std::string caption_;
     Fl_Menu_Bar* bar_ = nullptr;
+    ClientFrame* frame_ = nullptr;  // the client area and its scroll bars
     ClientArea* client_ = nullptr;
     std::vector<Fl_Menu_Item> items_;
     std::deque<std::string> labels_;  // the items' texts; a deque keeps them in place

@@ -26,6 +26,15 @@ void HeadlessBackend::windowCreated(HWND w, const std::string&, HMENU, int& widt
     height = clientHeight_;
 }
 
+// The client area is what the bars shown leave of the whole; a change is the user's resize.
+void HeadlessBackend::resizeLeftClient(HWND w, bool always) {
+    const Surface* surface = windowSurface(w);
+    if (!surface) return;
+    const int width = clientWidth_ - (windowScrollBar(w, SB_VERT).shown ? scrollBarThickness_ : 0);
+    const int height = clientHeight_ - (windowScrollBar(w, SB_HORZ).shown ? scrollBarThickness_ : 0);
+    if (always || width != surface->width || height != surface->height) userResized(w, width, height);
+}
+
 void HeadlessBackend::surfaceChanged(HWND w, const RECT&) {
     ++surfaceChanges;
     if (onSurfaceChanged) onSurfaceChanged(w);
@@ -38,7 +47,11 @@ bool HeadlessBackend::waitForInput() {
         switch (a.kind) {
             case Action::Command: userPickedCommand(window, a.command); break;
             case Action::Close: userClosed(window); break;
-            case Action::Resize: userResized(window, a.width, a.height); break;
+            case Action::Resize:
+                clientWidth_ = a.width;
+                clientHeight_ = a.height;
+                resizeLeftClient(window, true);
+                break;
             case Action::Expose: userExposed(window); break;
             case Action::Focus: userFocused(window); break;
         }

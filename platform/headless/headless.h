@@ -50,6 +50,11 @@ public:
     std::vector<MessageBoxShown> messageBoxes;
     std::vector<FileDialogRequest> dialogsShown;
 
+    // The room each shown scroll bar takes from the client area; 0 (the start) lets the
+    // bars lie over it, as a desktop's overlay bars do. The size given at the start and by
+    // resizeClient is the client area's with no bar shown.
+    void setScrollBarThickness(int thickness) { scrollBarThickness_ = thickness; }
+
     void setKeyDown(int virtualKey, bool down);
     // Called after every change of shown pixels; tests use it to act in the middle of a
     // long command (to press Escape after some frames, say).
@@ -64,6 +69,8 @@ public:
     void windowShown(HWND) override {}
     void windowDestroyed(HWND) override {}
     void menuChanged(HWND) override {}
+    void scrollBarsChanged(HWND w) override { resizeLeftClient(w, false); }
+    int scrollBarThickness() const override { return scrollBarThickness_; }
     void surfaceChanged(HWND w, const RECT&) override;
     void systemPaletteChanged() override { ++paletteChanges; }
     bool waitForInput() override;
@@ -82,6 +89,7 @@ private:
         bool confirmed;
         std::string name;
     };
+    void resizeLeftClient(HWND w, bool always);
     int depth_;
     int clientWidth_, clientHeight_;
     std::deque<Action> script_;
@@ -89,6 +97,7 @@ private:
     std::deque<bool> overwriteAnswers_;
     std::set<int> keysDown_;
     std::set<HWND> closeSent_;
+    int scrollBarThickness_ = 0;
 };
 
 }  // namespace platform

@@ -141,6 +141,44 @@ TEST_F(PwimageFiles, PlusZoomsAboutTheCentreAndADragPansTheZoomedPicture) {
         << "the picture follows the drag";
 }
 
+TEST_F(PwimageFiles, AClickOnAScrollBarsArrowMovesTheZoomedPicture) {
+    start({pal8_});
+    resizeClient(kWidth * 4 + 100, kHeight * 4);  // 608 x 256
+    key("asterisk");
+    key("plus");
+    key("plus");
+    key("plus");
+    // Eight times about the centre, as above; then the bars take the client area's right
+    // and bottom edges, and the picture stays where it was.
+    const int t = 16, width = 608 - t, height = 256 - t;
+    const int left = 304 - 508, top = 128 - 256;
+    const auto showsInClient = [&](int atLeft) {
+        ::testing::AssertionResult last = ::testing::AssertionFailure() << "no screenshot of the window";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto shot = guitest::screenshot(window_); shot && shot->width >= width && shot->height >= bar_ + height) {
+                // The bars themselves are FLTK's; the client area left of and above them is compared.
+                Image client;
+                client.width = width;
+                client.height = bar_ + height;
+                for (int y = 0; y < client.height; ++y)
+                    for (int x = 0; x < width; ++x) client.pixels.push_back(shot->at(x, y));
+                last = guitest::showsPicture(client, bar_, pal8Picture_, kWidth,
+                                             {atLeft, top, atLeft + kWidth * 8, top + kHeight * 8}, false);
+                if (last && !shot->uniform(0, bar_ + height, width, bar_ + height + t, 0xFFFFFF)) return last;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return last;
+    };
+    EXPECT_TRUE(showsInClient(left)) << "8x, with the bars shown";
+    const std::string w = std::to_string(window_);
+    // The horizontal bar's right arrow: a line, an eighth of the client area's width.
+    guitest::shell("xdotool mousemove --window " + w + " " + std::to_string(width - t / 2) + " " +
+                   std::to_string(bar_ + height + t / 2) + " click 1");
+    EXPECT_TRUE(showsInClient(left - width / 8)) << "the picture moved left by a line";
+}
+
 TEST_F(PwimageFiles, F11FillsTheScreenAndEscapeGivesTheWindowBack) {
     start({pal8_});
     int width = 0, height = 0;
