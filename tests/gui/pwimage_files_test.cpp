@@ -68,6 +68,26 @@ protected:
         guitest::focus(window_);
         guitest::key(keys);
     }
+    // Screenshots for a few seconds, until the client area's top-left width x height pixels
+    // (left of and above any scroll bars, which are the toolkit's) show the picture over
+    // the area.
+    ::testing::AssertionResult showsInClient(const pwtest::PillowPicture& picture, Area area, int width, int height) {
+        ::testing::AssertionResult last = ::testing::AssertionFailure() << "no screenshot of the window";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto shot = guitest::screenshot(window_); shot && shot->width >= width && shot->height >= bar_ + height) {
+                Image client;
+                client.width = width;
+                client.height = bar_ + height;
+                for (int y = 0; y < client.height; ++y)
+                    for (int x = 0; x < width; ++x) client.pixels.push_back(shot->at(x, y));
+                last = guitest::showsPicture(client, bar_, picture, kWidth, area, false);
+                if (last) return last;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return last;
+    }
     // Screenshots for a few seconds, until one shows the picture over the area.
     ::testing::AssertionResult shows(const pwtest::PillowPicture& picture, int columns, Area area,
                                      bool whiteOutside) {
@@ -132,12 +152,15 @@ TEST_F(PwimageFiles, PlusZoomsAboutTheCentreAndADragPansTheZoomedPicture) {
     key("plus");
     // Eight times, about the client's centre: picture point (63.5, 32) stays at (304, 128).
     const int left = 304 - 508, top = 128 - 256;
-    EXPECT_TRUE(shows(pal8Picture_, kWidth, {left, top, left + kWidth * 8, top + kHeight * 8}, false)) << "8x";
+    // The scroll bars then take 16 pixels at the right and the bottom; the picture stays.
+    const int width = 608 - 16, height = 256 - 16;
+    EXPECT_TRUE(showsInClient(pal8Picture_, {left, top, left + kWidth * 8, top + kHeight * 8}, width, height)) << "8x";
     const std::string w = std::to_string(window_);
     guitest::shell("xdotool mousemove --window " + w + " 100 " + std::to_string(bar_ + 100) + " mousedown 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     guitest::shell("xdotool mousemove --window " + w + " 140 " + std::to_string(bar_ + 116) + " mouseup 1");
-    EXPECT_TRUE(shows(pal8Picture_, kWidth, {left + 40, top + 16, left + 40 + kWidth * 8, top + 16 + kHeight * 8}, false))
+    EXPECT_TRUE(showsInClient(pal8Picture_, {left + 40, top + 16, left + 40 + kWidth * 8, top + 16 + kHeight * 8},
+                              width, height))
         << "the picture follows the drag";
 }
 
@@ -153,25 +176,15 @@ TEST_F(PwimageFiles, AClickOnAScrollBarsArrowMovesTheZoomedPicture) {
     const int t = 16, width = 608 - t, height = 256 - t;
     const int left = 304 - 508, top = 128 - 256;
     const auto showsInClient = [&](int atLeft) {
-        ::testing::AssertionResult last = ::testing::AssertionFailure() << "no screenshot of the window";
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (auto shot = guitest::screenshot(window_); shot && shot->width >= width && shot->height >= bar_ + height) {
-                // The bars themselves are FLTK's; the client area left of and above them is compared.
-                Image client;
-                client.width = width;
-                client.height = bar_ + height;
-                for (int y = 0; y < client.height; ++y)
-                    for (int x = 0; x < width; ++x) client.pixels.push_back(shot->at(x, y));
-                last = guitest::showsPicture(client, bar_, pal8Picture_, kWidth,
-                                             {atLeft, top, atLeft + kWidth * 8, top + kHeight * 8}, false);
-                if (last && !shot->uniform(0, bar_ + height, width, bar_ + height + t, 0xFFFFFF)) return last;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return last;
+        return this->showsInClient(pal8Picture_, {atLeft, top, atLeft + kWidth * 8, top + kHeight * 8}, width, height);
+    };
+    const auto barDrawn = [&] {
+        auto shot = guitest::screenshot(window_);
+        return shot && shot->height >= bar_ + height + t &&
+               !shot->uniform(0, bar_ + height, width, bar_ + height + t, 0xFFFFFF);
     };
     EXPECT_TRUE(showsInClient(left)) << "8x, with the bars shown";
+    EXPECT_TRUE(barDrawn()) << "the horizontal bar is drawn below the client area";
     const std::string w = std::to_string(window_);
     // The horizontal bar's right arrow: a line, an eighth of the client area's width.
     guitest::shell("xdotool mousemove --window " + w + " " + std::to_string(width - t / 2) + " " +
