@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // pwtool thumbnail averages each thumbnail pixel's area, through the core and through the
 // program (a picture taller than 32767 rows): thin lines stay, whole factors give what
-// Pillow's reduce() gives, and a tall picture costs less memory than itself in colours.
+// Pillow's reduce() gives, and a tall picture's thumbnail costs little beyond showing it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -175,33 +176,45 @@ TEST(PwtoolThumbnail, AWholeFactorGivesWhatPillowsReduceGivesWithinOnePerChannel
     }
 }
 
-// The peak resident bytes of a pwtool run, or -1 when it did not exit with 0.
-long long peakBytesOfPwtool(const std::vector<std::string>& args) {
+// A pwtool run's exit status and peak resident bytes.
+struct Peak {
+    int status = -1;
+    long long bytes = 0;
+};
+Peak peakOfPwtool(const std::vector<std::string>& args) {
     std::vector<char*> argv{const_cast<char*>(PW_TOOL)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDERR_FILENO);
         execv(PW_TOOL, argv.data());
         _exit(127);
     }
     int status = 0;
     rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return static_cast<long long>(usage.ru_maxrss) * 1024;
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)) return {};
+    return {WEXITSTATUS(status), static_cast<long long>(usage.ru_maxrss) * 1024};
 }
 
-TEST(PwtoolThumbnail, ATallPicturesThumbnailTakesLessMemoryThanThePictureInColours) {
+TEST(PwtoolThumbnail, ATallPicturesThumbnailTakesLittleMoreMemoryThanShowingThePicture) {
     PW_NEED_PILLOW();
     pwtest::TempFolder tmp;
     using namespace pwtest::flic;
-    // 4096 x 36864: the program's buffers hold its values, a byte a pixel.
+    // 4096 x 36864, which the program shows: its buffers hold a byte a pixel.
     const uint16_t width = 4096, height = 36864;
-    pwtest::flic::save(tmp.file("tall.flc"), file(header(kFlc, 1, width, height, 70), {frame({chunk(13, {})})}));
-    const long long peak = peakBytesOfPwtool({"thumbnail", "-s", "256", tmp.file("tall.flc"), tmp.file("t.png")});
-    ASSERT_GT(peak, 0) << "pwtool thumbnail failed";
-    EXPECT_LT(peak, 3LL * width * height) << "the whole picture was put in colours at once";
+    const std::string tall = tmp.file("tall.flc");
+    pwtest::flic::save(tall, file(header(kFlc, 1, width, height, 70), {frame({chunk(13, {})})}));
+    // What showing it costs, under any allocator: BMP's writer, past its reach, refuses it
+    // once shown.
+    const Peak shown = peakOfPwtool({"convert", tall, tmp.file("t.bmp")});
+    ASSERT_EQ(shown.status, 1) << "the picture was not refused as too large for BMP";
+    const Peak thumbnail = peakOfPwtool({"thumbnail", "-s", "256", tall, tmp.file("t.png")});
+    ASSERT_EQ(thumbnail.status, 0);
+    // The whole picture in colours would be three bytes a pixel more.
+    EXPECT_LT(thumbnail.bytes - shown.bytes, 1LL * width * height)
+        << "thumbnail " << thumbnail.bytes << " bytes, showing " << shown.bytes;
     const pwtest::PillowPicture thumb = pwtest::pillowDecode({tmp.file("t.png")})[0];
     ASSERT_TRUE(thumb.ok);
     EXPECT_EQ(thumb.width, 28);
