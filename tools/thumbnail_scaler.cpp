@@ -11,8 +11,7 @@
 AreaScaler::AreaScaler(uint32_t fromWidth, uint32_t fromHeight, uint32_t toWidth, uint32_t toHeight, uint8_t* to,
                        size_t toStride)
     : fromWidth_(fromWidth), fromHeight_(fromHeight), toWidth_(toWidth), toHeight_(toHeight), to_(to),
-      toStride_(toStride), spans_(toWidth), columnSums_(size_t{toWidth} * 3), areaSums_(size_t{toWidth} * 3),
-      rgbRow_(size_t{fromWidth} * 3) {
+      toStride_(toStride), spans_(toWidth), columnSums_(size_t{toWidth} * 3), areaSums_(size_t{toWidth} * 3) {
     for (uint32_t x = 0; x < toWidth; ++x) {
         const uint64_t start = uint64_t{x} * fromWidth, end = start + fromWidth;
         Span& s = spans_[x];
@@ -23,17 +22,24 @@ AreaScaler::AreaScaler(uint32_t fromWidth, uint32_t fromHeight, uint32_t toWidth
     }
 }
 
-void AreaScaler::sumColumns(const uint8_t* rgb) {
-    for (uint32_t x = 0; x < toWidth_; ++x) {
+template <typename ColourOf>
+void AreaScaler::sumColumns(ColourOf colourOf) {
+    uint32_t* sums = columnSums_.data();
+    for (uint32_t x = 0; x < toWidth_; ++x, sums += 3) {
         const Span& s = spans_[x];
-        for (int c = 0; c < 3; ++c) {
-            const uint8_t* p = rgb + size_t{s.first} * 3 + c;
-            uint32_t whole = 0;
-            for (uint32_t i = s.first + 1; i < s.last; ++i) whole += p[size_t{i - s.first} * 3];
-            uint32_t sum = p[0] * s.firstWeight + whole * toWidth_;
-            if (s.last > s.first) sum += p[size_t{s.last - s.first} * 3] * s.lastWeight;
-            columnSums_[size_t{x} * 3 + c] = sum;
+        uint32_t r = 0, g = 0, b = 0;
+        for (uint32_t i = s.first + 1; i < s.last; ++i) {
+            const uint8_t* c = colourOf(i);
+            r += c[0], g += c[1], b += c[2];
         }
+        r *= toWidth_, g *= toWidth_, b *= toWidth_;
+        const uint8_t* first = colourOf(s.first);
+        r += first[0] * s.firstWeight, g += first[1] * s.firstWeight, b += first[2] * s.firstWeight;
+        if (s.last > s.first) {
+            const uint8_t* last = colourOf(s.last);
+            r += last[0] * s.lastWeight, g += last[1] * s.lastWeight, b += last[2] * s.lastWeight;
+        }
+        sums[0] = r, sums[1] = g, sums[2] = b;
     }
 }
 
@@ -53,10 +59,21 @@ void AreaScaler::writeTargetRow() {
 
 void AreaScaler::addRow(const uint8_t* rgb) {
     if (sourceRow_ == fromHeight_) return;
-    sumColumns(rgb);
+    sumColumns([rgb](uint32_t i) { return rgb + size_t{i} * 3; });
+    spreadOverTargetRows();
+}
+
+void AreaScaler::addIndexedRow(const uint8_t* values, const RgbOfValue& colors) {
+    if (sourceRow_ == fromHeight_) return;
+    sumColumns([values, &colors](uint32_t i) { return colors[values[i]].data(); });
+    spreadOverTargetRows();
+}
+
+// The row just summed, into the target rows it covers: the one it starts in, or on into
+// the next ones, each written once its last source row is in.
+void AreaScaler::spreadOverTargetRows() {
     uint64_t at = uint64_t{sourceRow_} * toHeight_;
     const uint64_t end = at + toHeight_;
-    // A source row ends in the target row it starts in, or runs on into the next ones.
     while (at < end && targetRow_ < toHeight_) {
         const uint64_t targetEnd = (uint64_t{targetRow_} + 1) * fromHeight_;
         const uint64_t inside = std::min(end, targetEnd) - at;
@@ -65,15 +82,4 @@ void AreaScaler::addRow(const uint8_t* rgb) {
         if (at == targetEnd) writeTargetRow();
     }
     ++sourceRow_;
-}
-
-void AreaScaler::addIndexedRow(const uint8_t* values, const RgbOfValue& colors) {
-    uint8_t* rgb = rgbRow_.data();
-    for (uint32_t x = 0; x < fromWidth_; ++x, rgb += 3) {
-        const std::array<uint8_t, 3>& c = colors[values[x]];
-        rgb[0] = c[0];
-        rgb[1] = c[1];
-        rgb[2] = c[2];
-    }
-    addRow(rgbRow_.data());
 }

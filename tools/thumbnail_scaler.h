@@ -2,7 +2,7 @@
 // Area averaging for thumbnails: each target pixel is the mean colour of the source area
 // it covers, the source pixels that its edges cut weighted by the part inside. Rows come
 // in one at a time, top first, so that a picture of any height is scaled in the memory of
-// one source row and one target row of sums.
+// two target rows of sums.
 #pragma once
 
 #include <array>
@@ -33,7 +33,10 @@ private:
     struct Span {
         uint32_t first, last, firstWeight, lastWeight;
     };
-    void sumColumns(const uint8_t* rgb);
+    // colourOf(i): the red, green, blue of the row's pixel i.
+    template <typename ColourOf>
+    void sumColumns(ColourOf colourOf);
+    void spreadOverTargetRows();
     void addSums(uint64_t weight);
     void writeTargetRow();
 
@@ -43,6 +46,5 @@ private:
     std::vector<Span> spans_;
     std::vector<uint32_t> columnSums_;  // the row being added, per target column and channel
     std::vector<uint64_t> areaSums_;    // the target row being made, per column and channel
-    std::vector<uint8_t> rgbRow_;       // an indexed row in colours
     uint32_t sourceRow_ = 0, targetRow_ = 0;
 };
