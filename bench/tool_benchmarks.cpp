@@ -3,7 +3,8 @@
 // program's start to its exit. One iteration is one run, into the same folder each time
 // (the files of the run before are replaced, as a user's second run replaces them).
 // Beside it, the floor: the same files' bytes saved plainly, in this process, and saved
-// through the kit's safe save.
+// through the kit's safe save. And the thumbnail a file manager asks for, of a large
+// photo, true colour and 8-bit, with the run's peak memory beside its time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "child_process.h"
 #include "plain_save.h"
 #include "registry.h"
+#include "scale_workloads.h"
 
 namespace pwbench {
 
@@ -71,9 +73,36 @@ void framesSavedBy(benchmark::State& state, SaveBytes save, std::string flic, st
             }
 }
 
+// pwtool thumbnail at the file managers' usual size. side: a scale row's 8-bit photo of
+// that side, made the first time it is asked for, in place of picture.
+void thumbnailOf(benchmark::State& state, std::string picture, int side, std::string folder) {
+    if (side > 0) picture = scalePicture(folder, false, true, side);
+    const std::string out = folder + "/thumb-" + std::to_string(side) + ".png";
+    const std::vector<std::string> argv = {PW_TOOL_PATH, "thumbnail", "-s", "256", picture, out};
+    double peak = 0;
+    for (auto _ : state) {
+        const ChildRun run = runChild(argv);
+        if (!run.ok) {
+            state.SkipWithError(("pwtool thumbnail failed on " + picture).c_str());
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        peak = std::max(peak, run.peakBytes);
+    }
+    state.counters["peak_bytes"] = peak;
+}
+
 }  // namespace
 
 void registerToolBenchmarks(const Workloads& w) {
+    benchmark::RegisterBenchmark("process/thumbnail/bmp24-photo", thumbnailOf, w.bmp24Photo, 0, w.folder)
+        ->UseManualTime()
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("process/thumbnail/bmp8-photo-4096", thumbnailOf, std::string(), 4096, w.folder)
+        ->UseManualTime()
+        ->Iterations(10)
+        ->Unit(benchmark::kMillisecond);
     if (w.aFli.empty()) return;
     benchmark::RegisterBenchmark("process/frames/a.fli", framesOfFlic, w.aFli, w.scratch + "/frames-a")
         ->UseManualTime()

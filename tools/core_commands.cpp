@@ -11,7 +11,7 @@
 #include "input_bytes.h"
 #include "report.h"
 #include "std_streams.h"
-#include "thumbnail_size.h"
+#include "thumbnail_image.h"
 
 namespace {
 
@@ -84,13 +84,14 @@ std::optional<int> addFlicFrames(CoreFlic& flic, CoreWriter& writer, const std::
 }
 
 // Decodes a still; none when the program is to decide, else the picture or a status.
+// keepTrueColor: a true-colour picture stays unfitted.
 std::optional<int> decode(const std::string& in, const std::vector<uint8_t>& bytes, bool dither,
-                          CorePicture& picture) {
+                          CorePicture& picture, bool keepTrueColor = false) {
     std::string why;
     const InputKind kind = kindOfBytes(bytes, why);
     if (kind == InputKind::Unknown) return fail(inputName(in), why);
     if (kind == InputKind::Flic) return std::nullopt;
-    switch (decodeStill(bytes, dither, picture, why)) {
+    switch (decodeStill(bytes, dither, picture, why, keepTrueColor)) {
         case Decoded::Shown: return kExitDone;
         case Decoded::Refused: return fail(inputName(in), why);
         case Decoded::Unsure: return std::nullopt;
@@ -134,13 +135,14 @@ std::optional<int> thumbnailStill(const Options& o, const std::string& in, const
         if (flic.open(bytes) != Decoded::Shown || !flic.next()) return std::nullopt;
         image = flic.frame();
     } else {
-        const std::optional<int> decoded = decode(in, bytes, false, picture);
+        // Averaged in the file's own colours, a true-colour one's unfitted.
+        const std::optional<int> decoded = decode(in, bytes, false, picture, true);
         if (decoded != kExitDone) return decoded;
         image = picture.image.get();
     }
     const ThumbnailSize to = thumbnailSize(static_cast<int>(pw_image_width(image)),
                                            static_cast<int>(pw_image_height(image)), static_cast<int>(o.size));
-    const CoreImage thumb = scaledImage(image, static_cast<uint32_t>(to.width), static_cast<uint32_t>(to.height));
+    const CoreImage thumb = thumbnailOf(image, to);
     if (!thumb) return fail(out, "cannot be written: no memory for the thumbnail");
     return writePicture(thumb.get(), OutputFormat::Png, out);
 }

@@ -229,7 +229,8 @@ std::string coreReason(const pw_reader* reader, const char* lead) {
 
 }  // namespace
 
-Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture& picture, std::string& why) {
+Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture& picture, std::string& why,
+                    bool keepTrueColor) {
     why = "cannot be shown";
     pw_reader* made = nullptr;
     if (pw_reader_create(&made) != PW_OK) return Decoded::Unsure;
@@ -259,7 +260,7 @@ Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture&
     picture.infoColors = picture.trueColor ? trueColorsForInfo(bytes, info) : tableColors(bytes, info);
     if (picture.trueColor) {
         picture.trueColors = trueColorsOf(bytes, info);
-        picture.image = fitted(image.get(), dither);
+        picture.image = keepTrueColor ? std::move(image) : fitted(image.get(), dither);
         return picture.image ? Decoded::Shown : Decoded::Unsure;
     }
     if (!setOwnTable(image.get(), bytes, info)) return Decoded::Unsure;
@@ -309,24 +310,6 @@ bool CoreWriter::failed(std::string& why) const {
     const int error = errno;
     why = toMemory_ ? "cannot be written" : notWritten(path_, error);
     return false;
-}
-
-CoreImage scaledImage(const pw_image* image, uint32_t width, uint32_t height) {
-    pw_image* made = nullptr;
-    if (pw_image_create(&made, PW_PIXELS_INDEXED, width, height) != PW_OK) return nullptr;
-    CoreImage scaled(made);
-    const uint64_t fromWidth = pw_image_width(image), fromHeight = pw_image_height(image);
-    // Nearest neighbour: each target pixel takes the source pixel under its centre.
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint64_t sy = (2 * uint64_t{y} + 1) * fromHeight / (2 * uint64_t{height});
-        const uint8_t* from = pw_image_const_pixels(image) + sy * pw_image_stride(image);
-        uint8_t* to = pw_image_pixels(made) + size_t{y} * pw_image_stride(made);
-        for (uint32_t x = 0; x < width; ++x) to[x] = from[(2 * uint64_t{x} + 1) * fromWidth / (2 * uint64_t{width})];
-    }
-    uint32_t count = 0;
-    const pw_color* palette = pw_image_palette(image, &count);
-    if (pw_image_set_palette(made, palette, count) != PW_OK) return nullptr;
-    return scaled;
 }
 
 CoreFlic::CoreFlic() = default;

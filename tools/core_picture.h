@@ -35,8 +35,10 @@ enum class Decoded {
     Unsure    // the core cannot tell what the window would show: the program decides
 };
 
-// Decodes the still in bytes. dither: a true-colour picture's fitting spreads its error.
-Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture& picture, std::string& why);
+// Decodes the still in bytes. dither: a true-colour picture's fitting spreads its error;
+// keepTrueColor: a true-colour picture stays so, unfitted (its image then RGB).
+Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture& picture, std::string& why,
+                    bool keepTrueColor = false);
 
 // Writes the indexed image as format (BMP, PCX or PNG) to path, or to memory when path
 // is empty (then out gets the bytes); why: the reason when nothing was written.
@@ -66,9 +68,6 @@ private:
     std::string path_;
     bool toMemory_ = false;
 };
-
-// The image scaled by nearest neighbour to width x height, with the same palette.
-CoreImage scaledImage(const pw_image* image, uint32_t width, uint32_t height);
 
 // A flic read frame by frame from memory, each frame with the flic's palette whole.
 class CoreFlic {

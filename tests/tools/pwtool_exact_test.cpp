@@ -384,7 +384,7 @@ std::set<uint32_t> colorsOf(const pwtest::PillowPicture& picture) {
     return colors;
 }
 
-TEST(PwtoolThumbnail, TheThumbnailersExecLineWritesAPngThatFitsInTheFilesOwnColours) {
+TEST(PwtoolThumbnail, TheThumbnailersExecLineWritesAPngOfMeansOfTheFilesOwnColours) {
     PW_NEED_CORPUS();
     PW_NEED_PILLOW();
     pwtest::TempFolder tmp;
@@ -421,8 +421,21 @@ TEST(PwtoolThumbnail, TheThumbnailersExecLineWritesAPngThatFitsInTheFilesOwnColo
         ASSERT_TRUE(in.ok && thumb.ok) << cases[i].in;
         EXPECT_EQ(thumb.width, cases[i].width) << cases[i].in;
         EXPECT_EQ(thumb.height, cases[i].height) << cases[i].in;
+        // Each thumbnail pixel is a mean of the file's own colours: every channel lies
+        // within that channel's range over them.
         const std::set<uint32_t> own = colorsOf(in);
-        for (uint32_t color : colorsOf(thumb)) EXPECT_TRUE(own.count(color)) << cases[i].in << std::hex << color;
+        for (const int shift : {16, 8, 0}) {
+            uint32_t low = 255, high = 0;
+            for (uint32_t color : own) {
+                low = std::min(low, (color >> shift) & 0xFF);
+                high = std::max(high, (color >> shift) & 0xFF);
+            }
+            for (uint32_t color : colorsOf(thumb)) {
+                const uint32_t v = (color >> shift) & 0xFF;
+                EXPECT_TRUE(v >= low && v <= high) << cases[i].in << std::hex << " colour " << color << " channel at "
+                                                   << std::dec << shift << ": " << v << " outside " << low << ".." << high;
+            }
+        }
     }
     EXPECT_TRUE(read[7].rgb == read[6].rgb);  // pal1.bmp, at its own size
 }
