@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "palette_command.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core_picture.h"
 #include "input_bytes.h"
@@ -15,19 +19,39 @@ namespace {
 using palettes::Form;
 using palettes::Palette;
 
-// The bytes to path, whole, or no file at all.
+// The permissions a new file gets: 0666 less the umask.
+mode_t newFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+bool writeAllTo(int fd, const std::vector<uint8_t>& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return fsync(fd) == 0;
+}
+
+// The bytes to path, whole: written beside it first, then put in its place, so that a
+// failed write leaves an existing file as it was.
 bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why) {
+    std::string temp = path + ".XXXXXX";
     errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        why = notWritten(path, errno);
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        why = notWritten(path, 0);
         return false;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool placed = fchmod(fd, newFileMode()) == 0 && writeAllTo(fd, bytes);
+    placed = close(fd) == 0 && placed && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (placed) return true;
     const int error = errno;
-    if (std::fclose(file) == 0 && written) return true;
-    std::remove(path.c_str());
-    why = notWritten(path, written ? errno : error);
+    unlink(temp.c_str());
+    why = notWritten(path, error);
     return false;
 }
 
