@@ -17,6 +17,8 @@ const char* const kUsageText =
     "  pwtool frames IN OUTPATTERN [--format F] [--fit] [--count N]\n"
     "  pwtool thumbnail [-s SIZE] IN OUT.png\n"
     "  pwtool flic OUT.flc|OUT.fli [--delay MS] [--round-colors] FRAME...\n"
+    "  pwtool palette IN OUT.pal|OUT.gpl|OUT.act|OUT.png [--frame N]\n"
+    "  pwtool convert IN OUT --palette FILE [--format F] [--frame N]\n"
     "  pwtool --help | --version\n"
     "Each command also takes --depth 4|8|24 and -q.\n"
     "\n"
@@ -41,6 +43,13 @@ const char* const kUsageText =
     "          colours) as an FLC or FLI file, each shown for --delay MS (default\n"
     "          70). FLI holds 6-bit colours: --round-colors takes the nearest ones.\n"
     "          convert IN.gif OUT.flc writes an animated GIF's frames and delays.\n"
+    "palette   writes the colours of IN (an animation's frame N, default 1) as a\n"
+    "          JASC .pal, a GIMP .gpl, an Adobe .act or a PNG swatch of 16 x 16\n"
+    "          squares, by OUT's extension: an indexed picture's whole table, a\n"
+    "          true-colour one's colours (over 256, the quantizer's 256).\n"
+    "--palette FILE (convert) writes IN in the colours of FILE (.pal, .gpl, .act,\n"
+    "          or a picture's own): each colour that FILE holds exactly, any other\n"
+    "          its nearest entry, which standard error counts.\n"
     "--fit     writes BMP or PCX as the window's Make does: the picture fitted into\n"
     "          the colours beside the system's. --colors fits too.\n"
     "--dither  fits a true-colour IN with Floyd-Steinberg dithering.\n"
@@ -74,7 +83,7 @@ bool takes(const std::string& command, const std::string& option) {
         {"convert", "--fit"},   {"frames", "--fit"},     {"thumbnail", "-s"},
         {"flic", "--delay"},    {"flic", "--round-colors"}, {"convert", "--delay"},
         {"convert", "--round-colors"}, {"convert", "--dither"}, {"convert", "-o"},
-        {"convert", "--jobs"},
+        {"convert", "--jobs"},  {"convert", "--palette"}, {"palette", "--frame"},
     };
     if (option == "--depth" || option == "-q") return true;
     for (const auto& entry : kTaken)
@@ -111,6 +120,9 @@ std::string option(const std::string& a, const char* value, Options& o) {
     } else if (a == "-o") {
         if (!value || !*value) return "-o takes a folder";
         o.outputDir = value;
+    } else if (a == "--palette") {
+        if (!value || !*value) return "--palette takes a palette file";
+        o.paletteFile = value;
     } else if (a == "--format") {
         o.format = value ? formatNamed(value) : std::nullopt;
         if (!o.format) return "--format takes bmp, pcx, png or gif";
@@ -120,7 +132,7 @@ std::string option(const std::string& a, const char* value, Options& o) {
 
 bool hasValue(const std::string& a) {
     return a == "--colors" || a == "--frame" || a == "--count" || a == "--depth" || a == "--format" ||
-           a == "-s" || a == "--delay" || a == "--jobs" || a == "-o";
+           a == "-s" || a == "--delay" || a == "--jobs" || a == "-o" || a == "--palette";
 }
 
 }  // namespace
@@ -153,7 +165,7 @@ std::string parseCommandLine(int argc, char** argv, Options& o) {
     }
     if (o.command.empty()) return "no command given";
     if (o.command != "info" && o.command != "convert" && o.command != "frames" && o.command != "thumbnail" &&
-        o.command != "flic")
+        o.command != "flic" && o.command != "palette")
         return "unknown command " + o.command;
     for (const std::string& a : options)
         if (!takes(o.command, a)) return o.command + " does not take " + a;

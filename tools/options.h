@@ -9,7 +9,7 @@
 #include "output_format.h"
 
 struct Options {
-    std::string command;  // info, convert, frames, thumbnail, flic; --help and --version too
+    std::string command;  // info, convert, frames, thumbnail, flic, palette; --help and --version too
     std::vector<std::string> files;
     int colors = 0;
     bool fit = false;  // --fit, and --colors, which fits as Make does
@@ -26,6 +26,7 @@ struct Options {
     bool roundColors = false;  // flic --round-colors
     std::string outputDir;     // convert -o DIR: every file a batch input
     long jobs = 0;             // convert --jobs: workers at once (0: one a core)
+    std::string paletteFile;   // convert --palette FILE: the colours to map onto
 };
 
 extern const char* const kUsageText;

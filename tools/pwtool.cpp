@@ -16,6 +16,7 @@
 #include "input_bytes.h"
 #include "options.h"
 #include "outputs.h"
+#include "palette_command.h"
 #include "report.h"
 #include "std_streams.h"
 #include "thumbnail.h"
@@ -67,6 +68,7 @@ bool stepToFrame(ToolProgram& program, long frame, std::string& why) {
 }
 
 int convert(const Options& o) {
+    if (!o.paletteFile.empty()) return convertOntoPalette(o);
     if (!o.outputDir.empty()) return convertBatch(o);
     if (o.jobs) return usageError("--jobs goes with -o DIR");
     if (o.files.size() != 2) return usageError("convert takes IN and OUT");
@@ -208,6 +210,7 @@ int run(const Options& o) {
     }
     if (o.command == "thumbnail") return thumbnail(o);
     if (o.command == "flic") return flicCommand(o);
+    if (o.command == "palette") return paletteCommand(o);
     return o.command == "convert" ? convert(o) : frames(o);
 }
 
