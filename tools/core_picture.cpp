@@ -312,8 +312,10 @@ bool CoreWriter::failed(std::string& why) const {
 }
 
 CoreImage scaledImage(const pw_image* image, uint32_t width, uint32_t height) {
+    const pw_pixels kind = pw_image_kind(image);
+    const size_t bytes = kind == PW_PIXELS_RGB ? 3 : 1;
     pw_image* made = nullptr;
-    if (pw_image_create(&made, PW_PIXELS_INDEXED, width, height) != PW_OK) return nullptr;
+    if (pw_image_create(&made, kind, width, height) != PW_OK) return nullptr;
     CoreImage scaled(made);
     const uint64_t fromWidth = pw_image_width(image), fromHeight = pw_image_height(image);
     // Nearest neighbour: each target pixel takes the source pixel under its centre.
@@ -321,12 +323,30 @@ CoreImage scaledImage(const pw_image* image, uint32_t width, uint32_t height) {
         const uint64_t sy = (2 * uint64_t{y} + 1) * fromHeight / (2 * uint64_t{height});
         const uint8_t* from = pw_image_const_pixels(image) + sy * pw_image_stride(image);
         uint8_t* to = pw_image_pixels(made) + size_t{y} * pw_image_stride(made);
-        for (uint32_t x = 0; x < width; ++x) to[x] = from[(2 * uint64_t{x} + 1) * fromWidth / (2 * uint64_t{width})];
+        for (uint32_t x = 0; x < width; ++x)
+            std::memcpy(to + x * bytes, from + (2 * uint64_t{x} + 1) * fromWidth / (2 * uint64_t{width}) * bytes, bytes);
     }
+    if (kind == PW_PIXELS_RGB) return scaled;
     uint32_t count = 0;
     const pw_color* palette = pw_image_palette(image, &count);
     if (pw_image_set_palette(made, palette, count) != PW_OK) return nullptr;
     return scaled;
+}
+
+bool coreOnlyFlic(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 14) return false;
+    const unsigned type = bytes[4] | bytes[5] << 8, depth = bytes[12] | bytes[13] << 8;
+    if (type == 0xAF44) return true;
+    // FLI has no deep kind: its depth field is not read. An FLC of a depth the core does
+    // not know stays the program's, which has always shown such files as 8-bit ones.
+    return type == 0xAF12 && (depth == 15 || depth == 16 || depth == 24);
+}
+
+CoreImage quantized(const pw_image* rgb, bool dither) {
+    const pw_quantize_options options{256, dither ? 1 : 0};
+    pw_image* out = nullptr;
+    if (pw_quantize(rgb, &options, &out) != PW_OK) return nullptr;
+    return CoreImage(out);
 }
 
 CoreFlic::CoreFlic() = default;
@@ -334,12 +354,14 @@ CoreFlic::CoreFlic() = default;
 CoreFlic::~CoreFlic() { pw_reader_free(reader_); }
 
 Decoded CoreFlic::open(const std::vector<uint8_t>& bytes) {
+    coreOnly_ = coreOnlyFlic(bytes);
     if (pw_reader_create(&reader_) != PW_OK) return Decoded::Unsure;
     if (pw_reader_set_memory(reader_, bytes.data(), bytes.size()) != PW_OK ||
         pw_reader_info(reader_, &info_) != PW_OK)
-        return Decoded::Unsure;
+        return coreOnly_ ? Decoded::Refused : Decoded::Unsure;
     if (info_.format != PW_FORMAT_FLI && info_.format != PW_FORMAT_FLC) return Decoded::Unsure;
-    return withinTheWindowsBuffers(info_) ? Decoded::Shown : Decoded::Unsure;
+    // The window's buffers bound only what the program would otherwise show.
+    return coreOnly_ || withinTheWindowsBuffers(info_) ? Decoded::Shown : Decoded::Unsure;
 }
 
 bool CoreFlic::next() {
@@ -347,6 +369,7 @@ bool CoreFlic::next() {
     const pw_result result = pw_reader_next(reader_, &image, nullptr);
     frame_.reset(image);
     if (result != PW_OK || !image) return false;
+    if (pw_image_kind(image) == PW_PIXELS_RGB) return true;
     // The player's palette has 256 entries; those no chunk set stay black.
     uint32_t count = 0;
     const pw_color* palette = pw_image_palette(image, &count);
