@@ -79,8 +79,8 @@ FlicDecoder::Drawn FlicDecoder::drawSubChunks(DecodeContext& ctx, uint64_t first
             drawn = one;
         }
         if (one == Drawn::misplaced && drawn == Drawn::whole) {
-            problem_ = said("sub-chunk %u is a %s chunk (type %u), which flics of %u bits a pixel do not hold; it was passed over",
-                            s + 1, chunkName(type), type, depth_);
+            problem_ = said("sub-chunk %u (type %u, %s) is of a kind that flics of %u bits a pixel do not hold;"
+                            " it was passed over", s + 1, type, chunkName(type), depth_);
             drawn = Drawn::corrupt;
         }
         at += size;

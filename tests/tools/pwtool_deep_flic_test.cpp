@@ -179,7 +179,7 @@ const BrokenFile kBrokenFiles[] = {
      "cannot be read: FLC: the header's depth of 32 bits a pixel is none of 8, 15, 16 and 24", true},
     {"a line delta in a 16-bit flic",
      [] { return ofDepth(deep::kExtended, 16, {made::chunk(12, {0, 0, 1, 0, 0}), made::chunk(13, {})}); },
-     "FLC: frame 1: sub-chunk 1 is a line delta chunk (type 12), which flics of 16 bits a pixel do not hold", false},
+     "FLC: frame 1: sub-chunk 1 (type 12, line delta) is of a kind that flics of 16 bits a pixel do not hold", false},
     {"pixels cut short in a 24-bit flic",
      [] { return ofDepth(made::kFlc, 24, {made::chunk(26, Bytes(8 * 3 + 5, 0x40))}); },
      "FLC: frame 1: the uncompressed pixel chunk (sub-chunk 1) ends before its data", false},
