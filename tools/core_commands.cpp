@@ -63,18 +63,30 @@ private:
     uint64_t speed_, ticks_, frames_ = 0, end_ = 0;
 };
 
-// Every frame of the open flic, its first decoded already, into the writer; none when a
-// frame is not there whole (the program then tells what it makes of the file).
-std::optional<int> addFlicFrames(CoreFlic& flic, CoreWriter& writer, const std::string& in, const std::string& out) {
+// What follows a flic that the core could not open, or a frame of it not there whole:
+// an 8-bit flic is the program's to tell (none); one that only the core reads is refused
+// with the core's reason.
+std::optional<int> leftToProgram(const CoreFlic& flic, const std::string& in) {
+    if (!flic.coreOnly()) return std::nullopt;
+    return fail(inputName(in), flic.why("cannot be read"));
+}
+
+// Every frame of the open flic, its first decoded already, into the writer, a deep-colour
+// one fitted into its own 256 colours; none when a frame is not there whole (the program
+// then tells what it makes of the file).
+std::optional<int> addFlicFrames(CoreFlic& flic, CoreWriter& writer, const std::string& in, const std::string& out,
+                                 bool dither) {
     FrameClock clock(flic.speed(), flic.ticksPerSecond());
     Progress progress(inputName(in), flic.frames());
     std::string why;
     for (long k = 1; k <= static_cast<long>(flic.frames()); ++k) {
         if (k > 1 && !flic.next()) {
             progress.end();
-            return std::nullopt;
+            return leftToProgram(flic, in);
         }
-        if (!writer.add(flic.frame(), clock.nextDelayMs(), why)) {
+        const CoreImage fitted = flic.coreOnly() ? quantized(flic.frame(), dither) : nullptr;
+        if (flic.coreOnly() && !fitted) return fail(outputName(out), "cannot be written: no memory to fit a frame");
+        if (!writer.add(fitted ? fitted.get() : flic.frame(), clock.nextDelayMs(), why)) {
             progress.end();
             return fail(outputName(out), why);
         }
@@ -132,7 +144,7 @@ std::optional<int> thumbnailStill(const Options& o, const std::string& in, const
     std::string why;
     if (kindOfBytes(bytes, why) == InputKind::Flic) {
         // A flic's first frame.
-        if (flic.open(bytes) != Decoded::Shown || !flic.next()) return std::nullopt;
+        if (flic.open(bytes) != Decoded::Shown || !flic.next()) return leftToProgram(flic, in);
         image = flic.frame();
     } else {
         // Averaged in the file's own colours, a true-colour one's unfitted.
@@ -150,13 +162,13 @@ std::optional<int> thumbnailStill(const Options& o, const std::string& in, const
 std::optional<int> convertFlic(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
                                const std::vector<uint8_t>& bytes) {
     CoreFlic flic;
-    if (flic.open(bytes) != Decoded::Shown) return std::nullopt;
+    if (flic.open(bytes) != Decoded::Shown) return leftToProgram(flic, in);
     const long counted = flic.frames();
     if (o.frame > 1 && o.frame > counted)
         return fail(inputName(in), "--frame " + std::to_string(o.frame) + " is past the last frame; the file has " +
                                        asFrames(counted));
     for (long k = 1; k <= o.frame; ++k)
-        if (!flic.next()) return std::nullopt;
+        if (!flic.next()) return leftToProgram(flic, in);
     return writePicture(flic.frame(), format, out);
 }
 
@@ -164,12 +176,12 @@ std::optional<int> gifOfFlic(const Options& o, const std::string& in, const std:
                              const std::vector<uint8_t>& bytes) {
     CoreFlic flic;
     // A flic the window cannot open, or with no frame, is the program's to tell.
-    if (flic.open(bytes) != Decoded::Shown || flic.frames() == 0 || !flic.next()) return std::nullopt;
+    if (flic.open(bytes) != Decoded::Shown || flic.frames() == 0 || !flic.next()) return leftToProgram(flic, in);
     if (o.frame != 1) return fail(inputName(in), "--frame does not apply to a flic's GIF, which holds every frame");
     CoreWriter writer;
     std::string why;
     if (!writer.open(OutputFormat::Gif, out, out == "-", why)) return fail(outputName(out), why);
-    const std::optional<int> added = addFlicFrames(flic, writer, in, out);
+    const std::optional<int> added = addFlicFrames(flic, writer, in, out, o.dither);
     if (added != kExitDone) return added;
     std::vector<uint8_t> made;
     if (!writer.finish(out == "-" ? &made : nullptr, why)) return fail(outputName(out), why);
@@ -187,6 +199,14 @@ std::optional<StillFacts> stillFacts(const std::vector<uint8_t>& bytes) {
                       static_cast<int>(pw_image_height(picture.image.get())), picture.infoColors};
 }
 
+std::optional<std::string> flicRefusal(const std::vector<uint8_t>& bytes) {
+    std::string why;
+    if (kindOfBytes(bytes, why) != InputKind::Flic) return std::nullopt;
+    CoreFlic flic;
+    if (flic.open(bytes) != Decoded::Refused) return std::nullopt;
+    return flic.why("cannot be read");
+}
+
 std::optional<FlicFacts> flicFacts(const std::vector<uint8_t>& bytes) {
     std::string why;
     if (kindOfBytes(bytes, why) != InputKind::Flic) return std::nullopt;
@@ -196,16 +216,32 @@ std::optional<FlicFacts> flicFacts(const std::vector<uint8_t>& bytes) {
                      static_cast<uint16_t>(flic.height()), static_cast<uint16_t>(flic.frames()), flic.speed()};
 }
 
+namespace {
+
+// Whether every frame through last of a flic decodes whole, or the refusal when not: a
+// flic that only the core reads is checked so before any frame is written.
+std::optional<int> refusalBefore(const std::string& in, long last, const std::vector<uint8_t>& bytes) {
+    CoreFlic flic;
+    if (flic.open(bytes) != Decoded::Shown) return leftToProgram(flic, in);
+    for (long k = 1; k <= last; ++k)
+        if (!flic.next()) return leftToProgram(flic, in);
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<int> framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat format, long count,
                                 const std::vector<uint8_t>& bytes) {
     CoreFlic flic;
-    if (flic.open(bytes) != Decoded::Shown) return std::nullopt;
+    if (flic.open(bytes) != Decoded::Shown) return leftToProgram(flic, in);
     const long counted = flic.frames();
     const long last = count < 0 || count > counted ? counted : count;
+    if (flic.coreOnly())
+        if (const std::optional<int> refused = refusalBefore(in, last, bytes)) return refused;
     Progress progress(in, last);
     for (long k = 1; k <= last; ++k) {
         // A frame that is not there whole is the program's to tell, as it always was.
-        if (!flic.next()) return std::nullopt;
+        if (!flic.next()) return leftToProgram(flic, in);
         const std::string name = frameName(pattern, k);
         if (name.empty()) return fail(pattern, "the frame's name is too long");
         std::string why;

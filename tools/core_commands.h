@@ -35,6 +35,9 @@ struct FlicFacts {
     uint32_t speed;
 };
 std::optional<FlicFacts> flicFacts(const std::vector<uint8_t>& bytes);
+// Why the core refuses the header of a flic that only the core reads (coreOnlyFlic);
+// none for any other file.
+std::optional<std::string> flicRefusal(const std::vector<uint8_t>& bytes);
 // What a still's Info box tells, when the core shows it as the window does.
 struct StillFacts {
     const char* format;  // bmp, pcx or png

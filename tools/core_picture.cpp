@@ -312,17 +312,35 @@ bool CoreWriter::failed(std::string& why) const {
     return false;
 }
 
+bool coreOnlyFlic(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 14) return false;
+    const unsigned type = bytes[4] | bytes[5] << 8, depth = bytes[12] | bytes[13] << 8;
+    if (type == 0xAF44) return true;
+    // FLI has no deep kind: its depth field is not read. An FLC of a depth the core does
+    // not know stays the program's, which has always shown such files as 8-bit ones.
+    return type == 0xAF12 && (depth == 15 || depth == 16 || depth == 24);
+}
+
+CoreImage quantized(const pw_image* rgb, bool dither) {
+    const pw_quantize_options options{256, dither ? 1 : 0};
+    pw_image* out = nullptr;
+    if (pw_quantize(rgb, &options, &out) != PW_OK) return nullptr;
+    return CoreImage(out);
+}
+
 CoreFlic::CoreFlic() = default;
 
 CoreFlic::~CoreFlic() { pw_reader_free(reader_); }
 
 Decoded CoreFlic::open(const std::vector<uint8_t>& bytes) {
+    coreOnly_ = coreOnlyFlic(bytes);
     if (pw_reader_create(&reader_) != PW_OK) return Decoded::Unsure;
     if (pw_reader_set_memory(reader_, bytes.data(), bytes.size()) != PW_OK ||
         pw_reader_info(reader_, &info_) != PW_OK)
-        return Decoded::Unsure;
+        return coreOnly_ ? Decoded::Refused : Decoded::Unsure;
     if (info_.format != PW_FORMAT_FLI && info_.format != PW_FORMAT_FLC) return Decoded::Unsure;
-    return withinTheWindowsBuffers(info_) ? Decoded::Shown : Decoded::Unsure;
+    // The window's buffers bound only what the program would otherwise show.
+    return coreOnly_ || withinTheWindowsBuffers(info_) ? Decoded::Shown : Decoded::Unsure;
 }
 
 bool CoreFlic::next() {
@@ -330,6 +348,7 @@ bool CoreFlic::next() {
     const pw_result result = pw_reader_next(reader_, &image, nullptr);
     frame_.reset(image);
     if (result != PW_OK || !image) return false;
+    if (pw_image_kind(image) == PW_PIXELS_RGB) return true;
     // The player's palette has 256 entries; those no chunk set stay black.
     uint32_t count = 0;
     const pw_color* palette = pw_image_palette(image, &count);

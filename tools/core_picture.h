@@ -69,6 +69,13 @@ private:
     bool toMemory_ = false;
 };
 
+// True when bytes are a flic that only the core reads: an FLC of 15, 16 or 24 bits a
+// pixel, or of the extended type, which the window program, 8-bit, cannot show. For
+// such a flic the core's result stands, a refusal too.
+bool coreOnlyFlic(const std::vector<uint8_t>& bytes);
+// The RGB image fitted into 256 colours by the core's quantizer; none when it cannot be.
+CoreImage quantized(const pw_image* rgb, bool dither);
+
 // A flic read frame by frame from memory, each frame with the flic's palette whole.
 class CoreFlic {
 public:
@@ -76,8 +83,11 @@ public:
     ~CoreFlic();
     CoreFlic(const CoreFlic&) = delete;
     CoreFlic& operator=(const CoreFlic&) = delete;
-    // Shown when the core reads the header and the window's buffers hold its frames.
+    // Shown when the core reads the header and the window's buffers hold its frames;
+    // Refused when the core refuses the header of a flic that only the core reads.
     Decoded open(const std::vector<uint8_t>& bytes);
+    // A flic that only the core reads (coreOnlyFlic): its frames are RGB.
+    bool coreOnly() const { return coreOnly_; }
     // The frames its header counts.
     uint32_t frames() const { return info_.frames; }
     uint32_t width() const { return info_.width; }
@@ -95,4 +105,5 @@ private:
     pw_reader* reader_ = nullptr;
     pw_info info_{};
     CoreImage frame_;
+    bool coreOnly_ = false;
 };

@@ -36,7 +36,17 @@ bool Frame::open(const std::string& path, ProgramFrames& program, std::string& w
     if (kind == InputKind::Flic) {
         if (flic_.open(bytes_) == Decoded::Shown && flic_.next()) {
             image_ = flic_.frame();
-            return true;
+            if (!flic_.coreOnly()) return true;
+            // A deep-colour frame is fitted into 256 colours, as a true-colour picture is.
+            picture_.image = quantized(image_, false);
+            image_ = picture_.image.get();
+            if (!image_) why = "cannot be fitted into 256 colours: no memory";
+            return image_ != nullptr;
+        }
+        // The program, 8-bit, cannot read a flic that only the core reads.
+        if (flic_.coreOnly()) {
+            why = flic_.why("cannot be read");
+            return false;
         }
         picture_.image = program.open(path, why);
         image_ = picture_.image.get();

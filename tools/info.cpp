@@ -96,6 +96,11 @@ bool infoOf(const std::string& file, const Options& o, std::string& shown, std::
     std::vector<uint8_t> bytes;
     if (!readInput(file, bytes, why)) return false;
     if (flicInfo(file, o, bytes, shown) || stillInfo(file, o, bytes, shown)) return true;
+    // A flic that only the core reads is not the program's to tell.
+    if (const std::optional<std::string> refused = flicRefusal(bytes)) {
+        why = *refused;
+        return false;
+    }
     StreamFiles streams;
     const std::string path = streams.input(file, bytes, why);
     if (path.empty()) return false;

@@ -67,7 +67,7 @@ InputKind kindOfBytes(const std::vector<uint8_t>& bytes, std::string& why) {
     // A flic's and a PCX file's headers are 128 bytes; a shorter file is neither.
     if (got >= 128) {
         const unsigned type = head[4] | (head[5] << 8);
-        if (type == 0xAF11 || type == 0xAF12) return InputKind::Flic;
+        if (type == 0xAF11 || type == 0xAF12 || type == 0xAF44) return InputKind::Flic;
         if (head[0] == 10) return InputKind::Pcx;
     }
     why = "not a BMP, PCX, FLI or FLC file";

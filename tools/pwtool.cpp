@@ -11,6 +11,7 @@
 
 #include "batch_convert.h"
 #include "core_commands.h"
+#include "core_picture.h"
 #include "flic_command.h"
 #include "info.h"
 #include "input_bytes.h"
@@ -51,6 +52,10 @@ std::optional<OutputFormat> formatFor(const Options& o, const std::string& out) 
 }
 
 // Steps the open flic from its first frame to frame; why, when the flic has no such frame.
+// The window's Make, which --fit and --colors follow, takes what the program shows: no
+// flic that only the core reads.
+constexpr const char* kNoFitOfDeepFlics = "is a deep-colour flic, which --fit and --colors do not take (the window's Make fits 8-bit pictures)";
+
 bool stepToFrame(ToolProgram& program, long frame, std::string& why) {
     const long counted = program.frameCount();
     if (frame > 1 && frame > counted) {
@@ -84,6 +89,7 @@ int convert(const Options& o) {
     std::vector<uint8_t> bytes;
     std::string why;
     if (!readInput(in, bytes, why)) return fail(inputName(in), why);
+    if (o.fit && coreOnlyFlic(bytes)) return fail(inputName(in), kNoFitOfDeepFlics);
     if (!o.fit)
         if (const std::optional<int> status = convertStill(o, in, out, *format, bytes)) return *status;
     StreamFiles streams;
@@ -165,6 +171,7 @@ int frames(const Options& o) {
     std::vector<uint8_t> bytes;
     std::string why;
     if (!readInput(in, bytes, why)) return fail(inputName(in), why);
+    if (o.fit && coreOnlyFlic(bytes)) return fail(inputName(in), kNoFitOfDeepFlics);
     if (!o.fit && kindOfBytes(bytes, why) == InputKind::Flic)
         if (const std::optional<int> status = framesOfFlic(inputName(in), pattern, *format, o.count, bytes))
             return *status;

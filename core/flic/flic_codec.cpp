@@ -14,7 +14,7 @@ pw_format flicKind(const uint8_t* head, size_t count) {
     if (count < 6) return PW_FORMAT_UNKNOWN;
     const uint16_t type = static_cast<uint16_t>(head[4] | head[5] << 8);
     if (type == flic::kFliType) return PW_FORMAT_FLI;
-    if (type == flic::kFlcType) return PW_FORMAT_FLC;
+    if (type == flic::kFlcType || type == flic::kExtendedType) return PW_FORMAT_FLC;
     return PW_FORMAT_UNKNOWN;
 }
 

@@ -20,32 +20,48 @@ uint32_t le32At(const uint8_t* p) { return le16At(p) | uint32_t{le16At(p + 2)} <
 // A speed in seventieths of a second, to the nearest millisecond.
 uint32_t fliDelayMs(uint32_t speed) { return (speed * 1000 + 35) / 70; }
 
+// The depth of a flic's pixels from its header's field. FLI has no deep-colour kind, and
+// its field is not read; 0 means 8; a plain FLC that says 16 holds 5-5-5 pixels, as the
+// deep-colour FLC files of the format's own makers do, where the extended type's 16
+// means 5-6-5.
+uint32_t depthOf(uint16_t type, uint16_t said) {
+    if (type == kFliType || said == 0) return 8;
+    if (type == kFlcType && said == 16) return 15;
+    return said;
+}
+
+bool knownDepth(uint32_t depth) { return depth == 8 || depth == 15 || depth == 16 || depth == 24; }
+
 }  // namespace
 
 pw_result FlicDecoder::readHeader(DecodeContext& ctx, pw_info& info) {
     uint8_t h[kHeaderSize];
     const size_t got = ctx.in.read(h, sizeof h);
     if (ctx.in.failed()) return ctx.failure.set(PW_ERROR_READ, "the input could not be read");
-    const bool flc = got >= 6 && le16At(h + 4) == kFlcType;
+    const uint16_t type = got >= 6 ? le16At(h + 4) : 0;
+    const bool flc = type == kFlcType || type == kExtendedType;
     name_ = flc ? "FLC" : "FLI";
     if (got < sizeof h)
         return ctx.failure.set(PW_ERROR_TRUNCATED, "%s: the header ends after %zu of its 128 bytes", name_, got);
     frames_ = le16At(h + 6);
     const uint32_t width = le16At(h + 8), height = le16At(h + 10);
     if (frames_ == 0) return ctx.failure.set(PW_ERROR_CORRUPT, "%s: the header counts no frames", name_);
+    depth_ = depthOf(type, le16At(h + 12));
+    if (!knownDepth(depth_))
+        return ctx.failure.set(PW_ERROR_UNSUPPORTED, "%s: the header's depth of %u bits a pixel is none of 8, 15, 16 and 24",
+                               name_, depth_);
     pw_result result = ctx.limits.checkSize(name_, width, height, ctx.failure);
     if (result == PW_OK) result = ctx.limits.checkFrames(name_, frames_, ctx.failure);
+    if (result == PW_OK) result = allocatePicture(ctx, width, height);
     if (result != PW_OK) return result;
-    if (!canvas_.allocate(width, height))
-        return ctx.failure.set(PW_ERROR_MEMORY, "%s: no memory for a %u x %u picture", name_, width, height);
     const uint32_t speed = flc ? le32At(h + 16) : le16At(h + 16);
     delayMs_ = flc ? speed : fliDelayMs(speed);
     info.format = flc ? PW_FORMAT_FLC : PW_FORMAT_FLI;
     info.width = width;
     info.height = height;
-    info.bits_per_pixel = 8;
-    info.pixels = PW_PIXELS_INDEXED;
-    info.colors = 256;
+    info.bits_per_pixel = depth_;
+    info.pixels = depth_ == 8 ? PW_PIXELS_INDEXED : PW_PIXELS_RGB;
+    info.colors = depth_ == 8 ? 256 : 0;
     info.frames = frames_;
     info.delay_ms = delayMs_;
     info.speed = speed;
@@ -54,10 +70,19 @@ pw_result FlicDecoder::readHeader(DecodeContext& ctx, pw_info& info) {
     return PW_OK;
 }
 
+pw_result FlicDecoder::allocatePicture(DecodeContext& ctx, uint32_t width, uint32_t height) {
+    const bool had = depth_ == 8 ? canvas_.allocate(width, height) : deep_.allocate(width, height, depth_);
+    if (had) return PW_OK;
+    return ctx.failure.set(PW_ERROR_MEMORY, "%s: no memory for a %u x %u picture", name_, width, height);
+}
+
 pw_result FlicDecoder::rewind(DecodeContext& ctx) {
     if (!ctx.in.seek(kHeaderSize))
         return ctx.failure.set(PW_ERROR_READ, "%s: the input cannot go back to its first frame", name_);
-    canvas_.clear();
+    if (depth_ == 8)
+        canvas_.clear();
+    else
+        deep_.clear();
     palette_ = Colors{};
     filled_ = nullptr;
     next_ = kHeaderSize;
@@ -114,6 +139,7 @@ pw_result FlicDecoder::reportFrame(DecodeContext& ctx, Drawn drawn) {
     switch (drawn) {
     case Drawn::whole: return PW_OK;
     case Drawn::corrupt:
+    case Drawn::misplaced:
         // The framing holds: the next frame can still be drawn over this one.
         return ctx.failure.set(PW_ERROR_CORRUPT, "%s: frame %" PRIu32 ": %s", name_, frame, problem_.c_str());
     case Drawn::truncated:
@@ -132,6 +158,16 @@ pw_result FlicDecoder::reportFrame(DecodeContext& ctx, Drawn drawn) {
 // change behind the image's back, so they always take the whole picture.
 void FlicDecoder::giveFrame(pw_image& image) {
     const bool holdsLast = &image == filled_ && image.owned && image.filledBy == static_cast<const Decoder*>(this) && image.fillMark == fills_;
+    if (depth_ == 8)
+        giveIndexedFrame(image, holdsLast);
+    else
+        giveDeepFrame(image, holdsLast);
+    filled_ = &image;
+    image.filledBy = static_cast<const Decoder*>(this);
+    image.fillMark = ++fills_;
+}
+
+void FlicDecoder::giveIndexedFrame(pw_image& image, bool holdsLast) {
     Canvas::Rows rows = canvas_.takeChanged();
     if (!holdsLast) rows = {0, canvas_.height()};
     const auto width = static_cast<size_t>(canvas_.width());
@@ -141,9 +177,16 @@ void FlicDecoder::giveFrame(pw_image& image) {
     }
     image.paletteCount = 256;
     std::memcpy(image.palette, palette_.data(), sizeof image.palette);
-    filled_ = &image;
-    image.filledBy = static_cast<const Decoder*>(this);
-    image.fillMark = ++fills_;
+}
+
+// The image is RGB: the reader gives deep-colour frames in no other kind.
+void FlicDecoder::giveDeepFrame(pw_image& image, bool holdsLast) {
+    Canvas::Rows rows = deep_.takeChanged();
+    if (!holdsLast) rows = {0, deep_.height()};
+    for (int64_t y = rows.first; y < rows.end; ++y) {
+        const auto row = static_cast<uint32_t>(y);
+        deep_.rgbLine(row, imageRow(image, row));
+    }
 }
 
 }  // namespace pwcore::flic

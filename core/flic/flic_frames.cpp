@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // One frame chunk: its sub-chunks, each read inside its own bounds and drawn by the
-// decoder of its type.
+// decoder of its type for the flic's depth.
 #include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
@@ -9,6 +9,7 @@
 
 #include "flic/flic_chunk_decoding.h"
 #include "flic/flic_decoder.h"
+#include "flic/flic_deep_chunks.h"
 #include "flic/flic_format.h"
 
 namespace pwcore::flic {
@@ -23,6 +24,9 @@ const char* chunkName(uint16_t type) {
     case kDeltaByte: return "line delta";
     case kByteRun: return "byte-run";
     case kLiteral: return "uncompressed";
+    case kPixelRun: return "pixel-run";
+    case kPixelLiteral: return "uncompressed pixel";
+    case kPixelDelta: return "pixel delta";
     default: return "sub-";
     }
 }
@@ -74,6 +78,11 @@ FlicDecoder::Drawn FlicDecoder::drawSubChunks(DecodeContext& ctx, uint64_t first
             problem_ = said("the %s chunk (sub-chunk %u) ends before its data", chunkName(type), s + 1);
             drawn = one;
         }
+        if (one == Drawn::misplaced && drawn == Drawn::whole) {
+            problem_ = said("sub-chunk %u (type %u, %s) is of a kind that flics of %u bits a pixel do not hold;"
+                            " it was passed over", s + 1, type, chunkName(type), depth_);
+            drawn = Drawn::corrupt;
+        }
         at += size;
     }
     return drawn;
@@ -83,6 +92,13 @@ FlicDecoder::Drawn FlicDecoder::drawSubChunk(Source& in, uint16_t type, uint64_t
     // A chunk that claims more than the input holds gets what is there.
     const uint64_t held = std::min(size, in.left());
     ChunkIn chunk(in, held);
+    const Drawn drawn = depth_ == 8 ? drawIndexedSubChunk(chunk, type) : drawDeepSubChunk(chunk, type);
+    if (in.failed()) return Drawn::unreadable;
+    if (in.ended() || (chunk.overrun() && held < size)) return Drawn::truncated;
+    return chunk.overrun() ? Drawn::corrupt : drawn;
+}
+
+FlicDecoder::Drawn FlicDecoder::drawIndexedSubChunk(ChunkIn& chunk, uint16_t type) {
     switch (type) {
     case kColor256:
     case kColor64:
@@ -93,11 +109,29 @@ FlicDecoder::Drawn FlicDecoder::drawSubChunk(Source& in, uint16_t type, uint64_t
     case kBlack: canvas_.clear(); break;
     case kByteRun: readByteRun(chunk, canvas_); break;
     case kLiteral: readLiteral(chunk, canvas_); break;
+    case kPixelRun:
+    case kPixelLiteral:
+    case kPixelDelta: return Drawn::misplaced;
     default: break;  // a stamp, or a type nobody draws: passed over by its size
     }
-    if (in.failed()) return Drawn::unreadable;
-    if (in.ended() || (chunk.overrun() && held < size)) return Drawn::truncated;
-    return chunk.overrun() ? Drawn::corrupt : Drawn::whole;
+    return Drawn::whole;
+}
+
+FlicDecoder::Drawn FlicDecoder::drawDeepSubChunk(ChunkIn& chunk, uint16_t type) {
+    switch (type) {
+    case kColor256:
+    case kColor64: break;  // deep-colour files may carry a palette, which no pixel uses
+    case kDeltaWord:
+    case kPixelDelta: readPixelDelta(chunk, deep_); break;
+    case kDeltaByte: return Drawn::misplaced;
+    case kBlack: deep_.clear(); break;
+    case kByteRun: readRuns(chunk, deep_, false); break;
+    case kPixelRun: readRuns(chunk, deep_, true); break;
+    case kLiteral:
+    case kPixelLiteral: readPixelLiteral(chunk, deep_); break;
+    default: break;  // a stamp, or a type nobody draws: passed over by its size
+    }
+    return Drawn::whole;
 }
 
 }  // namespace pwcore::flic

@@ -19,7 +19,7 @@ typedef struct pw_reader pw_reader;
 typedef struct pw_info {
     pw_format format;
     uint32_t width, height;
-    uint32_t bits_per_pixel; /* as stored: 1, 2, 4, 8, 16, 24, 32 or 48 (PNG 16-bit RGB), ... */
+    uint32_t bits_per_pixel; /* as stored: 1, 2, 4, 8, 16, 24, 32 or 48 (PNG 16-bit RGB), ...; a flic: 8, 15, 16 or 24 */
     pw_pixels pixels;        /* what pw_reader_next gives when the image is left to it */
     uint32_t colors;         /* palette entries the file holds; 0 for true colour */
     uint32_t frames;         /* 1 for a still picture */
