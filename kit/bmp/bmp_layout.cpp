@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "bmp_layout.h"
 
+#include <cstring>
+
+#include "bmp/bmp_header.h"
+
 BmpLayout readBmpLayout(const uint8_t* bytes, size_t count) {
     BmpLayout layout;
     ByteSource in = ByteSource::overMemory(bytes, count);
@@ -10,20 +14,18 @@ BmpLayout readBmpLayout(const uint8_t* bytes, size_t count) {
     layout.dataOffset = static_cast<uint16_t>(in.le32());
     layout.headerSize = static_cast<uint16_t>(in.le32());
     layout.shortForm = layout.headerSize == 12;
-    if (layout.shortForm) {
-        layout.width = in.le16();
-        layout.height = in.le16();
-        in.skip(2);  // planes
-        layout.bitsPerPixel = static_cast<uint8_t>(in.le16());
-    } else {
-        layout.width = static_cast<int32_t>(in.le32());
-        layout.height = static_cast<int32_t>(in.le32());
-        in.skip(2);  // planes
-        layout.bitsPerPixel = static_cast<uint8_t>(in.le16());
-        // The 16-byte form of the long header ends before the compression field.
-        if (layout.headerSize >= 20) layout.compression = in.le32();
-    }
-    layout.complete = !in.ended();
+    // Bytes past count read as 0, so that a short record still gives the fields it has.
+    constexpr size_t kInfo = pwcore::kBmpFileHeaderSize, kFields = 36;
+    uint8_t info[kFields] = {};
+    const size_t have = count > kInfo ? count - kInfo : 0;
+    if (have) std::memcpy(info, bytes + kInfo, have < kFields ? have : kFields);
+    pwcore::BmpInfoFields fields, reached;
+    pwcore::readBmpInfoFields(info, kFields, layout.headerSize, fields);
+    layout.complete = !in.ended() && pwcore::readBmpInfoFields(info, have, layout.headerSize, reached);
+    layout.width = static_cast<int32_t>(fields.width);
+    layout.height = static_cast<int32_t>(fields.height);
+    layout.bitsPerPixel = static_cast<uint8_t>(fields.bitsPerPixel);
+    layout.compression = fields.compression;
     return layout;
 }
 
