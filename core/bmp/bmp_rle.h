@@ -111,6 +111,34 @@ private:
     uint8_t* out_ = nullptr;  // the row's first pixel in the window, or null
 };
 
+// RLE8 runs and absolute runs that stay inside a wholly visible row, taken straight from
+// bytes (available of them), as many as follow each other; the escapes and whatever nears
+// the row's end are left to the general path. Gives the bytes used. Pixels go in blocks
+// of 16, whose tail past a run is written over by the next one; what the last leaves
+// past the column reached gets colour 0 back.
+inline size_t BmpRleCanvas::drawWholeRow8(const uint8_t* bytes, size_t available) {
+    if (!out_ || w_.base != 0 || w_.firstColumn != 0 || w_.endColumn != w_.width) return 0;
+    const uint32_t width = w_.width;
+    constexpr size_t kLongest = 2 + 256;  // an escape, 255 values and the pad byte
+    size_t used = 0;
+    while (available - used >= kLongest) {
+        const uint32_t count = bytes[used], value = bytes[used + 1];
+        const uint32_t n = count != 0 ? count : value;
+        if ((count == 0 && value < 3) || uint64_t{x_} + ((n + 15) & ~15u) > width) break;
+        uint8_t* out = out_ + x_;
+        if (count != 0) {
+            for (uint32_t i = 0; i < n; i += 16) std::memset(out + i, static_cast<int>(value), 16);
+            used += 2;
+        } else {
+            for (uint32_t i = 0; i < n; i += 16) std::memcpy(out + i, bytes + used + 2 + i, 16);
+            used += 2 + ((n + 1) & ~1u);
+        }
+        x_ += n;
+    }
+    if (used != 0) std::memset(out_ + x_, 0, std::min(16u, width - x_));
+    return used;
+}
+
 // How the runs ended: at the end-of-bitmap code or past the last row (whole), or with
 // the data, before a pair, inside a delta or inside an absolute run.
 enum class BmpRleEnd { whole, dataEnded, endedInDelta, endedInRun };

@@ -181,7 +181,34 @@ void BmpRowUnpacker::operator()(const uint8_t* row, uint32_t first, uint32_t cou
     }
 }
 
+namespace {
+
+// Rows [from, rows) of the stored order get 0: the data ended before them.
+void clearStoredRows(const BmpHeader& h, pw_image& image, uint32_t from) {
+    for (uint32_t k = from; k < h.rows; ++k)
+        std::memset(imageRow(image, h.topDown ? k : h.rows - 1 - k), 0, rowBytes(image));
+}
+
+pw_result endedAfter(Source& in, const BmpHeader& h, uint32_t rows, Failure& failure) {
+    if (in.failed()) return failure.set(PW_ERROR_READ, "BMP: the input could not be read");
+    return failure.set(PW_ERROR_TRUNCATED, "BMP: the pixel data ends after %u of %u rows", rows, h.rows);
+}
+
+// 8-bit rows are the pixels as stored: read straight into the image's rows.
+pw_result readBmpRows8(Source& in, const BmpHeader& h, pw_image& image, Failure& failure) {
+    const size_t needed = static_cast<size_t>(h.rowBytes());
+    uint8_t* first = imageRow(image, h.topDown ? 0 : h.rows - 1);
+    const ptrdiff_t step = h.topDown ? static_cast<ptrdiff_t>(image.stride) : -static_cast<ptrdiff_t>(image.stride);
+    const size_t done = in.readRows(first, step, needed, static_cast<size_t>(h.paddedRow()) - needed, h.rows);
+    if (done == h.rows) return PW_OK;
+    clearStoredRows(h, image, static_cast<uint32_t>(done) + 1);
+    return endedAfter(in, h, static_cast<uint32_t>(done), failure);
+}
+
+}  // namespace
+
 pw_result decodeBmpRows(Source& in, const BmpHeader& h, pw_image& image, uint8_t* row, Failure& failure) {
+    if (h.bitsPerPixel == 8) return readBmpRows8(in, h, image, failure);
     const size_t padded = static_cast<size_t>(h.paddedRow());
     const size_t needed = static_cast<size_t>(h.rowBytes());
     const BmpRowUnpacker unpack(h);
@@ -199,10 +226,8 @@ pw_result decodeBmpRows(Source& in, const BmpHeader& h, pw_image& image, uint8_t
         if (got < padded) std::memset(row + got, 0, padded - got);
         unpack(row, 0, h.width, out);
         if (got < needed) {
-            for (uint32_t rest = k + 1; rest < h.rows; ++rest)
-                std::memset(imageRow(image, h.topDown ? rest : h.rows - 1 - rest), 0, rowBytes(image));
-            if (in.failed()) return failure.set(PW_ERROR_READ, "BMP: the input could not be read");
-            return failure.set(PW_ERROR_TRUNCATED, "BMP: the pixel data ends after %u of %u rows", k, h.rows);
+            clearStoredRows(h, image, k + 1);
+            return endedAfter(in, h, k, failure);
         }
     }
     return PW_OK;
