@@ -135,10 +135,7 @@ pw_result readColorTable(Source& in, const InfoHeader& info, Failure& failure, B
     h.paletteCount = static_cast<uint32_t>(std::min<uint64_t>(room, declared));
     uint8_t bytes[256 * 4];
     if (!in.copy(bytes, size_t{h.paletteCount} * entrySize)) return endedInside(in, failure, "colour table");
-    for (uint32_t k = 0; k < h.paletteCount; ++k) {
-        const uint8_t* e = bytes + k * entrySize;
-        h.palette[k] = {e[2], e[1], e[0]};
-    }
+    for (uint32_t k = 0; k < h.paletteCount; ++k) h.palette[k] = bmpTableColor(bytes + k * entrySize);
     return PW_OK;
 }
 

@@ -66,6 +66,10 @@ constexpr uint32_t kBmpFileHeaderSize = 14;
 // and at the same place inside a longer one.
 constexpr uint32_t kBmpMasksAt = kBmpFileHeaderSize + 40;
 
+// A colour-table entry as stored: blue, green, red (and a reserved byte but in the short
+// form).
+inline pw_color bmpTableColor(const uint8_t* entry) { return {entry[2], entry[1], entry[0]}; }
+
 // Reads the fields of an information header of size bytes (12: the short form of 16-bit
 // sizes; else the long form) from info, its first count bytes (the size field included).
 // False when count ends before a field that form has.

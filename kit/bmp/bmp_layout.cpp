@@ -31,8 +31,9 @@ BmpLayout readBmpLayout(const uint8_t* bytes, size_t count) {
 
 void readBmpColors(ByteSource& reader, uint16_t entrySize, uint16_t count, ColorTriple* colors) {
     for (uint16_t k = 0; k < count; ++k) {
-        uint8_t blue = reader.byte(), green = reader.byte(), red = reader.byte();
-        if (entrySize == 4) reader.byte();
-        colors[k] = {red, green, blue};
+        uint8_t entry[4];
+        reader.copy(entry, entrySize);
+        const pw_color c = pwcore::bmpTableColor(entry);
+        colors[k] = {c.red, c.green, c.blue};
     }
 }
