@@ -31,6 +31,12 @@ struct BmpField {
     uint8_t bits = 0;
 };
 
+// A stored row of width pixels without and with its padding to a multiple of 4 bytes.
+constexpr uint64_t bmpRowBytes(uint32_t width, uint16_t bitsPerPixel) {
+    return (uint64_t{width} * bitsPerPixel + 7) / 8;
+}
+constexpr uint64_t bmpPaddedRow(uint64_t rowBytes) { return (rowBytes + 3) & ~uint64_t{3}; }
+
 struct BmpHeader {
     uint64_t dataOffset = 0;
     uint32_t headerSize = 0;  // of the information header
@@ -45,9 +51,8 @@ struct BmpHeader {
 
     bool indexed() const { return bitsPerPixel <= 8; }
     bool runLength() const { return compression == kBmpRle8 || compression == kBmpRle4; }
-    // A stored row without and with its padding to a multiple of 4 bytes.
-    uint64_t rowBytes() const { return (uint64_t{width} * bitsPerPixel + 7) / 8; }
-    uint64_t paddedRow() const { return (rowBytes() + 3) & ~uint64_t{3}; }
+    uint64_t rowBytes() const { return bmpRowBytes(width, bitsPerPixel); }
+    uint64_t paddedRow() const { return bmpPaddedRow(rowBytes()); }
 };
 
 // The fields of an information header as stored, before any check: what both the core's

@@ -29,6 +29,11 @@ BmpLayout readBmpLayout(const uint8_t* bytes, size_t count) {
     return layout;
 }
 
+uint32_t bmpRowBytes(uint32_t width, uint8_t bitsPerPixel) {
+    return static_cast<uint32_t>(pwcore::bmpRowBytes(width, bitsPerPixel));
+}
+uint32_t bmpPaddedRow(uint32_t rowBytes) { return static_cast<uint32_t>(pwcore::bmpPaddedRow(rowBytes)); }
+
 void readBmpColors(ByteSource& reader, uint16_t entrySize, uint16_t count, ColorTriple* colors) {
     for (uint16_t k = 0; k < count; ++k) {
         uint8_t entry[4];
