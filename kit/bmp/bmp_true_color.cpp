@@ -50,7 +50,7 @@ void readBmpFullColor(ByteSource& in, const BmpLayout& layout, const BmpChannels
     const uint32_t width = static_cast<uint32_t>(layout.width);
     const uint32_t height = layout.rows();
     const bool topDown = layout.height < 0;
-    const uint32_t padded = bmpPaddedRow(width * (layout.bitsPerPixel / 8u));
+    const uint32_t padded = bmpPaddedRow(bmpRowBytes(width, layout.bitsPerPixel));
     const pwcore::BmpRowUnpacker translate = unpackerFor(layout.bitsPerPixel, channels);
     // Stored rows before the first visible one: the rows below it, or above it top-down.
     const uint32_t before = topDown ? firstRow : height - (firstRow + full.height());
