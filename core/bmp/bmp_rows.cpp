@@ -151,34 +151,48 @@ bool bytewise32(const BmpField* f) {
 
 }  // namespace
 
-BmpRowUnpacker::BmpRowUnpacker(uint16_t bitsPerPixel, const BmpField* channels, uint8_t indexBase)
-    : form_(Form::bits8), base_(indexBase), ssse3_(bitsPerPixel == 24 && hasSsse3()), channels_{} {
-    switch (bitsPerPixel) {
-    case 1: form_ = Form::bits1; break;
-    case 4: form_ = Form::bits4; break;
-    case 8: form_ = Form::bits8; break;
-    case 16: form_ = Form::fields16; break;
-    case 24: form_ = Form::bytes24; break;
-    default: form_ = bytewise32(channels) ? Form::bytes32 : Form::fields32;
-    }
-    if (bitsPerPixel > 8) std::memcpy(channels_, channels, sizeof channels_);
+namespace {
+
+// The forms of row, each as the unpacker calls it.
+using Self = BmpRowUnpacker;
+void rows1(const Self& u, const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
+    unpack1(row, first, count, u.base(), out);
+}
+void rows4(const Self& u, const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
+    unpack4(row, first, count, u.base(), out);
+}
+void rows8(const Self& u, const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
+    unpack8(row, first, count, u.base(), out);
+}
+void rows16(const Self& u, const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
+    unpackFields<2>(row + size_t{first} * 2, count, u.channels(), out);
+}
+void rows24(const Self&, const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
+    unpackBytes<3>(row + size_t{first} * 3, count, out);
+}
+void rows24Vector(const Self&, const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
+    unpack24Vector(row + size_t{first} * 3, count, out);
+}
+void rows32(const Self&, const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
+    unpackBytes<4>(row + size_t{first} * 4, count, out);
+}
+void rows32Fields(const Self& u, const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
+    unpackFields<4>(row + size_t{first} * 4, count, u.channels(), out);
 }
 
-void BmpRowUnpacker::operator()(const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) const {
-    switch (form_) {
-    case Form::bits1: unpack1(row, first, count, base_, out); break;
-    case Form::bits4: unpack4(row, first, count, base_, out); break;
-    case Form::bits8: unpack8(row, first, count, base_, out); break;
-    case Form::fields16: unpackFields<2>(row + size_t{first} * 2, count, channels_, out); break;
-    case Form::bytes24:
-        if (ssse3_)
-            unpack24Vector(row + size_t{first} * 3, count, out);
-        else
-            unpackBytes<3>(row + size_t{first} * 3, count, out);
-        break;
-    case Form::bytes32: unpackBytes<4>(row + size_t{first} * 4, count, out); break;
-    case Form::fields32: unpackFields<4>(row + size_t{first} * 4, count, channels_, out); break;
+}  // namespace
+
+BmpRowUnpacker::BmpRowUnpacker(uint16_t bitsPerPixel, const BmpField* channels, uint8_t indexBase)
+    : unpack_(rows8), base_(indexBase), channels_{} {
+    switch (bitsPerPixel) {
+    case 1: unpack_ = rows1; break;
+    case 4: unpack_ = rows4; break;
+    case 8: unpack_ = rows8; break;
+    case 16: unpack_ = rows16; break;
+    case 24: unpack_ = hasSsse3() ? rows24Vector : rows24; break;
+    default: unpack_ = bytewise32(channels) ? rows32 : rows32Fields;
     }
+    if (bitsPerPixel > 8) std::memcpy(channels_, channels, sizeof channels_);
 }
 
 namespace {

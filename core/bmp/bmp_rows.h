@@ -22,13 +22,17 @@ public:
     explicit BmpRowUnpacker(const BmpHeader& h, uint8_t indexBase = 0)
         : BmpRowUnpacker(h.bitsPerPixel, h.channels, indexBase) {}
 
-    void operator()(const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) const;
+    // One call through a pointer chosen once: the display calls this for every row.
+    void operator()(const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) const {
+        unpack_(*this, row, first, count, out);
+    }
+    uint8_t base() const { return base_; }
+    const BmpField* channels() const { return channels_; }
 
 private:
-    enum class Form : uint8_t { bits1, bits4, bits8, fields16, bytes24, bytes32, fields32 };
-    Form form_;
+    using Unpack = void (*)(const BmpRowUnpacker&, const uint8_t*, uint32_t, uint32_t, uint8_t*);
+    Unpack unpack_;
     uint8_t base_;
-    bool ssse3_;
     BmpField channels_[3];
 };
 
