@@ -35,8 +35,9 @@ public:
         delayMs = 0;
         if (image.kind != kind() || image.width != header_.width || image.height != header_.rows)
             return ctx.failure.set(PW_ERROR_STATE, "BMP: the image is not of the file's size and kind");
-        clear(image);
+        takeTable(image);
         if (!ctx.in.seek(header_.dataOffset)) {
+            for (uint32_t y = 0; y < image.height; ++y) std::memset(imageRow(image, y), 0, rowBytes(image));
             if (ctx.in.failed()) return ctx.failure.set(PW_ERROR_READ, "BMP: the input could not be read");
             return ctx.failure.set(PW_ERROR_TRUNCATED, "BMP: the pixel data at offset %llu cannot be reached",
                                    static_cast<unsigned long long>(header_.dataOffset));
@@ -49,10 +50,10 @@ public:
 private:
     pw_pixels kind() const { return header_.indexed() ? PW_PIXELS_INDEXED : PW_PIXELS_RGB; }
 
-    // Pixels the data never reaches are 0 (the file's colour 0, or black), whatever the
-    // caller's image held; an indexed image gets the file's table.
-    void clear(pw_image& image) const {
-        for (uint32_t y = 0; y < image.height; ++y) std::memset(imageRow(image, y), 0, rowBytes(image));
+    // An indexed image gets the file's table. The pixels need no clearing first: the
+    // decoders write every one, those the data never reaches as 0 (the file's colour 0,
+    // or black), whatever the caller's image held.
+    void takeTable(pw_image& image) const {
         if (!header_.indexed()) return;
         image.paletteCount = header_.paletteCount;
         std::memcpy(image.palette, header_.palette, sizeof image.palette);

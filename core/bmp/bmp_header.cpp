@@ -12,7 +12,7 @@
 namespace pwcore {
 namespace {
 
-constexpr uint32_t kFileHeaderSize = 14;
+constexpr uint32_t kFileHeaderSize = kBmpFileHeaderSize;
 // Every field the decoder uses lies in the first 56 bytes of the information header,
 // the masks of a 40-byte header (which follow it) put in their place from byte 40 on.
 constexpr uint32_t kKeptInfo = 56;
@@ -61,18 +61,13 @@ pw_result readInfoHeader(Source& in, Failure& failure, BmpHeader& h, InfoHeader&
     const uint32_t size = h.headerSize;
     const uint32_t first = std::min<uint32_t>(size, 40);
     if (!in.copy(info.bytes + 4, first - 4)) return endedInside(in, failure, "information header");
-    const uint8_t* b = info.bytes;
-    if (size == kShortForm) {
-        info.width = le16At(b + 4);
-        info.height = le16At(b + 6);
-        h.bitsPerPixel = le16At(b + 10);
-    } else {
-        info.width = static_cast<int32_t>(le32At(b + 4));
-        info.height = static_cast<int32_t>(le32At(b + 8));
-        h.bitsPerPixel = le16At(b + 14);
-        if (size >= 20) h.compression = le32At(b + 16);
-        if (size >= 36) info.colorsUsed = le32At(b + 32);
-    }
+    BmpInfoFields fields;
+    readBmpInfoFields(info.bytes, first, size, fields);
+    info.width = fields.width;
+    info.height = fields.height;
+    h.bitsPerPixel = fields.bitsPerPixel;
+    h.compression = fields.compression;
+    info.colorsUsed = fields.colorsUsed;
     const uint32_t maskBytes = maskBytesAfter(size, h.compression);
     const uint32_t kept = maskBytes ? 40 + maskBytes : std::min(size, kKeptInfo);
     if (kept > first && !in.copy(info.bytes + first, kept - first))
@@ -121,15 +116,62 @@ pw_result checkForm(const BmpHeader& h, Failure& failure) {
 
 const char* const kChannelNames[] = {"red", "green", "blue"};
 
-// The channels of a true-colour file: its masks with bitfields, else 5-5-5 at 16 bits
-// and bytes at 24 and 32. Alpha is left out, but its mask must keep apart from the others.
+// The channels of a true-colour file, from its masks.
 pw_result readChannels(const InfoHeader& info, Failure& failure, BmpHeader& h) {
-    const unsigned bits = h.bitsPerPixel;
-    uint32_t masks[4] = {0xFF0000, 0xFF00, 0xFF, 0};
+    uint32_t masks[4];
+    bmpMasks(h.bitsPerPixel, h.compression, info.alphaMask, info.bytes + 40, masks);
+    return bmpChannels(masks, h.bitsPerPixel, failure, h.channels);
+}
+
+// The colour table lies between the headers and the pixel data: as many entries as the
+// header counts (all the depth can index when it says 0 or more than that), as far as
+// that space holds them. OS/2 short-form entries are 3 bytes, the others 4.
+pw_result readColorTable(Source& in, const InfoHeader& info, Failure& failure, BmpHeader& h) {
+    const uint32_t entrySize = h.headerSize == kShortForm ? 3 : 4;
+    const uint64_t start = kFileHeaderSize + info.consumed;
+    const uint64_t room = h.dataOffset > start ? (h.dataOffset - start) / entrySize : 0;
+    const uint32_t reach = 1u << h.bitsPerPixel;
+    const uint32_t declared = info.colorsUsed != 0 && info.colorsUsed < reach ? info.colorsUsed : reach;
+    h.paletteCount = static_cast<uint32_t>(std::min<uint64_t>(room, declared));
+    uint8_t bytes[256 * 4];
+    if (!in.copy(bytes, size_t{h.paletteCount} * entrySize)) return endedInside(in, failure, "colour table");
+    for (uint32_t k = 0; k < h.paletteCount; ++k) h.palette[k] = bmpTableColor(bytes + k * entrySize);
+    return PW_OK;
+}
+
+}  // namespace
+
+bool readBmpInfoFields(const uint8_t* b, size_t count, uint32_t size, BmpInfoFields& f) {
+    f = BmpInfoFields{};
+    if (size == kShortForm) {
+        if (count < 12) return false;
+        f.width = le16At(b + 4);
+        f.height = le16At(b + 6);
+        f.bitsPerPixel = le16At(b + 10);
+        return true;
+    }
+    if (count < 16) return false;
+    f.width = static_cast<int32_t>(le32At(b + 4));
+    f.height = static_cast<int32_t>(le32At(b + 8));
+    f.bitsPerPixel = le16At(b + 14);
+    // The 16-byte form of the long header ends before the compression field.
+    if (size >= 20) {
+        if (count < 20) return false;
+        f.compression = le32At(b + 16);
+    }
+    if (size >= 36 && count >= 36) f.colorsUsed = le32At(b + 32);
+    return true;
+}
+
+void bmpMasks(uint16_t bits, uint32_t compression, bool alphaMask, const uint8_t* maskBytes, uint32_t masks[4]) {
+    masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF, masks[3] = 0;
     if (bits == 16) masks[0] = 0x7C00, masks[1] = 0x3E0, masks[2] = 0x1F;
-    if (h.compression == kBmpBitfields || h.compression == kBmpAlphaBitfields)
-        for (int k = 0; k < 4; ++k) masks[k] = k < 3 || info.alphaMask ? le32At(info.bytes + 40 + 4 * k) : 0;
-    const uint32_t pixel = bits == 32 ? ~0u : (1u << bits) - 1;
+    if (compression == kBmpBitfields || compression == kBmpAlphaBitfields)
+        for (int k = 0; k < 4; ++k) masks[k] = k < 3 || alphaMask ? le32At(maskBytes + 4 * k) : 0;
+}
+
+pw_result bmpChannels(const uint32_t masks[4], uint16_t bits, Failure& failure, BmpField channels[3]) {
+    const uint32_t pixel = bits >= 32 ? ~0u : (1u << bits) - 1;
     uint32_t seen = 0;
     for (int k = 0; k < 4; ++k) {
         if ((masks[k] & ~pixel) || (masks[k] & seen))
@@ -145,31 +187,10 @@ pw_result readChannels(const InfoHeader& info, Failure& failure, BmpHeader& h) {
             return failure.set(PW_ERROR_UNSUPPORTED, "BMP: the %s mask 0x%08X is not one run of bits",
                                kChannelNames[k], mask);
         const int kept = std::min(width, 8);  // a wider channel keeps its top 8 bits
-        h.channels[k] = {static_cast<uint8_t>(shift + width - kept), static_cast<uint8_t>(kept)};
+        channels[k] = {static_cast<uint8_t>(shift + width - kept), static_cast<uint8_t>(kept)};
     }
     return PW_OK;
 }
-
-// The colour table lies between the headers and the pixel data: as many entries as the
-// header counts (all the depth can index when it says 0 or more than that), as far as
-// that space holds them. OS/2 short-form entries are 3 bytes, the others 4.
-pw_result readColorTable(Source& in, const InfoHeader& info, Failure& failure, BmpHeader& h) {
-    const uint32_t entrySize = h.headerSize == kShortForm ? 3 : 4;
-    const uint64_t start = kFileHeaderSize + info.consumed;
-    const uint64_t room = h.dataOffset > start ? (h.dataOffset - start) / entrySize : 0;
-    const uint32_t reach = 1u << h.bitsPerPixel;
-    const uint32_t declared = info.colorsUsed != 0 && info.colorsUsed < reach ? info.colorsUsed : reach;
-    h.paletteCount = static_cast<uint32_t>(std::min<uint64_t>(room, declared));
-    uint8_t bytes[256 * 4];
-    if (!in.copy(bytes, size_t{h.paletteCount} * entrySize)) return endedInside(in, failure, "colour table");
-    for (uint32_t k = 0; k < h.paletteCount; ++k) {
-        const uint8_t* e = bytes + k * entrySize;
-        h.palette[k] = {e[2], e[1], e[0]};
-    }
-    return PW_OK;
-}
-
-}  // namespace
 
 pw_result readBmpHeader(Source& in, const Limits& limits, Failure& failure, BmpHeader& header) {
     header = BmpHeader{};

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,9 +29,9 @@ pw_result Source::overPath(const char* path, Failure& failure) {
     fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) return failure.set(PW_ERROR_OPEN, "cannot open %s: %s", path, std::strerror(errno));
     struct stat info;
-    if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode))
-        return failure.set(PW_ERROR_OPEN, "cannot read %s: it is a folder", path);
-    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) size_ = static_cast<uint64_t>(info.st_size);
+    const bool known = ::fstat(fd_, &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) return failure.set(PW_ERROR_OPEN, "cannot read %s: it is a folder", path);
+    if (known && S_ISREG(info.st_mode)) size_ = static_cast<uint64_t>(info.st_size);
     block_.reset(new (std::nothrow) uint8_t[kBlock]);
     if (!block_) return failure.set(PW_ERROR_MEMORY, "no memory for a read buffer");
     kind_ = Kind::path;
@@ -119,6 +120,77 @@ bool Source::copy(void* dest, size_t count) {
     std::memset(static_cast<uint8_t*>(dest) + got, 0, count - got);
     ended_ = true;
     return false;
+}
+
+size_t Source::readRows(uint8_t* first, ptrdiff_t step, size_t count, size_t gap, size_t rows) {
+    const size_t unit = count + gap;
+    uint8_t* out = first;
+    for (size_t k = 0; k < rows; ++k, out += step) {
+        // A file's block is not refilled here: its rows come straight from the file.
+        if (kind_ != Kind::path) fill();
+        if (available() >= unit || (k + 1 == rows && available() >= count)) {
+            std::memcpy(out, next_, count);
+            next_ += std::min(unit, available());
+            continue;
+        }
+        if (kind_ == Kind::path && gap <= kBlock && !failed_) {
+            // What is in hand begins the row; the rest comes from the file.
+            const size_t have = available();
+            std::memcpy(out, next_, std::min(have, count));
+            next_ = end_;
+            consumed_ += static_cast<uint64_t>(next_ - start_);
+            start_ = next_ = end_ = block_.get();
+            return k + readRowsFromFile(out, step, count, gap, rows - k, have);
+        }
+        const size_t got = read(out, count);
+        if (got < count) {
+            std::memset(out + got, 0, count - got);
+            return k;
+        }
+        skip(gap);
+    }
+    return rows;
+}
+
+// The rows go from the file into their places by vectored reads, the gaps into the block
+// buffer; done bytes of the first row and its gap are there already. A short read goes
+// on from where it stopped.
+size_t Source::readRowsFromFile(uint8_t* first, ptrdiff_t step, size_t count, size_t gap, size_t rows, size_t done) {
+    constexpr size_t kPieces = 512;
+    const size_t unit = count + gap;
+    size_t k = 0, at = done;  // row k has its first `at` bytes (gap included)
+    iovec pieces[kPieces];
+    while (k < rows) {
+        size_t used = 0;
+        for (size_t r = k, a = at; r < rows && used + 2 <= kPieces; ++r, a = 0) {
+            uint8_t* out = first + static_cast<ptrdiff_t>(r) * step;
+            if (a < count) pieces[used++] = {out + a, count - a};
+            const size_t gapDone = a > count ? a - count : 0;
+            if (gap > gapDone) pieces[used++] = {block_.get(), gap - gapDone};
+        }
+        const ssize_t got = ::readv(fd_, pieces, static_cast<int>(used));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            (got < 0 ? failed_ : ended_) = true;
+            break;
+        }
+        consumed_ += static_cast<uint64_t>(got);
+        for (size_t n = static_cast<size_t>(got); n > 0;) {
+            const size_t piece = std::min(n, unit - at);
+            n -= piece;
+            at += piece;
+            if (at == unit) at = 0, ++k;
+        }
+    }
+    if (k == rows) return rows;
+    // The row reached has its pixels when only its gap is missing; the row it stopped
+    // in gets zeros for what did not come.
+    if (at >= count) {
+        ++k;
+        at = 0;
+    }
+    if (k < rows) std::memset(first + static_cast<ptrdiff_t>(k) * step + at, 0, count - at);
+    return std::min(k, rows);
 }
 
 void Source::skip(uint64_t count) {

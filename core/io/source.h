@@ -49,6 +49,12 @@ public:
     size_t read(void* dest, size_t count);
     // Copies count bytes; false (the rest of dest zeroed) when they are not all there.
     bool copy(void* dest, size_t count);
+    // Reads rows stored one after another, each of count bytes followed by gap bytes that
+    // are passed over, into first, first + step, first + 2 * step...; a file's rows go
+    // from the file straight to their places, without the block buffer. Gives the rows
+    // whose count bytes all came; the row after them gets what came and zeros. A last
+    // row's gap may be missing.
+    size_t readRows(uint8_t* first, ptrdiff_t step, size_t count, size_t gap, size_t rows);
     void skip(uint64_t count);
     // Goes to an absolute offset: forward by reading on, back only where the input can
     // (memory, a path, callbacks with seek). False when it cannot or the data is shorter.
@@ -80,6 +86,7 @@ private:
     // end, and marks failure.
     size_t readMore(size_t kept);
     int64_t rawRead(uint8_t* dest, size_t count);
+    size_t readRowsFromFile(uint8_t* first, ptrdiff_t step, size_t count, size_t gap, size_t rows, size_t done);
     bool rawSeek(uint64_t offset);
 
     Kind kind_ = Kind::none;

@@ -41,13 +41,10 @@ struct BmpLayout {
 // Reads the layout from the first count bytes of a file.
 BmpLayout readBmpLayout(const uint8_t* bytes, size_t count);
 
-// Bytes of one stored row for a depth (before padding to a multiple of 4).
-inline uint32_t bmpRowBytes(uint32_t width, uint8_t bitsPerPixel) {
-    if (bitsPerPixel == 8) return width;
-    if (bitsPerPixel == 4) return (width + 1) / 2;
-    return (width + 7) / 8;
-}
-inline uint32_t bmpPaddedRow(uint32_t rowBytes) { return (rowBytes + 3) & ~3u; }
+// Bytes of one stored row for a depth (before padding to a multiple of 4), and padded:
+// the core's, in the 32 bits the display's 16-bit sizes need.
+uint32_t bmpRowBytes(uint32_t width, uint8_t bitsPerPixel);
+uint32_t bmpPaddedRow(uint32_t rowBytes);
 
 // Converts count entries (blue, green, red[, reserved]) from the reader into triples.
 void readBmpColors(ByteSource& reader, uint16_t entrySize, uint16_t count, ColorTriple* colors);

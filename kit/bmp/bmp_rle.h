@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Run-length BMP pixel data (8 bits a pixel in RLE8, 4 in RLE4) drawn into the active
-// buffer. Internal to the kit.
+// buffer by the core's run decoding. Internal to the kit.
 #pragma once
 
 #include "bmp_layout.h"
 #include "kit/core/placement.h"
-
-// Compression field values of the two run-length forms.
-constexpr uint32_t kBmpRle8 = 1, kBmpRle4 = 2;
 
 // True when the layout is a run-length form this codec draws: RLE8 with 8 bits a pixel,
 // RLE4 with 4.

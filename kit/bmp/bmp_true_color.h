@@ -6,8 +6,9 @@
 #include "bmp_layout.h"
 #include "kit/core/full_color.h"
 
-// Where each of red, green and blue lies in a pixel: the field of `bits` bits from bit
-// `shift` up. Any alpha field is left out: the palette has no transparency.
+// Where each of red, green and blue lies in a pixel: the field of `bits` bits (its top 8
+// at most) from bit `shift` up. Any alpha field is left out: the palette has no
+// transparency.
 struct BmpChannels {
     uint8_t shift[3]{};
     uint8_t bits[3]{};

@@ -3,14 +3,9 @@
 // virtual buffer, then bringing its colours into the palette: 4-bit and 1-bit colours
 // from entry 10 on, 8-bit colours reduced to the 236 entries 10 to 245, true colour
 // fitted into them.
-#include <array>
-#include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "bmp/bmp_rows.h"
 #include "bmp_direct_read.h"
 #include "bmp_layout.h"
 #include "bmp_rle.h"
@@ -25,85 +20,13 @@ namespace {
 // The display's own colours; entries a file does not supply keep earlier values.
 ColorTriple bmpColors[256];
 
-// Unpacks count pixels of a stored row, from pixel first on, into a buffer row. The
-// colours of 4-bit and 1-bit files live from palette entry 10 on.
-using Unpacker = void (*)(const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out);
+// The stored rows' depths this display unpacks: 1, 4 and 8 bits.
+bool unpacks(uint8_t bitsPerPixel) { return bitsPerPixel == 8 || bitsPerPixel == 4 || bitsPerPixel == 1; }
 
-void unpack8(const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
-    std::memcpy(out, row + first, count);
-}
-
-// Tables of the pixels that one stored byte gives, translated to their palette entries,
-// in the order they go to the row: two for a 4-bit byte, eight for a 1-bit byte.
-constexpr std::array<std::array<uint8_t, 2>, 256> kNibblePixels = [] {
-    std::array<std::array<uint8_t, 2>, 256> table{};
-    for (uint32_t b = 0; b < 256; ++b)
-        table[b] = {static_cast<uint8_t>((b >> 4) + 10), static_cast<uint8_t>((b & 15) + 10)};
-    return table;
-}();
-
-constexpr std::array<std::array<uint8_t, 8>, 256> kBitPixels = [] {
-    std::array<std::array<uint8_t, 8>, 256> table{};
-    for (uint32_t b = 0; b < 256; ++b)
-        for (uint32_t k = 0; k < 8; ++k) table[b][k] = static_cast<uint8_t>(((b >> (7 - k)) & 1) + 10);
-    return table;
-}();
-
-static_assert(std::endian::native == std::endian::little, "pixel pairs are gathered into words");
-
-// A byte's two pixels as a little-endian word: the first pixel in the low byte.
-uint16_t pairOf(uint8_t b) {
-    uint16_t pair;
-    std::memcpy(&pair, kNibblePixels[b].data(), 2);
-    return pair;
-}
-
-void unpack4(const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
-    const uint8_t* in = row + first / 2;
-    uint32_t i = 0;
-    if ((first & 1) && count > 0) out[i++] = kNibblePixels[*in++][1];
-#if defined(__SSE2__)
-    // Sixteen stored bytes at a time: high and low nibbles apart, interleaved, plus 10.
-    const __m128i nibble = _mm_set1_epi8(0x0F), ten = _mm_set1_epi8(10);
-    for (; i + 32 <= count; i += 32, in += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        const __m128i high = _mm_add_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), nibble), ten);
-        const __m128i low = _mm_add_epi8(_mm_and_si128(bytes, nibble), ten);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(high, low));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 16), _mm_unpackhi_epi8(high, low));
-    }
-#endif
-    // Four stored bytes at a time make one 8-byte store.
-    for (; i + 8 <= count; i += 8, in += 4) {
-        const uint64_t pixels = uint64_t{pairOf(in[0])} | uint64_t{pairOf(in[1])} << 16 |
-                                uint64_t{pairOf(in[2])} << 32 | uint64_t{pairOf(in[3])} << 48;
-        std::memcpy(out + i, &pixels, 8);
-    }
-    for (; i + 1 < count; i += 2) std::memcpy(out + i, kNibblePixels[*in++].data(), 2);
-    if (i < count) out[i] = kNibblePixels[*in][0];
-}
-
-void unpack1(const uint8_t* row, uint32_t first, uint32_t count, uint8_t* out) {
-    const uint8_t* in = row + first / 8;
-    uint32_t i = 0;
-    // A first pixel inside a byte: the rest of that byte.
-    if (first & 7) {
-        const uint32_t skip = first & 7;
-        const uint32_t n = 8 - skip < count ? 8 - skip : count;
-        std::memcpy(out, kBitPixels[*in++].data() + skip, n);
-        i = n;
-    }
-    for (; i + 8 <= count; i += 8) std::memcpy(out + i, kBitPixels[*in++].data(), 8);
-    if (i < count) std::memcpy(out + i, kBitPixels[*in].data(), count - i);
-}
-
-Unpacker unpackerFor(uint8_t bitsPerPixel) {
-    switch (bitsPerPixel) {
-        case 8: return unpack8;
-        case 4: return unpack4;
-        case 1: return unpack1;
-        default: return nullptr;
-    }
+// The core's unpacker for an indexed depth. The colours of 4-bit and 1-bit files live
+// from palette entry 10 on.
+pwcore::BmpRowUnpacker unpackerFor(uint8_t bitsPerPixel) {
+    return pwcore::BmpRowUnpacker(bitsPerPixel, nullptr, bitsPerPixel == 8 ? 0 : 10);
 }
 
 // Colour-table entries to convert: the buffer's colour array holds 256; the colours of
@@ -141,7 +64,8 @@ void copyRowAcrossBlocks(ByteSource& in, uint32_t padded, uint32_t first, uint32
 // Rows are stored bottom row first, or top row first in a top-down file. The stored
 // rows before the visible ones are read and dropped, the visible ones drawn in the
 // order they come, and those after them never read.
-void drawRows(ByteSource& in, const BmpLayout& layout, const Placement& v, bool topDown, Unpacker unpack) {
+void drawRows(ByteSource& in, const BmpLayout& layout, const Placement& v, bool topDown) {
+    const pwcore::BmpRowUnpacker unpack = unpackerFor(layout.bitsPerPixel);
     uint32_t padded = bmpPaddedRow(bmpRowBytes(static_cast<uint32_t>(layout.width), layout.bitsPerPixel));
     in.skip(static_cast<uint32_t>(topDown ? v.firstRow : v.height - v.endRow) * padded);
     const uint32_t firstDrawn = static_cast<uint32_t>(v.y + (topDown ? v.firstRow : v.endRow - 1));
@@ -161,7 +85,7 @@ void drawRows(ByteSource& in, const BmpLayout& layout, const Placement& v, bool 
             previousRow = in.current();
             unpack(previousRow, first, columns, out);
             in.take(padded);
-        } else if (unpack == unpack8 && k != 0) {
+        } else if (layout.bitsPerPixel == 8 && k != 0) {
             copyRowAcrossBlocks(in, padded, first, columns, out, out - step);
         } else {
             if (previousRow) std::memcpy(pwState.lineBuffer, previousRow, padded);
@@ -190,7 +114,7 @@ void loadColors(const BmpLayout& layout, uint16_t entries, uint16_t flags) {
 
 // The form of the pixel data: rows of 1, 4 or 8 bits, or runs; nothing else is indexed.
 bool drawsIndexed(const BmpLayout& layout) {
-    return (layout.compression == 0 && unpackerFor(layout.bitsPerPixel)) || isBmpRle(layout);
+    return (layout.compression == pwcore::kBmpPlain && unpacks(layout.bitsPerPixel)) || isBmpRle(layout);
 }
 
 // A true-colour picture is decoded at full colour, then fitted into the palette.
@@ -235,7 +159,7 @@ int16_t showFrom(ByteSource& in, uint16_t flags) {
         drawBmpRle(in, layout.bitsPerPixel, visible, topDown);
     // The straight read takes rows stored bottom row first, as the buffer holds them.
     else if (topDown || !drawRowsDirect(in, layout, visible))
-        drawRows(in, layout, visible, topDown, unpackerFor(layout.bitsPerPixel));
+        drawRows(in, layout, visible, topDown);
     if (loadPalette) loadColors(layout, entries, flags);
     return PW_OK;
 }

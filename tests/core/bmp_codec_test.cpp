@@ -4,6 +4,7 @@
 // files made here hold the edges (refusals, cut-off data, runs, masks); the writer's
 // files are byte for byte the kit's exact writer's, and read back as they were written.
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -518,6 +519,96 @@ TEST(CoreBmpReader, DataThatEndsEarlyKeepsWhatWasDecoded) {
     const Decoded d = decodeBytes(unpadded.bytes());
     EXPECT_EQ(d.result, PW_OK) << d.error;
     EXPECT_EQ(d.frame.pixels, (std::vector<uint8_t>{4, 5, 6, 1, 2, 3}));
+}
+
+// Bytes handed over a few at a time, so that rows straddle every refill.
+struct Pieces {
+    const std::vector<uint8_t>* bytes;
+    size_t at = 0;
+};
+
+int64_t readPieces(void* user, void* buffer, size_t size) {
+    auto* p = static_cast<Pieces*>(user);
+    const size_t n = std::min({size, p->bytes->size() - p->at, size_t{997}});
+    std::memcpy(buffer, p->bytes->data() + p->at, n);
+    p->at += n;
+    return static_cast<int64_t>(n);
+}
+
+// Decodes into a caller's image of the file's size that holds 0xAB everywhere before.
+Decoded decodeIntoUsedImage(pw_reader* reader, uint32_t width, uint32_t height) {
+    Decoded d;
+    d.header = pw_reader_info(reader, &d.info);
+    pw_image* image = nullptr;
+    EXPECT_EQ(pw_image_create(&image, PW_PIXELS_INDEXED, width, height), PW_OK);
+    Image owner(image);
+    std::memset(pw_image_pixels(image), 0xAB, pw_image_stride(image) * height);
+    d.result = pw_reader_next(reader, &image, nullptr);
+    d.error = pw_reader_error(reader);
+    d.frame = frameOf(image, 0);
+    return d;
+}
+
+// Rows of 301 pixels (3 bytes of padding each) over more than one block of a file,
+// cut in the first rows, inside a padding, at a row's end, past the first block, and
+// with only the last row's padding missing.
+TEST(CoreBmpReader, RowsCutAnywhereGiveTheSamePictureFromEveryInput) {
+    const uint32_t width = 301, height = 400, padded = 304;
+    struct Case {
+        uint16_t bits;
+        size_t dataBytes;  // of the stored rows kept
+        uint32_t wholeRows;
+        const char* reason;  // "" when the picture is whole
+    };
+    const uint32_t padded4 = 152;
+    const Case cases[] = {
+        {8, 5 * padded + 100, 5, "BMP: the pixel data ends after 5 of 400 rows"},
+        {8, 7 * padded + width + 1, 8, "BMP: the pixel data ends after 8 of 400 rows"},
+        {8, 9 * padded + width, 10, "BMP: the pixel data ends after 10 of 400 rows"},
+        {8, 300 * padded + 17, 300, "BMP: the pixel data ends after 300 of 400 rows"},
+        {8, 400 * padded - 3, 400, ""},
+        {4, 250 * padded4 + 60, 250, "BMP: the pixel data ends after 250 of 400 rows"},
+        {4, 400 * padded4 - 1, 400, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.dataBytes) + " bytes");
+        const uint32_t row = c.bits == 8 ? padded : padded4;
+        Fixture f;
+        f.width = int32_t(width), f.height = int32_t(height), f.bits = c.bits, f.table = greys(c.bits == 8 ? 256 : 16);
+        for (uint32_t k = 0; k < height * row; ++k) f.data.push_back(uint8_t((k * 7 + k / row) % (c.bits == 8 ? 251 : 256)));
+        const std::vector<uint8_t> whole = f.bytes();
+        const Decoded full = decodeBytes(whole);
+        ASSERT_EQ(full.result, PW_OK) << full.error;
+        f.data.resize(c.dataBytes);
+        const std::vector<uint8_t> cut = f.bytes();
+        const fs::path path = fs::temp_directory_path() / ("pw-core-bmp-rows-" + std::to_string(::getpid()) + ".bmp");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(cut.data()), std::streamsize(cut.size()));
+        Reader fromPath = readerOverPath(path.string());
+        Reader fromMemory = readerOverMemory(cut);
+        Reader fromPieces = newReader();
+        Pieces pieces{&cut};
+        pw_read_callbacks callbacks{readPieces, nullptr};
+        ASSERT_EQ(pw_reader_set_callbacks(fromPieces.get(), &callbacks, &pieces), PW_OK);
+        const Decoded decoded[] = {decodeIntoUsedImage(fromPath.get(), width, height),
+                                   decodeIntoUsedImage(fromMemory.get(), width, height),
+                                   decodeIntoUsedImage(fromPieces.get(), width, height)};
+        fs::remove(path);
+        // The rows kept are the whole file's, the partial one's pixels that came too;
+        // every other pixel is 0, whatever the image held before.
+        std::vector<uint8_t> expected(size_t{width} * height, 0);
+        const size_t reached = size_t{c.wholeRows} * row, kept = c.dataBytes > reached ? c.dataBytes - reached : 0;
+        const size_t partial = c.wholeRows < height ? std::min<size_t>(width, kept * 8 / c.bits) : 0;
+        for (uint32_t k = 0; k < c.wholeRows + (partial ? 1 : 0); ++k) {
+            const size_t y = height - 1 - k, n = k < c.wholeRows ? width : partial;
+            std::copy_n(full.frame.pixels.begin() + long(y * width), n, expected.begin() + long(y * width));
+        }
+        for (const Decoded& d : decoded) {
+            SCOPED_TRACE(&d - decoded == 0 ? "path" : &d - decoded == 1 ? "memory" : "callbacks");
+            EXPECT_EQ(d.result, *c.reason ? PW_ERROR_TRUNCATED : PW_OK);
+            EXPECT_EQ(d.error, c.reason);
+            EXPECT_TRUE(d.frame.pixels == expected);
+        }
+    }
 }
 
 TEST(CoreBmpReader, RewindGivesThePictureAgain) {
