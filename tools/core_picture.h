@@ -31,12 +31,22 @@ struct CorePicture {
 
 enum class Decoded {
     Shown,    // picture holds it
-    Refused,  // why tells the reason
-    Unsure    // the core cannot tell what the window would show: the program decides
+    Partial,  // a cut-off or damaged file: picture holds what was decoded, why the core's reason
+    Refused   // why tells the reason
 };
 
 // Decodes the still in bytes. dither: a true-colour picture's fitting spreads its error.
 Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture& picture, std::string& why);
+
+// Why the core refused bytes, as the window's messages tell it: "not a BMP file", "too
+// large to show", "cannot be shown: " and the core's reason. header: the refusal came
+// while the header was read.
+std::string refusalReason(const pw_reader* reader, pw_result result, const std::vector<uint8_t>& bytes, bool header);
+
+// Whether the kit's writers of BMP, PCX and PNG, whose coordinates are 16 bits signed,
+// reach every pixel of a picture of these sides: at most 32768 pixels each. A GIF's
+// reach is the whole picture.
+bool withinWritersReach(uint32_t width, uint32_t height);
 
 // Writes the indexed image as format (BMP, PCX or PNG) to path, or to memory when path
 // is empty (then out gets the bytes); why: the reason when nothing was written.
@@ -77,8 +87,9 @@ public:
     ~CoreFlic();
     CoreFlic(const CoreFlic&) = delete;
     CoreFlic& operator=(const CoreFlic&) = delete;
-    // Shown when the core reads the header and the window's buffers hold its frames.
-    Decoded open(const std::vector<uint8_t>& bytes);
+    // Shown when the core reads the header and the window's buffers hold its frames;
+    // else Refused, with why.
+    Decoded open(const std::vector<uint8_t>& bytes, std::string& why);
     // The frames its header counts.
     uint32_t frames() const { return info_.frames; }
     uint32_t width() const { return info_.width; }
@@ -86,11 +97,10 @@ public:
     // The header's speed: speed() / ticksPerSecond() seconds a frame.
     uint32_t speed() const { return info_.speed; }
     uint32_t ticksPerSecond() const { return info_.ticks_per_second; }
-    // Decodes the next frame; false when it is not there whole (the program then decides).
-    bool next();
+    // Decodes the next frame: Shown; Partial when it is cut off or damaged (frame()
+    // holds what was decoded, why the core's reason); Refused when there is none.
+    Decoded next(std::string& why);
     const pw_image* frame() const { return frame_.get(); }
-    // lead and the core's reason for the last failure.
-    std::string why(const char* lead) const;
 
 private:
     pw_reader* reader_ = nullptr;
