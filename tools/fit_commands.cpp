@@ -51,7 +51,7 @@ int writeFrames(ToolProgram& program, const std::string& in, const std::string& 
         }
         std::string name = frameName(pattern, k);
         if (name.empty()) return fail(pattern, "the frame's name is too long");
-        if (!writeOutput(program, format, name, {}, why)) {
+        if (!writeOutput(program, format, name, 0, why)) {
             progress.end();
             return fail(name, why);
         }
@@ -65,7 +65,7 @@ int writeFrames(ToolProgram& program, const std::string& in, const std::string& 
 int convertFitted(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
                   const std::vector<uint8_t>& bytes) {
     StreamFiles streams;
-    ToolProgram program(o.depth, o.fit, o.dither);
+    ToolProgram program(o.depth, o.dither);
     FileKind kind;
     std::string why;
     if (!openInput(streams, program, in, bytes, kind, why)) return fail(inputName(in), why);
@@ -75,7 +75,7 @@ int convertFitted(const Options& o, const std::string& in, const std::string& ou
     if (kind != FileKind::Flic && o.frame != 1) return fail(inputName(in), "--frame applies to flics only");
     if (kind == FileKind::Flic && !stepToFrame(program, o.frame, why)) return fail(inputName(in), why);
     const std::string target = streams.output(out, format, why);
-    if (target.empty() || !writeOutput(program, format, target, {o.colors, false, nullptr}, why))
+    if (target.empty() || !writeOutput(program, format, target, o.colors, why))
         return fail(outputName(out), why);
     if (!streams.finishOutput(why)) return fail(outputName(out), why);
     return kExitDone;
@@ -84,7 +84,7 @@ int convertFitted(const Options& o, const std::string& in, const std::string& ou
 int framesFitted(const Options& o, const std::string& in, const std::string& pattern, OutputFormat format,
                  const std::vector<uint8_t>& bytes) {
     StreamFiles streams;
-    ToolProgram program(o.depth, o.fit);
+    ToolProgram program(o.depth);
     FileKind kind;
     std::string why;
     if (!openInput(streams, program, in, bytes, kind, why)) return fail(inputName(in), why);
