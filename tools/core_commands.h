@@ -11,13 +11,13 @@
 
 #include "options.h"
 
-// convert IN OUT of a still with its own values and colours (not --fit).
+// convert IN OUT (not --fit) of a still, or of a flic: its frame --frame, or its GIF.
 int convertStill(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
                  const std::vector<uint8_t>& bytes);
 // convert IN OUT as the single form does once its arguments are checked (not --fit, OUT
 // a file): IN read, then written by the core.
 int convertFile(const Options& o, const std::string& in, const std::string& out, OutputFormat format);
-// thumbnail IN OUT.png of a still.
+// thumbnail IN OUT.png of a still or a flic's first frame.
 int thumbnailStill(const Options& o, const std::string& in, const std::string& out,
                    const std::vector<uint8_t>& bytes);
 // convert IN OUT of a flic's frame --frame with its own values and the flic's palette.

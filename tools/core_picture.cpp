@@ -309,6 +309,7 @@ Decoded keptAsTheWindowShows(CoreImage image, const std::vector<uint8_t>& bytes,
     // A table the file does not hold whole keeps the colours the core read.
     if (!setOwnTable(image.get(), bytes, info)) {
         uint32_t count = 0;
+        why = "cannot be shown: the file holds no colour table";
         if (!pw_image_palette(image.get(), &count) || count == 0) return Decoded::Refused;
     }
     picture.image = std::move(image);
