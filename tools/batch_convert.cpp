@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Each input is a `convert IN OUT` of its own: first through the core on a thread of
 // this process (the single form's own code, its messages gathered: batch_threads.h),
-// and where the core hands the input to the program, in a child process of this same
-// program, whose messages come back through a pipe. The single-file form stays the one definition of
+// and under --fit or --colors (the program's) or for "-", in a child process of this
+// same program, whose messages come back through a pipe. The single-file form stays the one definition of
 // what a conversion writes, so a batch gives the very bytes one-at-a-time conversions
 // give, whatever the workers. Each input's messages are told whole, in the inputs' order.
 #include "batch_convert.h"

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -21,18 +20,12 @@ Options singleForm(const Options& o, OutputFormat format) {
     return single;
 }
 
-// Converts the job through the core; false (its messages dropped) when the program is to.
-bool convertThroughCore(const Options& single, OutputFormat format, BatchJob& job) {
+// Converts the job through the core, its messages gathered.
+void convertThroughCore(const Options& single, OutputFormat format, BatchJob& job) {
     gatherMessages(&job.messages);
-    const std::optional<int> status = convertFile(single, job.input, job.output, format);
+    job.status = convertFile(single, job.input, job.output, format);
     gatherMessages(nullptr);
-    if (!status) {
-        job.messages.clear();
-        return false;
-    }
-    job.status = *status;
     job.done = true;
-    return true;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,9 +36,45 @@ int writeToStandardOutput(const std::vector<uint8_t>& bytes, const std::string& 
     return kExitDone;
 }
 
-// Writes the picture to out, a file or standard output ("-").
+// Whether the writer of format reaches every pixel of image; why, when it does not.
+bool reaches(const pw_image* image, OutputFormat format, std::string& why) {
+    if (format == OutputFormat::Gif || withinWritersReach(pw_image_width(image), pw_image_height(image))) return true;
+    why = "the picture is too large for ";
+    for (const char* c = nameOf(format); *c; ++c) why += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    return false;
+}
+
+// A cut-off or damaged picture, written as far as it was decoded, is told as such.
+void warnPartial(const std::string& in, const std::string& reason) {
+    warn(inputName(in), reason.empty() ? "only part of the picture could be read" : "partly read: " + reason);
+}
+
+// The file ends before frame k though its header counts more.
+std::string endsBefore(long k, long counted) {
+    return "the file ends after " + asFrames(k - 1) + ", though its header counts " + std::to_string(counted);
+}
+
+// Decodes the next frame, k of the flic: true when it is there. A flic's first frame
+// is shown as far as it was decoded, as the window's Open shows it; a later frame that
+// is not there whole ends the flic, as the Frame command finds it. why: the first
+// frame's refusal.
+bool nextFrame(CoreFlic& flic, long k, const std::string& in, std::string& why) {
+    std::string reason;
+    const Decoded decoded = flic.next(reason);
+    if (decoded == Decoded::Shown) return true;
+    if (decoded == Decoded::Partial && k == 1) {
+        warnPartial(in, reason);
+        return true;
+    }
+    why = k == 1 && decoded == Decoded::Refused && !reason.empty() ? "cannot be shown: " + reason
+                                                                    : endsBefore(k, flic.frames());
+    return false;
+}
+
+// Writes the picture to out, a file or standard output ("-"), as the kit's writers reach it.
 int writePicture(const pw_image* image, OutputFormat format, const std::string& out) {
     std::string why;
+    if (!reaches(image, format, why)) return fail(outputName(out), why);
     if (out != "-") return writeStill(image, format, out, nullptr, why) ? kExitDone : fail(out, why);
     std::vector<uint8_t> bytes;
     if (!writeStill(image, format, {}, &bytes, why)) return fail(outputName(out), why);
@@ -63,29 +100,22 @@ private:
     uint64_t speed_, ticks_, frames_ = 0, end_ = 0;
 };
 
-// What follows a flic that the core could not open, or a frame of it not there whole:
-// an 8-bit flic is the program's to tell (none); one that only the core reads is refused
-// with the core's reason.
-std::optional<int> leftToProgram(const CoreFlic& flic, const std::string& in) {
-    if (!flic.coreOnly()) return std::nullopt;
-    return fail(inputName(in), flic.why("cannot be read"));
-}
-
-// Every frame of the open flic, its first decoded already, into the writer, a deep-colour
-// one fitted into its own 256 colours; none when a frame is not there whole (the program
-// then tells what it makes of the file).
-std::optional<int> addFlicFrames(CoreFlic& flic, CoreWriter& writer, const std::string& in, const std::string& out,
-                                 bool dither) {
+// Every frame of the open flic, its first decoded already, into the writer; a flic
+// that ends before its header's count is warned of, with the frames it held.
+int addFlicFrames(CoreFlic& flic, CoreWriter& writer, const std::string& in, const std::string& out, bool dither) {
     FrameClock clock(flic.speed(), flic.ticksPerSecond());
     Progress progress(inputName(in), flic.frames());
     std::string why;
     for (long k = 1; k <= static_cast<long>(flic.frames()); ++k) {
-        if (k > 1 && !flic.next()) {
+        if (k > 1 && !nextFrame(flic, k, in, why)) {
             progress.end();
-            return leftToProgram(flic, in);
+            warn(inputName(in), why);
+            break;
         }
-        const CoreImage fitted = flic.coreOnly() ? quantized(flic.frame(), dither) : nullptr;
-        if (flic.coreOnly() && !fitted) return fail(outputName(out), "cannot be written: no memory to fit a frame");
+        // A deep-colour frame is fitted into its own 256 colours.
+        const bool rgb = pw_image_kind(flic.frame()) == PW_PIXELS_RGB;
+        const CoreImage fitted = rgb ? quantized(flic.frame(), dither) : nullptr;
+        if (rgb && !fitted) return fail(outputName(out), "cannot be written: no memory to fit a frame");
         if (!writer.add(fitted ? fitted.get() : flic.frame(), clock.nextDelayMs(), why)) {
             progress.end();
             return fail(outputName(out), why);
@@ -95,32 +125,29 @@ std::optional<int> addFlicFrames(CoreFlic& flic, CoreWriter& writer, const std::
     return kExitDone;
 }
 
-// Decodes a still; none when the program is to decide, else the picture or a status.
-// keepTrueColor: a true-colour picture stays unfitted.
-std::optional<int> decode(const std::string& in, const std::vector<uint8_t>& bytes, bool dither,
-                          CorePicture& picture, bool keepTrueColor = false) {
+// Decodes a still into picture: kExitDone, a partial picture warned of, or the refusal's status.
+int decode(const std::string& in, const std::vector<uint8_t>& bytes, bool dither, CorePicture& picture,
+           bool keepTrueColor = false) {
     std::string why;
-    const InputKind kind = kindOfBytes(bytes, why);
-    if (kind == InputKind::Unknown) return fail(inputName(in), why);
-    if (kind == InputKind::Flic) return std::nullopt;
+    if (kindOfBytes(bytes, why) == InputKind::Unknown) return fail(inputName(in), why);
     switch (decodeStill(bytes, dither, picture, why, keepTrueColor)) {
         case Decoded::Shown: return kExitDone;
-        case Decoded::Refused: return fail(inputName(in), why);
-        case Decoded::Unsure: return std::nullopt;
+        case Decoded::Partial: warnPartial(in, why); return kExitDone;
+        case Decoded::Refused: break;
     }
-    return std::nullopt;
+    return fail(inputName(in), why);
 }
 
 }  // namespace
 
-std::optional<int> convertStill(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
-                                const std::vector<uint8_t>& bytes) {
+int convertStill(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
+                 const std::vector<uint8_t>& bytes) {
     std::string why;
-    // A flic's GIF holds every frame, at the flic's speed: the program writes it.
+    // A flic's GIF holds every frame, at the flic's speed.
     if (kindOfBytes(bytes, why) == InputKind::Flic)
         return format == OutputFormat::Gif ? gifOfFlic(o, in, out, bytes) : convertFlic(o, in, out, format, bytes);
     CorePicture picture;
-    const std::optional<int> decoded = decode(in, bytes, o.dither, picture);
+    const int decoded = decode(in, bytes, o.dither, picture);
     if (decoded != kExitDone) return decoded;
     // Every output is indexed: a true-colour picture reaches it fitted.
     if (picture.trueColors > 256)
@@ -129,26 +156,26 @@ std::optional<int> convertStill(const Options& o, const std::string& in, const s
     return writePicture(picture.image.get(), format, out);
 }
 
-std::optional<int> convertFile(const Options& o, const std::string& in, const std::string& out, OutputFormat format) {
+int convertFile(const Options& o, const std::string& in, const std::string& out, OutputFormat format) {
     std::vector<uint8_t> bytes;
     std::string why;
     if (!readInput(in, bytes, why)) return fail(inputName(in), why);
     return convertStill(o, in, out, format, bytes);
 }
 
-std::optional<int> thumbnailStill(const Options& o, const std::string& in, const std::string& out,
-                                  const std::vector<uint8_t>& bytes) {
+int thumbnailStill(const Options& o, const std::string& in, const std::string& out,
+                   const std::vector<uint8_t>& bytes) {
     CorePicture picture;
     CoreFlic flic;
     const pw_image* image = nullptr;
     std::string why;
     if (kindOfBytes(bytes, why) == InputKind::Flic) {
         // A flic's first frame.
-        if (flic.open(bytes) != Decoded::Shown || !flic.next()) return leftToProgram(flic, in);
+        if (flic.open(bytes, why) != Decoded::Shown || !nextFrame(flic, 1, in, why)) return fail(inputName(in), why);
         image = flic.frame();
     } else {
         // Averaged in the file's own colours, a true-colour one's unfitted.
-        const std::optional<int> decoded = decode(in, bytes, false, picture, true);
+        const int decoded = decode(in, bytes, false, picture, true);
         if (decoded != kExitDone) return decoded;
         image = picture.image.get();
     }
@@ -159,93 +186,80 @@ std::optional<int> thumbnailStill(const Options& o, const std::string& in, const
     return writePicture(thumb.get(), OutputFormat::Png, out);
 }
 
-std::optional<int> convertFlic(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
-                               const std::vector<uint8_t>& bytes) {
+int convertFlic(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
+                const std::vector<uint8_t>& bytes) {
     CoreFlic flic;
-    if (flic.open(bytes) != Decoded::Shown) return leftToProgram(flic, in);
+    std::string why;
+    if (flic.open(bytes, why) != Decoded::Shown) return fail(inputName(in), why);
     const long counted = flic.frames();
     if (o.frame > 1 && o.frame > counted)
         return fail(inputName(in), "--frame " + std::to_string(o.frame) + " is past the last frame; the file has " +
                                        asFrames(counted));
-    for (long k = 1; k <= o.frame; ++k)
-        if (!flic.next()) return leftToProgram(flic, in);
+    for (long k = 1; k <= o.frame; ++k) {
+        if (nextFrame(flic, k, in, why)) continue;
+        if (k == 1) return fail(inputName(in), why);
+        return fail(inputName(in), "frame " + std::to_string(o.frame) + " is not there: " + why);
+    }
     return writePicture(flic.frame(), format, out);
 }
 
-std::optional<int> gifOfFlic(const Options& o, const std::string& in, const std::string& out,
-                             const std::vector<uint8_t>& bytes) {
+int gifOfFlic(const Options& o, const std::string& in, const std::string& out, const std::vector<uint8_t>& bytes) {
     CoreFlic flic;
-    // A flic the window cannot open, or with no frame, is the program's to tell.
-    if (flic.open(bytes) != Decoded::Shown || flic.frames() == 0 || !flic.next()) return leftToProgram(flic, in);
+    std::string why;
+    if (flic.open(bytes, why) != Decoded::Shown) return fail(inputName(in), why);
+    if (flic.frames() == 0) return fail(inputName(in), "cannot be shown: it holds no frame");
+    if (!nextFrame(flic, 1, in, why)) return fail(inputName(in), why);
     if (o.frame != 1) return fail(inputName(in), "--frame does not apply to a flic's GIF, which holds every frame");
     CoreWriter writer;
-    std::string why;
     if (!writer.open(OutputFormat::Gif, out, out == "-", why)) return fail(outputName(out), why);
-    const std::optional<int> added = addFlicFrames(flic, writer, in, out, o.dither);
+    const int added = addFlicFrames(flic, writer, in, out, o.dither);
     if (added != kExitDone) return added;
     std::vector<uint8_t> made;
     if (!writer.finish(out == "-" ? &made : nullptr, why)) return fail(outputName(out), why);
     return out == "-" ? writeToStandardOutput(made, out) : kExitDone;
 }
 
-std::optional<StillFacts> stillFacts(const std::vector<uint8_t>& bytes) {
-    std::string why;
+std::optional<StillFacts> stillFacts(const std::string& in, const std::vector<uint8_t>& bytes, std::string& why) {
     const InputKind kind = kindOfBytes(bytes, why);
-    if (kind != InputKind::Bmp && kind != InputKind::Pcx && kind != InputKind::Png) return std::nullopt;
+    if (kind == InputKind::Unknown) return std::nullopt;
     CorePicture picture;
-    if (decodeStill(bytes, false, picture, why) != Decoded::Shown || picture.infoColors < 0) return std::nullopt;
+    const Decoded decoded = decodeStill(bytes, false, picture, why);
+    if (decoded == Decoded::Refused) return std::nullopt;
+    if (decoded == Decoded::Partial) warnPartial(in, why);
     const char* format = kind == InputKind::Bmp ? "bmp" : kind == InputKind::Png ? "png" : "pcx";
+    // A table the file does not hold whole: the colours the core read.
+    uint32_t read = 0;
+    pw_image_palette(picture.image.get(), &read);
     return StillFacts{format, static_cast<int>(pw_image_width(picture.image.get())),
-                      static_cast<int>(pw_image_height(picture.image.get())), picture.infoColors};
+                      static_cast<int>(pw_image_height(picture.image.get())),
+                      picture.infoColors < 0 ? static_cast<int>(read) : picture.infoColors};
 }
 
-std::optional<std::string> flicRefusal(const std::vector<uint8_t>& bytes) {
-    std::string why;
-    if (kindOfBytes(bytes, why) != InputKind::Flic) return std::nullopt;
+std::optional<FlicFacts> flicFacts(const std::vector<uint8_t>& bytes, std::string& why) {
     CoreFlic flic;
-    if (flic.open(bytes) != Decoded::Refused) return std::nullopt;
-    return flic.why("cannot be read");
-}
-
-std::optional<FlicFacts> flicFacts(const std::vector<uint8_t>& bytes) {
-    std::string why;
-    if (kindOfBytes(bytes, why) != InputKind::Flic) return std::nullopt;
-    CoreFlic flic;
-    if (flic.open(bytes) != Decoded::Shown) return std::nullopt;
+    if (flic.open(bytes, why) != Decoded::Shown) return std::nullopt;
     return FlicFacts{flic.ticksPerSecond() == 70, static_cast<uint16_t>(flic.width()),
                      static_cast<uint16_t>(flic.height()), static_cast<uint16_t>(flic.frames()), flic.speed()};
 }
 
-namespace {
-
-// Whether every frame through last of a flic decodes whole, or the refusal when not: a
-// flic that only the core reads is checked so before any frame is written.
-std::optional<int> refusalBefore(const std::string& in, long last, const std::vector<uint8_t>& bytes) {
+int framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat format, long count,
+                 const std::vector<uint8_t>& bytes) {
     CoreFlic flic;
-    if (flic.open(bytes) != Decoded::Shown) return leftToProgram(flic, in);
-    for (long k = 1; k <= last; ++k)
-        if (!flic.next()) return leftToProgram(flic, in);
-    return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<int> framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat format, long count,
-                                const std::vector<uint8_t>& bytes) {
-    CoreFlic flic;
-    if (flic.open(bytes) != Decoded::Shown) return leftToProgram(flic, in);
+    std::string why;
+    if (flic.open(bytes, why) != Decoded::Shown) return fail(inputName(in), why);
     const long counted = flic.frames();
     const long last = count < 0 || count > counted ? counted : count;
-    if (flic.coreOnly())
-        if (const std::optional<int> refused = refusalBefore(in, last, bytes)) return refused;
     Progress progress(in, last);
     for (long k = 1; k <= last; ++k) {
-        // A frame that is not there whole is the program's to tell, as it always was.
-        if (!flic.next()) return leftToProgram(flic, in);
+        if (!nextFrame(flic, k, in, why)) {
+            progress.end();
+            if (k == 1) return fail(inputName(in), why);
+            warn(in, why);
+            break;
+        }
         const std::string name = frameName(pattern, k);
         if (name.empty()) return fail(pattern, "the frame's name is too long");
-        std::string why;
-        if (!writeStill(flic.frame(), format, name, nullptr, why)) {
+        if (!reaches(flic.frame(), format, why) || !writeStill(flic.frame(), format, name, nullptr, why)) {
             progress.end();
             return fail(name, why);
         }

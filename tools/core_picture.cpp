@@ -35,11 +35,12 @@ struct ReaderFree {
 };
 using Reader = std::unique_ptr<pw_reader, ReaderFree>;
 
-// The window's buffers: rows padded to 4 bytes, at most 256 MiB, sizes that 16 signed
-// bits hold. What lies past them the program refuses in ways of its own.
+// The window's buffers: rows padded to 4 bytes, at most 256 MiB, each side 16 bits
+// unsigned (a width to 65532, which its padding keeps in 16 bits). What lies past them
+// the window does not show.
 constexpr uint64_t kLargestBuffer = 256u * 1024u * 1024u;
 bool withinTheWindowsBuffers(const pw_info& info) {
-    if (info.width == 0 || info.height == 0 || info.width > 32767 || info.height > 32767) return false;
+    if (info.width == 0 || info.height == 0 || info.width > 0xFFFC || info.height > 0xFFFF) return false;
     return ((uint64_t{info.width} + 3) & ~uint64_t{3}) * info.height <= kLargestBuffer;
 }
 
@@ -221,51 +222,130 @@ pw_format coreFormat(OutputFormat format) {
 
 namespace {
 
-// The core's reason for its last failure, after lead.
-std::string coreReason(const pw_reader* reader, const char* lead) {
+// The format the first bytes name, as the window's messages call it.
+const char* formatName(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return "BMP";
+    if (bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P') return "PNG";
+    if (bytes.size() >= 6 && (bytes[4] | bytes[5] << 8) >= 0xAF11 && (bytes[4] | bytes[5] << 8) <= 0xAF12)
+        return "FLI or FLC";
+    return "PCX";
+}
+
+// The fewest bytes in which a file of the format holds its headers: a shorter one is
+// no such file at all, for the window as for the tool.
+size_t smallestHeaders(const std::vector<uint8_t>& bytes) {
+    const std::string name = formatName(bytes);
+    return name == "BMP" ? 26 : name == "PNG" ? 33 : 128;
+}
+
+// A BMP of a kind the window does not show: the core does not decode it, or its header
+// gives a depth that no BMP has.
+bool unsupportedBmp(const std::vector<uint8_t>& bytes, pw_result result) {
+    if (std::string(formatName(bytes)) != "BMP") return false;
+    if (result == PW_ERROR_UNSUPPORTED) return true;
+    if (result != PW_ERROR_CORRUPT || bytes.size() < 30) return false;
+    const size_t at = word32(bytes, 14) == 12 ? 24 : 28;
+    const unsigned depth = bytes[at] | bytes[at + 1] << 8;
+    return depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32;
+}
+
+}  // namespace
+
+std::string refusalReason(const pw_reader* reader, pw_result result, const std::vector<uint8_t>& bytes,
+                          bool header) {
     const std::string reason = pw_reader_error(reader);
-    return reason.empty() ? lead : std::string(lead) + ": " + reason;
+    if (result == PW_ERROR_LIMIT) return "too large to show";
+    if (result == PW_ERROR_FORMAT || (header && result == PW_ERROR_TRUNCATED && bytes.size() < smallestHeaders(bytes)))
+        return std::string(formatName(bytes) == std::string("FLI or FLC") ? "not an " : "not a ") +
+               formatName(bytes) + " file";
+    if (unsupportedBmp(bytes, result)) return "cannot be shown: this kind of BMP file is not supported";
+    return reason.empty() ? "cannot be shown" : "cannot be shown: " + reason;
+}
+
+namespace {
+
+// The header's facts, or why the file is refused.
+bool readHeader(pw_reader* reader, const std::vector<uint8_t>& bytes, pw_info& info, std::string& why) {
+    pw_result result = pw_reader_set_memory(reader, bytes.data(), bytes.size());
+    if (result == PW_OK) result = pw_reader_info(reader, &info);
+    if (result != PW_OK) {
+        why = refusalReason(reader, result, bytes, true);
+        return false;
+    }
+    if (withinTheWindowsBuffers(info)) return true;
+    why = "too large to show";
+    return false;
+}
+
+// Decodes the next frame into image: Shown, Partial (a cut-off or damaged frame, what
+// was decoded kept) or Refused, each with the core's reason.
+Decoded decodeFrame(pw_reader* reader, const std::vector<uint8_t>* bytes, CoreImage& image, std::string& why) {
+    pw_image* decoded = image.release();
+    const pw_result result = pw_reader_next(reader, &decoded, nullptr);
+    image.reset(decoded);
+    if (result == PW_OK && image) return Decoded::Shown;
+    if ((result == PW_ERROR_TRUNCATED || result == PW_ERROR_CORRUPT) && image) {
+        why = pw_reader_error(reader);
+        return Decoded::Partial;
+    }
+    why = result == PW_END ? "" : bytes ? refusalReason(reader, result, *bytes, false) : pw_reader_error(reader);
+    return Decoded::Refused;
+}
+
+// Gives the decoded still the values and table that the window's display records.
+Decoded keptAsTheWindowShows(CoreImage image, const std::vector<uint8_t>& bytes, const pw_info& info, bool dither,
+                             bool keepTrueColor, CorePicture& picture, std::string& why) {
+    if (info.format == PW_FORMAT_PNG && pw_image_kind(image.get()) == PW_PIXELS_INDEXED && !isIndexedPng(bytes))
+        image = asRgb(image.get());
+    why = "cannot be shown: no memory for the picture";
+    if (!image) return Decoded::Refused;
+    picture.trueColor = pw_image_kind(image.get()) == PW_PIXELS_RGB;
+    picture.infoColors = picture.trueColor ? trueColorsForInfo(bytes, info) : tableColors(bytes, info);
+    if (picture.trueColor) {
+        picture.trueColors = trueColorsOf(bytes, info);
+        picture.image = keepTrueColor ? std::move(image) : fitted(image.get(), dither);
+        return picture.image ? Decoded::Shown : Decoded::Refused;
+    }
+    // A table the file does not hold whole keeps the colours the core read.
+    if (!setOwnTable(image.get(), bytes, info)) {
+        uint32_t count = 0;
+        why = "cannot be shown: the file holds no colour table";
+        if (!pw_image_palette(image.get(), &count) || count == 0) return Decoded::Refused;
+    }
+    picture.image = std::move(image);
+    return Decoded::Shown;
 }
 
 }  // namespace
 
 Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture& picture, std::string& why,
                     bool keepTrueColor) {
-    why = "cannot be shown";
+    why = "cannot be shown: no memory for the picture";
     pw_reader* made = nullptr;
-    if (pw_reader_create(&made) != PW_OK) return Decoded::Unsure;
+    if (pw_reader_create(&made) != PW_OK) return Decoded::Refused;
     const Reader reader(made);
     pw_info info{};
-    if (pw_reader_set_memory(made, bytes.data(), bytes.size()) != PW_OK || pw_reader_info(made, &info) != PW_OK) {
-        why = coreReason(made, "cannot be shown");
-        return Decoded::Unsure;
+    if (!readHeader(made, bytes, info, why)) return Decoded::Refused;
+    if (info.format != PW_FORMAT_BMP && info.format != PW_FORMAT_PCX && info.format != PW_FORMAT_PNG) {
+        why = "not a BMP, PCX, FLI or FLC file";
+        return Decoded::Refused;
     }
-    if (info.format != PW_FORMAT_BMP && info.format != PW_FORMAT_PCX && info.format != PW_FORMAT_PNG)
-        return Decoded::Unsure;
-    if (!withinTheWindowsBuffers(info)) {
-        why = "too large to show";
-        return Decoded::Unsure;
+    CoreImage image;
+    std::string reason;
+    const Decoded decoded = decodeFrame(made, &bytes, image, reason);
+    if (decoded == Decoded::Refused) {
+        why = reason;
+        return decoded;
     }
-    pw_image* decoded = nullptr;
-    const pw_result result = pw_reader_next(made, &decoded, nullptr);
-    CoreImage image(decoded);
-    if (result != PW_OK || !image) {
-        why = coreReason(made, "cannot be shown");
-        return Decoded::Unsure;
-    }
-    if (info.format == PW_FORMAT_PNG && pw_image_kind(decoded) == PW_PIXELS_INDEXED && !isIndexedPng(bytes))
-        image = asRgb(decoded);
-    if (!image) return Decoded::Unsure;
-    picture.trueColor = pw_image_kind(image.get()) == PW_PIXELS_RGB;
-    picture.infoColors = picture.trueColor ? trueColorsForInfo(bytes, info) : tableColors(bytes, info);
-    if (picture.trueColor) {
-        picture.trueColors = trueColorsOf(bytes, info);
-        picture.image = keepTrueColor ? std::move(image) : fitted(image.get(), dither);
-        return picture.image ? Decoded::Shown : Decoded::Unsure;
-    }
-    if (!setOwnTable(image.get(), bytes, info)) return Decoded::Unsure;
-    picture.image = std::move(image);
-    return Decoded::Shown;
+    if (keptAsTheWindowShows(std::move(image), bytes, info, dither, keepTrueColor, picture, why) != Decoded::Shown)
+        return Decoded::Refused;
+    why = reason;
+    return decoded;
+}
+
+bool withinWritersReach(uint32_t width, uint32_t height) {
+    constexpr uint32_t kReach = 32768;  // coordinates 0 to 32767
+    return width <= kReach && height <= kReach;
 }
 
 bool writeStill(const pw_image* image, OutputFormat format, const std::string& path, std::vector<uint8_t>* out,
@@ -332,30 +412,24 @@ CoreFlic::CoreFlic() = default;
 
 CoreFlic::~CoreFlic() { pw_reader_free(reader_); }
 
-Decoded CoreFlic::open(const std::vector<uint8_t>& bytes) {
-    coreOnly_ = coreOnlyFlic(bytes);
-    if (pw_reader_create(&reader_) != PW_OK) return Decoded::Unsure;
-    if (pw_reader_set_memory(reader_, bytes.data(), bytes.size()) != PW_OK ||
-        pw_reader_info(reader_, &info_) != PW_OK)
-        return coreOnly_ ? Decoded::Refused : Decoded::Unsure;
-    if (info_.format != PW_FORMAT_FLI && info_.format != PW_FORMAT_FLC) return Decoded::Unsure;
-    // The window's buffers bound only what the program would otherwise show.
-    return coreOnly_ || withinTheWindowsBuffers(info_) ? Decoded::Shown : Decoded::Unsure;
+Decoded CoreFlic::open(const std::vector<uint8_t>& bytes, std::string& why) {
+    why = "cannot be shown: no memory for the flic";
+    if (pw_reader_create(&reader_) != PW_OK || !readHeader(reader_, bytes, info_, why)) return Decoded::Refused;
+    if (info_.format == PW_FORMAT_FLI || info_.format == PW_FORMAT_FLC) return Decoded::Shown;
+    why = "not an FLI or FLC file";
+    return Decoded::Refused;
 }
 
-bool CoreFlic::next() {
-    pw_image* image = frame_.release();
-    const pw_result result = pw_reader_next(reader_, &image, nullptr);
-    frame_.reset(image);
-    if (result != PW_OK || !image) return false;
-    if (pw_image_kind(image) == PW_PIXELS_RGB) return true;
+Decoded CoreFlic::next(std::string& why) {
+    const Decoded decoded = decodeFrame(reader_, nullptr, frame_, why);
+    if (decoded == Decoded::Refused || pw_image_kind(frame_.get()) == PW_PIXELS_RGB) return decoded;
     // The player's palette has 256 entries; those no chunk set stay black.
     uint32_t count = 0;
-    const pw_color* palette = pw_image_palette(image, &count);
-    if (count == 256) return true;
+    const pw_color* palette = pw_image_palette(frame_.get(), &count);
+    if (count == 256) return decoded;
     std::vector<pw_color> whole(palette, palette + count);
     whole.resize(256, pw_color{0, 0, 0});
-    return pw_image_set_palette(image, whole.data(), 256) == PW_OK;
+    if (pw_image_set_palette(frame_.get(), whole.data(), 256) == PW_OK) return decoded;
+    why = "no memory for the frame's palette";
+    return Decoded::Refused;
 }
-
-std::string CoreFlic::why(const char* lead) const { return coreReason(reader_, lead); }

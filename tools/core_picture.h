@@ -31,14 +31,24 @@ struct CorePicture {
 
 enum class Decoded {
     Shown,    // picture holds it
-    Refused,  // why tells the reason
-    Unsure    // the core cannot tell what the window would show: the program decides
+    Partial,  // a cut-off or damaged file: picture holds what was decoded, why the core's reason
+    Refused   // why tells the reason
 };
 
 // Decodes the still in bytes. dither: a true-colour picture's fitting spreads its error;
 // keepTrueColor: a true-colour picture stays so, unfitted (its image then RGB).
 Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture& picture, std::string& why,
                     bool keepTrueColor = false);
+
+// Why the core refused bytes, as the window's messages tell it: "not a BMP file", "too
+// large to show", "cannot be shown: " and the core's reason. header: the refusal came
+// while the header was read.
+std::string refusalReason(const pw_reader* reader, pw_result result, const std::vector<uint8_t>& bytes, bool header);
+
+// Whether the kit's writers of BMP, PCX and PNG, whose coordinates are 16 bits signed,
+// reach every pixel of a picture of these sides: at most 32768 pixels each. A GIF's
+// reach is the whole picture.
+bool withinWritersReach(uint32_t width, uint32_t height);
 
 // Writes the indexed image as format (BMP, PCX or PNG) to path, or to memory when path
 // is empty (then out gets the bytes); why: the reason when nothing was written.
@@ -70,8 +80,8 @@ private:
 };
 
 // True when bytes are a flic that only the core reads: an FLC of 15, 16 or 24 bits a
-// pixel, or of the extended type, which the window program, 8-bit, cannot show. For
-// such a flic the core's result stands, a refusal too.
+// pixel, or of the extended type, which the window program, 8-bit, cannot show (its
+// --fit and --colors do not take one).
 bool coreOnlyFlic(const std::vector<uint8_t>& bytes);
 // The RGB image fitted into 256 colours by the core's quantizer; none when it cannot be.
 CoreImage quantized(const pw_image* rgb, bool dither);
@@ -84,10 +94,8 @@ public:
     CoreFlic(const CoreFlic&) = delete;
     CoreFlic& operator=(const CoreFlic&) = delete;
     // Shown when the core reads the header and the window's buffers hold its frames;
-    // Refused when the core refuses the header of a flic that only the core reads.
-    Decoded open(const std::vector<uint8_t>& bytes);
-    // A flic that only the core reads (coreOnlyFlic): its frames are RGB.
-    bool coreOnly() const { return coreOnly_; }
+    // else Refused, with why.
+    Decoded open(const std::vector<uint8_t>& bytes, std::string& why);
     // The frames its header counts.
     uint32_t frames() const { return info_.frames; }
     uint32_t width() const { return info_.width; }
@@ -95,15 +103,13 @@ public:
     // The header's speed: speed() / ticksPerSecond() seconds a frame.
     uint32_t speed() const { return info_.speed; }
     uint32_t ticksPerSecond() const { return info_.ticks_per_second; }
-    // Decodes the next frame; false when it is not there whole (the program then decides).
-    bool next();
+    // Decodes the next frame: Shown; Partial when it is cut off or damaged (frame()
+    // holds what was decoded, why the core's reason); Refused when there is none.
+    Decoded next(std::string& why);
     const pw_image* frame() const { return frame_.get(); }
-    // lead and the core's reason for the last failure.
-    std::string why(const char* lead) const;
 
 private:
     pw_reader* reader_ = nullptr;
     pw_info info_{};
     CoreImage frame_;
-    bool coreOnly_ = false;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // pwtool flic: pictures read and decoded by the core, with their own values and
 // colours, as the frames of an FLI or FLC file, written by the core's writer. A frame
-// the core does not decode cleanly is the program's to open (program_frame.h).
+// file that is cut off or damaged gives what the core decoded of it, with a warning.
 #include "flic_command.h"
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include "core_picture.h"
 #include "flic_sink.h"
 #include "input_bytes.h"
-#include "program_frame.h"
 #include "report.h"
 
 namespace {
@@ -19,7 +18,7 @@ namespace {
 // still with its own values and colours, or a flic's first frame with its palette.
 class Frame {
 public:
-    bool open(const std::string& path, ProgramFrames& program, std::string& why);
+    bool open(const std::string& path, std::string& why);
     const pw_image* image() const { return image_; }
 
 private:
@@ -29,36 +28,32 @@ private:
     const pw_image* image_ = nullptr;
 };
 
-bool Frame::open(const std::string& path, ProgramFrames& program, std::string& why) {
+bool Frame::open(const std::string& path, std::string& why) {
     if (!readInput(path, bytes_, why)) return false;
     const InputKind kind = kindOfBytes(bytes_, why);
     if (kind == InputKind::Unknown) return false;
+    Decoded decoded = Decoded::Refused;
     if (kind == InputKind::Flic) {
-        if (flic_.open(bytes_) == Decoded::Shown && flic_.next()) {
-            image_ = flic_.frame();
-            if (!flic_.coreOnly()) return true;
+        if (flic_.open(bytes_, why) != Decoded::Shown) return false;
+        decoded = flic_.next(why);
+        if (decoded == Decoded::Refused && why.empty()) why = "holds no frame";
+        else if (decoded == Decoded::Refused) why = "cannot be shown: " + why;
+        image_ = flic_.frame();
+        if (decoded != Decoded::Refused && pw_image_kind(image_) == PW_PIXELS_RGB) {
             // A deep-colour frame is fitted into 256 colours, as a true-colour picture is.
             picture_.image = quantized(image_, false);
             image_ = picture_.image.get();
-            if (!image_) why = "cannot be fitted into 256 colours: no memory";
-            return image_ != nullptr;
+            if (!image_) {
+                why = "cannot be fitted into 256 colours: no memory";
+                return false;
+            }
         }
-        // The program, 8-bit, cannot read a flic that only the core reads.
-        if (flic_.coreOnly()) {
-            why = flic_.why("cannot be read");
-            return false;
-        }
-        picture_.image = program.open(path, why);
+    } else {
+        decoded = decodeStill(bytes_, false, picture_, why);
         image_ = picture_.image.get();
-        return image_ != nullptr;
     }
-    switch (decodeStill(bytes_, false, picture_, why)) {
-        case Decoded::Shown: break;
-        case Decoded::Refused: return false;
-        case Decoded::Unsure: picture_.image = program.open(path, why); break;
-    }
-    image_ = picture_.image.get();
-    return image_ != nullptr;
+    if (decoded == Decoded::Partial) warn(path, "partly read: " + why);
+    return decoded != Decoded::Refused;
 }
 
 }  // namespace
@@ -74,13 +69,12 @@ int flicCommand(const Options& o) {
         return fail(o.files[kFlicMostFrames + 1], "is frame " + std::to_string(kFlicMostFrames + 1) +
                                                       "; a flic holds at most " + asFrames(kFlicMostFrames));
     FlicSink sink(out, o, static_cast<uint32_t>(o.delayMs));
-    ProgramFrames program(o.depth);
     Progress progress(out, static_cast<long>(frames));
     std::string why;
     for (size_t k = 1; k <= frames; ++k) {
         const std::string& name = o.files[k];
         Frame frame;
-        if (!frame.open(name, program, why) || !sink.add(name, frame.image(), why)) {
+        if (!frame.open(name, why) || !sink.add(name, frame.image(), why)) {
             progress.end();
             return fail(name, why);
         }

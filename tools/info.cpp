@@ -9,7 +9,6 @@
 #include "input_bytes.h"
 #include "report.h"
 #include "std_streams.h"
-#include "tool_program.h"
 
 namespace {
 
@@ -37,11 +36,19 @@ std::string jsonNumber(double value) {
     return std::string(text, end);
 }
 
-std::string jsonFacts(const std::string& name, FileKind kind, const ToolProgram::Facts& f) {
+// What the Info box tells, as values: colors for a picture, frames and delay for a flic.
+struct Facts {
+    const char* format;  // bmp, pcx, png, fli or flc
+    int width, height, colors;
+    unsigned frames;
+    double delayMs;  // between frames, as the header's speed gives it
+};
+
+std::string jsonFacts(const std::string& name, bool flic, const Facts& f) {
     std::string out = "{\"name\": " + jsonString(name) + ", \"format\": \"" + f.format +
                       "\", \"width\": " + std::to_string(f.width) +
                       ", \"height\": " + std::to_string(f.height);
-    if (kind == FileKind::Flic)
+    if (flic)
         out += ", \"frames\": " + std::to_string(f.frames) +
                ", \"delay_ms\": " + jsonNumber(f.delayMs);
     else
@@ -57,70 +64,45 @@ std::string jsonError(const std::string& name, const std::string& why) {
 std::string titleOf(const std::string& file) { return file.substr(file.rfind('/') + 1); }
 
 // A flic's Info as the window's Info box gives it, from the header the core read: its
-// title, sizes and the frames the header counts. False when the window would not open
-// it, or its title is longer than the window's room for one.
-bool flicInfo(const std::string& file, const Options& o, const std::vector<uint8_t>& bytes, std::string& shown) {
-    if (titleOf(file).size() >= 255) return false;
-    const std::optional<FlicFacts> flic = flicFacts(bytes);
-    if (!flic) return false;
+// title, sizes and the frames the header counts.
+void flicInfo(const std::string& file, const Options& o, const FlicFacts& flic, std::string& shown) {
     if (!o.json) {
-        shown = titleOf(file) + "\n" + std::to_string(flic->width) + "x" + std::to_string(flic->height) +
-                " pixels\n" + std::to_string(flic->frames) + " frames";
-        return true;
+        shown = titleOf(file) + "\n" + std::to_string(flic.width) + "x" + std::to_string(flic.height) + " pixels\n" +
+                std::to_string(flic.frames) + " frames";
+        return;
     }
     // The header's speed: 1/70 s in an FLI file, milliseconds in an FLC file.
-    const ToolProgram::Facts f{flic->fli ? "fli" : "flc", flic->width, flic->height, 0, flic->frames,
-                               flic->fli ? flic->speed * 1000.0 / 70 : flic->speed};
-    shown = jsonFacts(file, FileKind::Flic, f);
-    return true;
+    const Facts f{flic.fli ? "fli" : "flc", flic.width, flic.height, 0, flic.frames,
+                  flic.fli ? flic.speed * 1000.0 / 70 : flic.speed};
+    shown = jsonFacts(file, true, f);
 }
 
-// A still's Info as the window's Info box gives it, when the core shows the still.
-bool stillInfo(const std::string& file, const Options& o, const std::vector<uint8_t>& bytes, std::string& shown) {
-    if (titleOf(file).size() >= 255) return false;
-    const std::optional<StillFacts> still = stillFacts(bytes);
-    if (!still) return false;
+// A still's Info as the window's Info box gives it.
+void stillInfo(const std::string& file, const Options& o, const StillFacts& still, std::string& shown) {
     if (!o.json) {
-        shown = titleOf(file) + "\n" + std::to_string(still->width) + "x" + std::to_string(still->height) +
-                " pixels\n" + std::to_string(still->colors) + " colors";
-        return true;
+        shown = titleOf(file) + "\n" + std::to_string(still.width) + "x" + std::to_string(still.height) +
+                " pixels\n" + std::to_string(still.colors) + " colors";
+        return;
     }
-    const ToolProgram::Facts f{still->format, still->width, still->height, still->colors, 0, 0};
-    shown = jsonFacts(file, FileKind::Bmp, f);
-    return true;
+    const Facts f{still.format, still.width, still.height, still.colors, 0, 0};
+    shown = jsonFacts(file, false, f);
 }
 
 // The Info of one file, or why there is none; false when there is none.
 bool infoOf(const std::string& file, const Options& o, std::string& shown, std::string& why) {
-    // The input is read once: what the core does not tell, the program opens from these bytes.
     std::vector<uint8_t> bytes;
     if (!readInput(file, bytes, why)) return false;
-    if (flicInfo(file, o, bytes, shown) || stillInfo(file, o, bytes, shown)) return true;
-    // A flic that only the core reads is not the program's to tell.
-    if (const std::optional<std::string> refused = flicRefusal(bytes)) {
-        why = *refused;
-        return false;
+    const InputKind kind = kindOfBytes(bytes, why);
+    if (kind == InputKind::Unknown) return false;
+    if (kind == InputKind::Flic) {
+        const std::optional<FlicFacts> flic = flicFacts(bytes, why);
+        if (flic) flicInfo(file, o, *flic, shown);
+        return flic.has_value();
     }
-    StreamFiles streams;
-    const std::string path = streams.input(file, bytes, why);
-    if (path.empty()) return false;
-    FileKind kind = kindOfFile(path, why);
-    if (kind == FileKind::Unknown || kind == FileKind::Unreadable) return false;
-    // Info tells the file as the window's Info box does.
-    ToolProgram program(o.depth, true);
     // A picture the window cannot show leaves the window as it was, with no Info of its own.
-    if (program.open(path, kind, why) != ToolProgram::Opened::Shown) return false;
-    shown = o.json ? jsonFacts(file, kind, program.facts(kind)) : program.info(kind);
-    // The Info's first line is the file's title; standard input's is "-", as it was
-    // named, and a FIFO's its own, not that of the copy that was opened.
-    if (path != file && !o.json) {
-        // Built anew rather than by replace(), which GCC 12 at -O3 warns of falsely (-Wrestrict).
-        const size_t end = std::min(shown.find('\n'), shown.size());
-        std::string titled = file.substr(file.rfind('/') + 1);
-        titled.append(shown, end, std::string::npos);
-        shown = titled;
-    }
-    return true;
+    const std::optional<StillFacts> still = stillFacts(inputName(file), bytes, why);
+    if (still) stillInfo(file, o, *still, shown);
+    return still.has_value();
 }
 
 }  // namespace

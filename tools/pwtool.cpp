@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// pwtool: the kit on the command line. Each form runs the program's own commands on
-// the headless screen, then writes the file's own values and colours (or, with --fit,
-// the files the window's Make writes).
+// pwtool: Pixelwren on the command line. Each form reads its inputs once and decodes
+// them through the core, writing the file's own values and colours; --fit and --colors
+// run the window's own Make on the headless screen (fit_commands.h).
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -12,16 +12,14 @@
 #include "batch_convert.h"
 #include "core_commands.h"
 #include "core_picture.h"
+#include "fit_commands.h"
 #include "flic_command.h"
 #include "info.h"
 #include "input_bytes.h"
 #include "options.h"
-#include "outputs.h"
 #include "palette_command.h"
 #include "report.h"
 #include "std_streams.h"
-#include "thumbnail.h"
-#include "tool_program.h"
 
 namespace {
 
@@ -30,46 +28,18 @@ constexpr const char* kVersion = "pwtool " PW_PROJECT_VERSION;
 constexpr const char* kFormatWanted =
     " must end in .bmp, .pcx, .png or .gif, or --format must give the format";
 constexpr const char* kFitFormats = "--fit and --colors write BMP or PCX, as the window's Make does";
+// The window's Make, which --fit and --colors follow, takes what the program shows: no
+// flic that only the core reads.
+constexpr const char* kNoFitOfDeepFlics =
+    "is a deep-colour flic, which --fit and --colors do not take (the window's Make fits 8-bit pictures)";
 
 bool fitsTheFormat(const Options& o, OutputFormat format) {
     return !o.fit || format == OutputFormat::Bmp || format == OutputFormat::Pcx;
 }
 
-// Opens IN, read already into bytes, as the window's Open does; why, when the program
-// did not show it.
-bool openInput(StreamFiles& streams, ToolProgram& program, const std::string& in, const std::vector<uint8_t>& bytes,
-               FileKind& kind, std::string& why) {
-    const std::string path = streams.input(in, bytes, why);
-    if (path.empty()) return false;
-    kind = kindOfFile(path, why);
-    if (kind == FileKind::Unknown || kind == FileKind::Unreadable) return false;
-    return program.open(path, kind, why) == ToolProgram::Opened::Shown;
-}
-
 // The output's format: --format, or else the extension of OUT or of the pattern.
 std::optional<OutputFormat> formatFor(const Options& o, const std::string& out) {
     return o.format ? o.format : formatOfName(out);
-}
-
-// Steps the open flic from its first frame to frame; why, when the flic has no such frame.
-// The window's Make, which --fit and --colors follow, takes what the program shows: no
-// flic that only the core reads.
-constexpr const char* kNoFitOfDeepFlics = "is a deep-colour flic, which --fit and --colors do not take (the window's Make fits 8-bit pictures)";
-
-bool stepToFrame(ToolProgram& program, long frame, std::string& why) {
-    const long counted = program.frameCount();
-    if (frame > 1 && frame > counted) {
-        why = "--frame " + std::to_string(frame) + " is past the last frame; the file has " +
-              asFrames(counted);
-        return false;
-    }
-    for (long k = 2; k <= frame; ++k) {
-        if (program.nextFrame()) continue;
-        why = "frame " + std::to_string(frame) + " is not there: the file ends after " +
-              asFrames(k - 1) + ", though its header counts " + std::to_string(counted);
-        return false;
-    }
-    return true;
 }
 
 int convert(const Options& o) {
@@ -90,29 +60,7 @@ int convert(const Options& o) {
     std::string why;
     if (!readInput(in, bytes, why)) return fail(inputName(in), why);
     if (o.fit && coreOnlyFlic(bytes)) return fail(inputName(in), kNoFitOfDeepFlics);
-    if (!o.fit)
-        if (const std::optional<int> status = convertStill(o, in, out, *format, bytes)) return *status;
-    StreamFiles streams;
-    ToolProgram program(o.depth, o.fit, o.dither);
-    FileKind kind;
-    if (!openInput(streams, program, in, bytes, kind, why)) return fail(inputName(in), why);
-    // Every output is indexed: a true-colour picture reaches it fitted.
-    if (program.trueColor())
-        note(inputName(in), std::string("true colour fitted into ") + (o.fit ? "236" : "256") + " colours" +
-                                (o.dither ? ", dithered" : ""));
-    if (kind != FileKind::Flic && o.frame != 1)
-        return fail(inputName(in), "--frame applies to flics only");
-    const bool animated = kind == FileKind::Flic && *format == OutputFormat::Gif;
-    if (animated && o.frame != 1)
-        return fail(inputName(in), "--frame does not apply to a flic's GIF, which holds every frame");
-    if (kind == FileKind::Flic && !stepToFrame(program, o.frame, why))
-        return fail(inputName(in), why);
-    const std::string target = streams.output(out, *format, why);
-    Progress progress(inputName(in), animated ? program.frameCount() : 0);
-    if (target.empty() || !writeOutput(program, *format, target, {o.colors, animated, &progress}, why))
-        return fail(outputName(out), why);
-    if (!streams.finishOutput(why)) return fail(outputName(out), why);
-    return kExitDone;
+    return o.fit ? convertFitted(o, in, out, *format, bytes) : convertStill(o, in, out, *format, bytes);
 }
 
 // Checks that a pattern holds exactly one integer conversion and nothing else that
@@ -136,29 +84,6 @@ bool validPattern(const std::string& pattern) {
     return conversions == 1;
 }
 
-// Writes frames 1 to last of the open flic; a flic that ends sooner is warned of.
-int writeFrames(ToolProgram& program, const std::string& in, const std::string& pattern,
-                OutputFormat format, long last) {
-    Progress progress(in, last);
-    std::string why;
-    for (long k = 1; k <= last; ++k) {
-        if (k > 1 && !program.nextFrame()) {
-            progress.end();
-            warn(in, "the file ends after " + asFrames(k - 1) + ", though its header counts " +
-                         std::to_string(program.frameCount()));
-            break;
-        }
-        std::string name = frameName(pattern, k);
-        if (name.empty()) return fail(pattern, "the frame's name is too long");
-        if (!writeOutput(program, format, name, {}, why)) {
-            progress.end();
-            return fail(name, why);
-        }
-        progress.at(k);
-    }
-    return kExitDone;
-}
-
 int frames(const Options& o) {
     if (o.files.size() != 2) return usageError("frames takes IN and OUTPATTERN");
     const std::string& in = o.files[0];
@@ -172,17 +97,11 @@ int frames(const Options& o) {
     std::string why;
     if (!readInput(in, bytes, why)) return fail(inputName(in), why);
     if (o.fit && coreOnlyFlic(bytes)) return fail(inputName(in), kNoFitOfDeepFlics);
-    if (!o.fit && kindOfBytes(bytes, why) == InputKind::Flic)
-        if (const std::optional<int> status = framesOfFlic(inputName(in), pattern, *format, o.count, bytes))
-            return *status;
-    StreamFiles streams;
-    ToolProgram program(o.depth, o.fit);
-    FileKind kind;
-    if (!openInput(streams, program, in, bytes, kind, why)) return fail(inputName(in), why);
-    if (kind != FileKind::Flic) return fail(inputName(in), "not an FLI or FLC file");
-    const long counted = program.frameCount();
-    return writeFrames(program, inputName(in), pattern, *format,
-                       o.count < 0 || o.count > counted ? counted : o.count);
+    if (o.fit) return framesFitted(o, in, pattern, *format, bytes);
+    const InputKind kind = kindOfBytes(bytes, why);
+    if (kind == InputKind::Unknown) return fail(inputName(in), why);
+    if (kind != InputKind::Flic) return fail(inputName(in), "not an FLI or FLC file");
+    return framesOfFlic(inputName(in), pattern, *format, o.count, bytes);
 }
 
 int thumbnail(const Options& o) {
@@ -193,13 +112,7 @@ int thumbnail(const Options& o) {
     std::vector<uint8_t> bytes;
     std::string why;
     if (!readInput(in, bytes, why)) return fail(inputName(in), why);
-    if (const std::optional<int> status = thumbnailStill(o, in, out, bytes)) return *status;
-    StreamFiles streams;
-    ToolProgram program(o.depth, false);
-    FileKind kind;
-    if (!openInput(streams, program, in, bytes, kind, why)) return fail(inputName(in), why);
-    if (!writeThumbnail(program, static_cast<int>(o.size), out, why)) return fail(out, why);
-    return kExitDone;
+    return thumbnailStill(o, in, out, bytes);
 }
 
 int run(const Options& o) {

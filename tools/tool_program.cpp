@@ -32,8 +32,6 @@ std::string withoutTitle(const std::string& text, const std::string& title) {
     return text;
 }
 
-uint32_t headerWord(int offset) { return app.header[offset] | (app.header[offset + 1] << 8); }
-
 std::string folderOf(const std::string& path) {
     size_t cut = path.rfind('/');
     return cut == std::string::npos ? "." : (cut == 0 ? "/" : path.substr(0, cut));
@@ -71,7 +69,7 @@ std::string whyNotWritten(const std::string& path, const CommandResult& made) {
 
 }  // namespace
 
-ToolProgram::ToolProgram(int depth, bool fit, bool dither) : program_(depth, 640, 480), fit_(fit), dither_(dither) {
+ToolProgram::ToolProgram(int depth, bool dither) : program_(depth, 640, 480), dither_(dither) {
     // Frames are wanted without their delay: each reading of the clock lies 65535
     // ticks after the one before, the longest delay there is, so every wait ends at once.
     platform::setTickSource([ticks = DWORD{0}]() mutable { return ticks += 0xFFFF; });
@@ -91,9 +89,7 @@ ToolProgram::Opened ToolProgram::open(const std::string& path, FileKind kind, st
     const CommandResult opened = program_.run(commandsOf(kind).open);
     switch (opened.status) {
         case CommandStatus::Done:
-            if (!fit_)
-                decodeOwnValues();
-            else if (dither_ && trueColor())
+            if (dither_ && trueColor())
                 decodePicture(PW_DITHER);  // the window's fitting, dithered
             return Opened::Shown;
         case CommandStatus::NotShown:
@@ -106,31 +102,9 @@ ToolProgram::Opened ToolProgram::open(const std::string& path, FileKind kind, st
     }
 }
 
-bool ToolProgram::nextFrame() { return pwFlicPlayFrames(&app.flic, 1, frameFlags_) > 0; }
+bool ToolProgram::nextFrame() { return pwFlicPlayFrames(&app.flic, 1, 0) > 0; }
 
 unsigned ToolProgram::frameCount() const { return app.frameCount; }
-
-std::string ToolProgram::info(FileKind kind) {
-    if (kind == FileKind::Png) return PictureInfo("PNG").text;
-    return program_.run(commandsOf(kind).info).text;
-}
-
-ToolProgram::Facts ToolProgram::facts(FileKind kind) const {
-    const char* format = kind == FileKind::Bmp ? "bmp" : kind == FileKind::Png ? "png" : "pcx";
-    // The sizes are 16 bits unsigned.
-    Facts f{format, static_cast<uint16_t>(app.imageWidth), static_cast<uint16_t>(app.imageHeight), 0, 0, 0};
-    if (kind != FileKind::Flic) {
-        f.colors = app.colorCount;
-        return f;
-    }
-    // The header's speed: 1/70 s in an FLI file (16 bits), milliseconds in an FLC file.
-    const bool fli = headerWord(4) == 0xAF11;
-    const uint32_t speed = fli ? headerWord(16) : headerWord(16) | (headerWord(18) << 16);
-    f.format = fli ? "fli" : "flc";
-    f.frames = app.frameCount;
-    f.delayMs = fli ? speed * 1000.0 / 70 : speed;
-    return f;
-}
 
 bool ToolProgram::make(const std::string& path, FileKind kind, int colors, std::string& why) {
     if (colors) app.colorCount = colors;
@@ -140,12 +114,5 @@ bool ToolProgram::make(const std::string& path, FileKind kind, int colors, std::
     const CommandResult made = program_.run(commandsOf(kind).make);
     if (made.done()) return true;
     why = cannotBeWritten(whyNotWritten(path, made));
-    return false;
-}
-
-bool ToolProgram::wrote(int16_t result, const std::string& path, std::string& why) {
-    if (result == PW_OK) return true;
-    const std::string reason = fileErrorReason();
-    why = cannotBeWritten(reason.empty() ? folderReason(path) : reason);
     return false;
 }

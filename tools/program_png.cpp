@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The tool's exact half: after the program's Open, the file decoded again with its own
-// values, so that the files written keep them and the file's whole colour table; and PNG
-// input, which the window's menus do not open.
+// What the window's menus do not do for --fit: open a PNG, which they do not open, and
+// fit a true-colour picture dithered.
 #include <string>
 
 #include "tool_program.h"
@@ -29,7 +28,7 @@ ToolProgram::Opened ToolProgram::openPng(std::string& why) {
     }
     app.colorCount = pwPngPalette(app.filePath, app.imagePalette);
     if (const int32_t trueColors = pwPngTrueColors(app.filePath); trueColors > 0) app.colorCount = trueColors;
-    uint16_t flags = fit_ ? 0 : PW_NO_REDUCTION;
+    uint16_t flags = 0;
     if (dither_ && trueColor()) flags |= PW_DITHER;
     const int16_t shown = pwShowPng(app.filePath, flags);
     if (shown == PW_OK) {
@@ -48,25 +47,4 @@ void ToolProgram::decodePicture(uint16_t flags) {
         pwMoveTo(0, 0);
         pwShowPcx(app.filePath, flags | PW_AT_CURSOR);
     }
-}
-
-void ToolProgram::decodeOwnValues() {
-    switch (kind_) {
-        case FileKind::Bmp:
-        case FileKind::Pcx: decodePicture(PW_NO_REDUCTION); break;
-        case FileKind::Flic:
-            // From the first frame again; frames without a palette chunk keep the
-            // translation in force, so it starts as the identity.
-            frameFlags_ = PW_NO_REDUCTION | PW_NO_DELAY;
-            pwFlicSkip(&app.flic, -1);
-            reduceFlicPalette(PW_NO_REDUCTION);  // makes flicRemap the identity
-            pwFlicPlayFrames(&app.flic, 1, frameFlags_);
-            break;
-        default: break;
-    }
-}
-
-bool ToolProgram::ownColors(PwColorTable& table) const {
-    if (fit_) return false;
-    return (kind_ == FileKind::Flic ? pwFlicColors(&table) : pwShownColors(&table)) == PW_OK;
 }
