@@ -372,9 +372,11 @@ TEST_F(DesktopProgram, SaveDialogProposesTheNameAndAsksOnceAboutAnExistingFile) 
     pwtest::TempFolder folder;
     std::ofstream(folder.file("PICTURE.BMP")) << "x";
     pwtest::InFolder inside(folder.path());
-    // As proposed, or with the extension typed; typed slowly, so that a busy machine takes
-    // each key, and the chooser's completion of each, before the next.
-    for (const char* typed : {"", "type --delay 100 .BMP"}) {
+    // As proposed, or with the whole name and its extension typed over it (typed slowly,
+    // so that a busy machine takes each key before the next). Typing only the extension
+    // after the proposal raced the chooser's completion of "PICTURE" to the existing
+    // PICTURE.BMP, which then took the typed ".BMP" after it.
+    for (const char* typed : {"", "key ctrl+a type --delay 100 PICTURE.BMP"}) {
         std::string count = folder.file("left.txt");
         std::string script = guitest::answerScript("Save As", std::string("key End ") + typed) +
                              "xdotool key Return; first=$id; " +
