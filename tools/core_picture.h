@@ -40,7 +40,7 @@ enum class Decoded {
 Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture& picture, std::string& why,
                     bool keepTrueColor = false);
 
-// Writes the indexed image as format (BMP, PCX or PNG) to path, or to memory when path
+// Writes the image (indexed, or RGB for BMP and PNG) as format (BMP, PCX or PNG) to path, or to memory when path
 // is empty (then out gets the bytes); why: the reason when nothing was written.
 bool writeStill(const pw_image* image, OutputFormat format, const std::string& path, std::vector<uint8_t>* out,
                 std::string& why);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core_commands.h"
+#include "header_facts.h"
 #include "input_bytes.h"
 #include "report.h"
 #include "std_streams.h"
@@ -37,16 +38,44 @@ std::string jsonNumber(double value) {
     return std::string(text, end);
 }
 
-std::string jsonFacts(const std::string& name, FileKind kind, const ToolProgram::Facts& f) {
+// A number with at most places decimals, its trailing zeros left out.
+std::string decimal(double value, int places) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", places, value);
+    std::string out = text;
+    if (out.find('.') == std::string::npos) return out;
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+    return out;
+}
+
+std::string jsonFacts(const std::string& name, FileKind kind, const ToolProgram::Facts& f,
+                      const std::optional<HeaderFacts>& header) {
     std::string out = "{\"name\": " + jsonString(name) + ", \"format\": \"" + f.format +
                       "\", \"width\": " + std::to_string(f.width) +
                       ", \"height\": " + std::to_string(f.height);
+    if (header)
+        out += ", \"bits_per_pixel\": " + std::to_string(header->bitsPerPixel) +
+               ", \"compression\": " + jsonString(header->compression);
     if (kind == FileKind::Flic)
         out += ", \"frames\": " + std::to_string(f.frames) +
-               ", \"delay_ms\": " + jsonNumber(f.delayMs);
+               ", \"delay_ms\": " + jsonNumber(f.delayMs) + ", \"total_ms\": " + jsonNumber(f.frames * f.delayMs);
     else
         out += ", \"colors\": " + std::to_string(f.colors);
     return out + "}";
+}
+
+// The Info box's lines, with the header's bits and compression after the size and, for
+// an animation, its speed and whole time after the frames.
+std::string infoText(const std::string& title, FileKind kind, const ToolProgram::Facts& f,
+                     const std::optional<HeaderFacts>& header) {
+    std::string text = title + "\n" + std::to_string(f.width) + "x" + std::to_string(f.height) + " pixels\n";
+    if (header)
+        text += std::to_string(header->bitsPerPixel) + (header->bitsPerPixel == 1 ? " bit" : " bits") +
+                " a pixel, compression: " + header->compression + "\n";
+    if (kind != FileKind::Flic) return text + std::to_string(f.colors) + " colors";
+    return text + asFrames(f.frames) + "\n" + decimal(f.delayMs, 2) + " ms a frame, " +
+           decimal(f.frames * f.delayMs / 1000, 3) + " s in all";
 }
 
 std::string jsonError(const std::string& name, const std::string& why) {
@@ -63,15 +92,11 @@ bool flicInfo(const std::string& file, const Options& o, const std::vector<uint8
     if (titleOf(file).size() >= 255) return false;
     const std::optional<FlicFacts> flic = flicFacts(bytes);
     if (!flic) return false;
-    if (!o.json) {
-        shown = titleOf(file) + "\n" + std::to_string(flic->width) + "x" + std::to_string(flic->height) +
-                " pixels\n" + std::to_string(flic->frames) + " frames";
-        return true;
-    }
     // The header's speed: 1/70 s in an FLI file, milliseconds in an FLC file.
     const ToolProgram::Facts f{flic->fli ? "fli" : "flc", flic->width, flic->height, 0, flic->frames,
                                flic->fli ? flic->speed * 1000.0 / 70 : flic->speed};
-    shown = jsonFacts(file, FileKind::Flic, f);
+    const std::optional<HeaderFacts> header = headerFacts(bytes);
+    shown = o.json ? jsonFacts(file, FileKind::Flic, f, header) : infoText(titleOf(file), FileKind::Flic, f, header);
     return true;
 }
 
@@ -80,13 +105,9 @@ bool stillInfo(const std::string& file, const Options& o, const std::vector<uint
     if (titleOf(file).size() >= 255) return false;
     const std::optional<StillFacts> still = stillFacts(bytes);
     if (!still) return false;
-    if (!o.json) {
-        shown = titleOf(file) + "\n" + std::to_string(still->width) + "x" + std::to_string(still->height) +
-                " pixels\n" + std::to_string(still->colors) + " colors";
-        return true;
-    }
     const ToolProgram::Facts f{still->format, still->width, still->height, still->colors, 0, 0};
-    shown = jsonFacts(file, FileKind::Bmp, f);
+    const std::optional<HeaderFacts> header = headerFacts(bytes);
+    shown = o.json ? jsonFacts(file, FileKind::Bmp, f, header) : infoText(titleOf(file), FileKind::Bmp, f, header);
     return true;
 }
 
@@ -105,16 +126,16 @@ bool infoOf(const std::string& file, const Options& o, std::string& shown, std::
     ToolProgram program(o.depth, true);
     // A picture the window cannot show leaves the window as it was, with no Info of its own.
     if (program.open(path, kind, why) != ToolProgram::Opened::Shown) return false;
-    shown = o.json ? jsonFacts(file, kind, program.facts(kind)) : program.info(kind);
+    const std::optional<HeaderFacts> header = headerFacts(bytes);
+    if (o.json) {
+        shown = jsonFacts(file, kind, program.facts(kind), header);
+        return true;
+    }
     // The Info's first line is the file's title; standard input's is "-", as it was
     // named, and a FIFO's its own, not that of the copy that was opened.
-    if (path != file && !o.json) {
-        // Built anew rather than by replace(), which GCC 12 at -O3 warns of falsely (-Wrestrict).
-        const size_t end = std::min(shown.find('\n'), shown.size());
-        std::string titled = file.substr(file.rfind('/') + 1);
-        titled.append(shown, end, std::string::npos);
-        shown = titled;
-    }
+    const std::string told = program.info(kind);
+    const std::string title = path != file ? titleOf(file) : told.substr(0, told.find('\n'));
+    shown = infoText(title, kind, program.facts(kind), header);
     return true;
 }
 

@@ -29,6 +29,8 @@ using pwtest::ToolRun;
 
 constexpr const char* kOutputs[] = {"bmp", "pcx", "png", "gif"};
 
+bool holdsTrueColour(const std::string& format) { return format == "bmp" || format == "png"; }
+
 // The colour count that info tells: its last line, "252 colors".
 std::string colorsLine(const std::string& file, const fs::path& scratch) {
     const std::string out = pwtool({"info", file}, scratch).out;
@@ -77,7 +79,10 @@ TEST_P(PwtoolExact, EveryPictureConvertedReadsAsPillowReadsTheInput) {
             if (format == kOutputs[0] && r.status != 0) opened = false;  // the kit refuses it
             if (!opened) break;
             ASSERT_EQ(r.status, 0) << in << " to " << format << ": " << r.err;
-            EXPECT_EQ(r.err, fitted ? "pwtool: " + in.string() + ": true colour fitted into 256 colours.\n" : "");
+            // BMP and PNG hold true colour; PCX and GIF get it fitted.
+            const bool fits = fitted && !holdsTrueColour(format);
+            EXPECT_EQ(r.err, fits ? "pwtool: " + in.string() + ": true colour fitted into 256 colours.\n" : "")
+                << format;
         }
         if (!opened) continue;
         inputs.push_back(in.string());
@@ -90,15 +95,17 @@ TEST_P(PwtoolExact, EveryPictureConvertedReadsAsPillowReadsTheInput) {
     for (size_t i = 0; i < inputs.size(); ++i) {
         const size_t at = i * (1 + std::size(kOutputs));
         if (!read[at].ok) continue;  // Pillow cannot read the input
-        // A true-colour input of more than 256 colours is fitted once, the same in every
-        // format, and close to the input (28 dB: see the BMP corpus test).
-        const bool fitted = trueColour(inputs[i], tmp.path()) && distinctColours(read[at]) > 256;
+        // A true-colour input of more than 256 colours is kept in BMP and PNG, and fitted
+        // once into PCX and GIF, the same in both, close to the input (28 dB: see the BMP
+        // corpus test).
+        const bool trueInput = trueColour(inputs[i], tmp.path()) && distinctColours(read[at]) > 256;
         // Pillow (9.x) misreads these run-length files (the BMP corpus test holds them to
         // their uncompressed siblings); here the formats must agree with each other.
         const bool misread = inputs[i].find("pal4rle") != std::string::npos ||
                              inputs[i].find("pal8rletrns") != std::string::npos;
         for (size_t k = 1; k <= std::size(kOutputs); ++k) {
             const pwtest::PillowPicture& out = read[at + k];
+            const bool fitted = trueInput && !holdsTrueColour(kOutputs[k - 1]);
             ASSERT_TRUE(out.ok) << paths[at + k] << " from " << inputs[i];
             EXPECT_EQ(out.width, read[at].width) << paths[at + k];
             EXPECT_EQ(out.height, read[at].height) << paths[at + k];
@@ -106,7 +113,8 @@ TEST_P(PwtoolExact, EveryPictureConvertedReadsAsPillowReadsTheInput) {
                 EXPECT_TRUE(out.rgb == read[at].rgb) << paths[at + k] << " differs from " << inputs[i];
                 continue;
             }
-            EXPECT_TRUE(out.rgb == read[at + 1].rgb) << paths[at + k] << " differs from the BMP written";
+            const size_t like = fitted ? at + 2 : at + 1;  // the PCX fitted, else the BMP
+            EXPECT_TRUE(out.rgb == read[like].rgb) << paths[at + k] << " differs from " << paths[like];
             if (fitted && out.rgb.size() == read[at].rgb.size()) {
                 EXPECT_GE(psnr(out.rgb, read[at].rgb), 28.0) << paths[at + k];
             }
@@ -158,7 +166,7 @@ TEST(PwtoolTrueColour, FitAndDitherAreToldAndDoWhatTheySay) {
         std::vector<std::string> args;
         std::string note;
     } runs[] = {
-        {{photo, tmp.file("plain.bmp")}, "true colour fitted into 256 colours."},
+        {{photo, tmp.file("plain.pcx")}, "true colour fitted into 256 colours."},
         {{photo, tmp.file("fit.bmp"), "--fit"}, "true colour fitted into 236 colours."},
         {{photo, tmp.file("dither.bmp"), "--dither"}, "true colour fitted into 256 colours, dithered."},
         {{photo, tmp.file("quiet.bmp"), "--dither", "-q"}, ""},
@@ -172,7 +180,7 @@ TEST(PwtoolTrueColour, FitAndDitherAreToldAndDoWhatTheySay) {
         EXPECT_EQ(r.err, run.note.empty() ? "" : "pwtool: " + run.args[0] + ": " + run.note + "\n") << run.args[1];
     }
     const std::vector<pwtest::PillowPicture> read = pwtest::pillowDecode(
-        {photo, tmp.file("plain.bmp"), tmp.file("fit.bmp"), tmp.file("dither.bmp"), tmp.file("quiet.bmp"), pal8,
+        {photo, tmp.file("plain.pcx"), tmp.file("fit.bmp"), tmp.file("dither.bmp"), tmp.file("quiet.bmp"), pal8,
          tmp.file("pal8.bmp")});
     for (const auto& p : read) ASSERT_TRUE(p.ok);
     EXPECT_LE(distinctColours(read[1]), 256u);
@@ -233,13 +241,15 @@ TEST(PwtoolPng, InfoCountsTheTableAndTheLevelsAsTheWindowReadsThem) {
         const char* name;
         int width;
         long colors;
-    } cases[] = {{"i8-5.png", 4, 5},   {"i4-20.png", 4, 16},     {"i2-3.png", 4, 3},
-                 {"g2.png", 4, 4},     {"g4.png", 4, 16},        {"ga16.png", 2, 256},
-                 {"rgb16.png", 1, 1L << 24}, {"rgb-table.png", 1, 1L << 24}};
+        int bits;  // a pixel, as stored
+    } cases[] = {{"i8-5.png", 4, 5, 8},   {"i4-20.png", 4, 16, 4},     {"i2-3.png", 4, 3, 2},
+                 {"g2.png", 4, 4, 2},     {"g4.png", 4, 16, 4},        {"ga16.png", 2, 256, 32},
+                 {"rgb16.png", 1, 1L << 24, 48}, {"rgb-table.png", 1, 1L << 24, 24}};
     for (const auto& c : cases) {
         const ToolRun r = pwtool({"info", tmp.file(c.name)}, tmp.path());
         EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
         EXPECT_EQ(r.out, std::string(c.name) + "\n" + std::to_string(c.width) + "x2 pixels\n" +
+                             std::to_string(c.bits) + " bits a pixel, compression: deflate\n" +
                              std::to_string(c.colors) + " colors\n");
     }
 }
@@ -258,7 +268,8 @@ TEST(PwtoolPng, IndexedPngGoesBackIntoBmpAndPcxExactlyAndTrueColourIsFitted) {
             ASSERT_EQ(r.status, 0) << paths.back() << ": " << r.err;
         }
         ToolRun r = pwtool({"info", "--json", png}, tmp.path());
-        EXPECT_EQ(r.out, "{\"name\": \"" + png + "\", \"format\": \"png\", \"width\": 37, \"height\": 21, \"colors\": " +
+        EXPECT_EQ(r.out, "{\"name\": \"" + png + "\", \"format\": \"png\", \"width\": 37, \"height\": 21, \"bits_per_pixel\": " +
+                             std::to_string(bits) + ", \"compression\": \"deflate\", \"colors\": " +
                              std::to_string(1 << bits) + "}\n");
     }
     const std::vector<pwtest::PillowPicture> read = pwtest::pillowDecode(paths);
@@ -267,12 +278,15 @@ TEST(PwtoolPng, IndexedPngGoesBackIntoBmpAndPcxExactlyAndTrueColourIsFitted) {
         EXPECT_TRUE(read[i + 1].rgb == read[i].rgb) << paths[i + 1];
         EXPECT_TRUE(read[i + 2].rgb == read[i].rgb) << paths[i + 2];
     }
-    EXPECT_EQ(pwtool({"info", paths[0]}, tmp.path()).out, "p1.png\n37x21 pixels\n2 colors\n");
-    EXPECT_EQ(pwtool({"info", tmp.file("rgb.png")}, tmp.path()).out, "rgb.png\n64x48 pixels\n16777216 colors\n");
-    ToolRun r = pwtool({"convert", tmp.file("rgb.png"), tmp.file("rgb.bmp")}, tmp.path());
+    EXPECT_EQ(pwtool({"info", paths[0]}, tmp.path()).out,
+              "p1.png\n37x21 pixels\n1 bit a pixel, compression: deflate\n2 colors\n");
+    EXPECT_EQ(pwtool({"info", tmp.file("rgb.png")}, tmp.path()).out,
+              "rgb.png\n64x48 pixels\n24 bits a pixel, compression: deflate\n16777216 colors\n");
+    // PCX of 8 bits cannot hold it (BMP can: see the true-colour round trip).
+    ToolRun r = pwtool({"convert", tmp.file("rgb.png"), tmp.file("rgb.pcx")}, tmp.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "pwtool: " + tmp.file("rgb.png") + ": true colour fitted into 256 colours.\n");
-    const std::vector<pwtest::PillowPicture> fitted = pwtest::pillowDecode({tmp.file("rgb.png"), tmp.file("rgb.bmp")});
+    const std::vector<pwtest::PillowPicture> fitted = pwtest::pillowDecode({tmp.file("rgb.png"), tmp.file("rgb.pcx")});
     ASSERT_TRUE(fitted[0].ok && fitted[1].ok);
     ASSERT_EQ(fitted[1].rgb.size(), fitted[0].rgb.size());
     EXPECT_GE(psnr(fitted[1].rgb, fitted[0].rgb), 32.0);

@@ -59,16 +59,17 @@ TEST(Pwtool, InfoPrintsTheInfoBoxAndNamesWhatItCannotRead) {
                    tmp.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
-              "pal8.bmp\n127x64 pixels\n252 colors\n\n"
-              "a.fli\n320x200 pixels\n384 frames\n\n"
-              "odd_stride.pcx\n371x150 pixels\n256 colors\n");
+              "pal8.bmp\n127x64 pixels\n8 bits a pixel, compression: none\n252 colors\n\n"
+              "a.fli\n320x200 pixels\n8 bits a pixel, compression: run-length and delta\n384 frames\n"
+              "71.43 ms a frame, 27.429 s in all\n\n"
+              "odd_stride.pcx\n371x150 pixels\n8 bits a pixel, compression: run-length\n256 colors\n");
     EXPECT_NE(r.err.find(tmp.file("notes.txt") + ": not a BMP, PCX, FLI or FLC file"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(tmp.file("missing.bmp") + ": "), std::string::npos) << r.err;
     // Told by content, not by name.
     fs::copy_file(corpus("pcx/odd_stride.pcx"), tmp.file("looks.bmp"));
     r = pwtool({"info", tmp.file("looks.bmp")}, tmp.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "looks.bmp\n371x150 pixels\n256 colors\n");
+    EXPECT_EQ(r.out, "looks.bmp\n371x150 pixels\n8 bits a pixel, compression: run-length\n256 colors\n");
 }
 
 TEST(Pwtool, InputsAreTakenExactlyAsNamedWithoutTheOpenDialogsExtension) {
@@ -82,7 +83,7 @@ TEST(Pwtool, InputsAreTakenExactlyAsNamedWithoutTheOpenDialogsExtension) {
     for (const char* name : {"picture", "shot"}) {
         ToolRun r = pwtool({"info", tmp.file(name)}, tmp.path());
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, std::string(name) + "\n371x150 pixels\n256 colors\n");
+        EXPECT_EQ(r.out, std::string(name) + "\n371x150 pixels\n8 bits a pixel, compression: run-length\n256 colors\n");
         r = pwtool({"convert", tmp.file(name), tmp.file("out.bmp")}, tmp.path());
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(pwtest::readBytes(tmp.file("out.bmp")), pwtest::readBytes(tmp.file("expected.bmp"))) << name;
