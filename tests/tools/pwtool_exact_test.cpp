@@ -192,6 +192,84 @@ TEST(PwtoolTrueColour, FitAndDitherAreToldAndDoWhatTheySay) {
     EXPECT_TRUE(read[6].rgb == read[5].rgb) << "an indexed picture is written exactly";
 }
 
+// A BMP's pixel array, from the offset its header gives; its bits a pixel in bits.
+std::vector<uint8_t> bmpPixels(const std::string& path, int& bits) {
+    const std::vector<uint8_t> bytes = pwtest::readBytes(path);
+    if (bytes.size() < 54) return {};
+    bits = bytes[28] | bytes[29] << 8;
+    const size_t offset = bytes[10] | bytes[11] << 8 | bytes[12] << 16 | size_t(bytes[13]) << 24;
+    return offset < bytes.size() ? std::vector<uint8_t>(bytes.begin() + long(offset), bytes.end()) : std::vector<uint8_t>{};
+}
+
+// A true-colour picture goes into BMP (24 bits) and PNG (RGB) as it is, and Pillow reads
+// those files as the input; it is fitted, which standard error tells, only where the
+// output cannot hold it (PCX of 8 bits, GIF) or where fitting is asked.
+TEST(PwtoolTrueColour, BmpAndPngKeepItExactlyAndOnlyWhatCannotHoldItOrAsksIsFitted) {
+    PW_NEED_CORPUS();
+    PW_NEED_PILLOW();
+    pwtest::TempFolder tmp;
+    const std::string photo = corpus("bmp/misc/hopper.bmp");  // 24 bits, thousands of colours
+    const struct {
+        std::vector<std::string> options;
+        const char* out;
+        const char* note;  // empty when kept
+    } cases[] = {
+        {{}, "kept.png", ""},
+        {{}, "kept.bmp", ""},
+        {{}, "fitted.pcx", "true colour fitted into 256 colours."},
+        {{}, "fitted.gif", "true colour fitted into 256 colours."},
+        {{"--dither"}, "dithered.png", "true colour fitted into 256 colours, dithered."},
+        {{"--dither"}, "dithered.bmp", "true colour fitted into 256 colours, dithered."},
+        {{"--fit"}, "fit.bmp", "true colour fitted into 236 colours."},
+        {{"--colors", "256"}, "colors.bmp", "true colour fitted into 236 colours."},
+    };
+    std::vector<std::string> paths{photo};
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"convert", photo, tmp.file(c.out)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun r = pwtool(args, tmp.path());
+        ASSERT_EQ(r.status, 0) << c.out << ": " << r.err;
+        EXPECT_EQ(r.err, *c.note ? "pwtool: " + photo + ": " + c.note + "\n" : "") << c.out;
+        paths.push_back(tmp.file(c.out));
+    }
+    const std::vector<pwtest::PillowPicture> read = pwtest::pillowDecode(paths);
+    ASSERT_EQ(read.size(), paths.size());
+    ASSERT_TRUE(read[0].ok);
+    ASSERT_GT(distinctColours(read[0]), 256u);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const pwtest::PillowPicture& out = read[k + 1];
+        ASSERT_TRUE(out.ok) << cases[k].out;
+        if (*cases[k].note) {
+            EXPECT_LE(distinctColours(out), 256u) << cases[k].out;
+            EXPECT_GE(psnr(out.rgb, read[0].rgb), 28.0) << cases[k].out;
+        } else {
+            EXPECT_TRUE(out.rgb == read[0].rgb) << cases[k].out << " differs from the input";
+        }
+    }
+}
+
+// A 24-bit BMP to PNG and back to BMP gives the same pixel bytes, and the PNG is RGB.
+TEST(PwtoolTrueColour, A24BitBmpThroughPngComesBackWithTheSamePixelBytes) {
+    PW_NEED_CORPUS();
+    pwtest::TempFolder tmp;
+    for (const char* name : {"bmp/misc/hopper.bmp", "bmp/g/rgb24.bmp"}) {
+        const std::string in = corpus(name);
+        ASSERT_EQ(pwtool({"convert", in, tmp.file("mid.png")}, tmp.path()).status, 0) << name;
+        ASSERT_EQ(pwtool({"convert", tmp.file("mid.png"), tmp.file("back.bmp")}, tmp.path()).status, 0) << name;
+        const std::vector<uint8_t> png = pwtest::readBytes(tmp.file("mid.png"));
+        ASSERT_GT(png.size(), 25u);
+        EXPECT_EQ(int(png[24]), 8) << name << ": the PNG's bits a channel";
+        EXPECT_EQ(int(png[25]), 2) << name << ": the PNG's colour type (2: RGB)";
+        int bitsIn = 0, bitsBack = 0;
+        const std::vector<uint8_t> original = bmpPixels(in, bitsIn), back = bmpPixels(tmp.file("back.bmp"), bitsBack);
+        EXPECT_EQ(bitsIn, 24) << name;
+        EXPECT_EQ(bitsBack, 24) << name;
+        ASSERT_FALSE(original.empty()) << name;
+        EXPECT_TRUE(back == original) << name << ": " << back.size() << " pixel bytes back, " << original.size()
+                                      << " in";
+    }
+}
+
 // Indexed PNGs of 1, 2, 4 and 8 bits as Pillow writes them, a true-colour one of many
 // colours and a cut one.
 constexpr const char* kMakePngs = R"(
