@@ -138,6 +138,12 @@ int decode(const std::string& in, const std::vector<uint8_t>& bytes, bool dither
     return fail(inputName(in), why);
 }
 
+// BMP and PNG hold true colour: a true-colour picture goes into them as it is, unless
+// fitting is asked for (--dither is a way of fitting, so it asks too).
+bool keepsTrueColor(const Options& o, OutputFormat format) {
+    return !o.fit && !o.dither && (format == OutputFormat::Bmp || format == OutputFormat::Png);
+}
+
 }  // namespace
 
 int convertStill(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
@@ -147,10 +153,11 @@ int convertStill(const Options& o, const std::string& in, const std::string& out
     if (kindOfBytes(bytes, why) == InputKind::Flic)
         return format == OutputFormat::Gif ? gifOfFlic(o, in, out, bytes) : convertFlic(o, in, out, format, bytes);
     CorePicture picture;
-    const int decoded = decode(in, bytes, o.dither, picture);
+    const bool keep = keepsTrueColor(o, format);
+    const int decoded = decode(in, bytes, o.dither, picture, keep);
     if (decoded != kExitDone) return decoded;
-    // Every output is indexed: a true-colour picture reaches it fitted.
-    if (picture.trueColors > 256)
+    // PCX (8 bits) and GIF are indexed: a true-colour picture reaches them fitted.
+    if (picture.trueColors > 256 && !keep)
         note(inputName(in), std::string("true colour fitted into 256 colours") + (o.dither ? ", dithered" : ""));
     if (o.frame != 1) return fail(inputName(in), "--frame applies to flics only");
     return writePicture(picture.image.get(), format, out);

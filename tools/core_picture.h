@@ -50,7 +50,7 @@ std::string refusalReason(const pw_reader* reader, pw_result result, const std::
 // reach is the whole picture.
 bool withinWritersReach(uint32_t width, uint32_t height);
 
-// Writes the indexed image as format (BMP, PCX or PNG) to path, or to memory when path
+// Writes the image (indexed, or RGB for BMP and PNG) as format (BMP, PCX or PNG) to path, or to memory when path
 // is empty (then out gets the bytes); why: the reason when nothing was written.
 bool writeStill(const pw_image* image, OutputFormat format, const std::string& path, std::vector<uint8_t>* out,
                 std::string& why);

@@ -38,4 +38,6 @@ private:
     pw_writer* writer_ = nullptr;
     uint32_t width_ = 0, height_ = 0;
     std::string firstFrame_;
+    long rounded_ = 0;  // frames whose colours FLI's 6 bits took the nearest of
+    std::string firstRounded_;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core_commands.h"
+#include "header_facts.h"
 #include "input_bytes.h"
 #include "report.h"
 #include "std_streams.h"
@@ -44,16 +45,42 @@ struct Facts {
     double delayMs;  // between frames, as the header's speed gives it
 };
 
-std::string jsonFacts(const std::string& name, bool flic, const Facts& f) {
+// A number with at most places decimals, its trailing zeros left out.
+std::string decimal(double value, int places) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", places, value);
+    std::string out = text;
+    if (out.find('.') == std::string::npos) return out;
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+    return out;
+}
+
+std::string jsonFacts(const std::string& name, bool flic, const Facts& f, const std::optional<HeaderFacts>& header) {
     std::string out = "{\"name\": " + jsonString(name) + ", \"format\": \"" + f.format +
                       "\", \"width\": " + std::to_string(f.width) +
                       ", \"height\": " + std::to_string(f.height);
+    if (header)
+        out += ", \"bits_per_pixel\": " + std::to_string(header->bitsPerPixel) +
+               ", \"compression\": " + jsonString(header->compression);
     if (flic)
         out += ", \"frames\": " + std::to_string(f.frames) +
-               ", \"delay_ms\": " + jsonNumber(f.delayMs);
+               ", \"delay_ms\": " + jsonNumber(f.delayMs) + ", \"total_ms\": " + jsonNumber(f.frames * f.delayMs);
     else
         out += ", \"colors\": " + std::to_string(f.colors);
     return out + "}";
+}
+
+// The Info box's lines, with the header's bits and compression after the size and, for
+// an animation, its speed and whole time after the frames.
+std::string infoText(const std::string& title, bool flic, const Facts& f, const std::optional<HeaderFacts>& header) {
+    std::string text = title + "\n" + std::to_string(f.width) + "x" + std::to_string(f.height) + " pixels\n";
+    if (header)
+        text += std::to_string(header->bitsPerPixel) + (header->bitsPerPixel == 1 ? " bit" : " bits") +
+                " a pixel, compression: " + header->compression + "\n";
+    if (!flic) return text + std::to_string(f.colors) + " colors";
+    return text + asFrames(f.frames) + "\n" + decimal(f.delayMs, 2) + " ms a frame, " +
+           decimal(f.frames * f.delayMs / 1000, 3) + " s in all";
 }
 
 std::string jsonError(const std::string& name, const std::string& why) {
@@ -65,27 +92,21 @@ std::string titleOf(const std::string& file) { return file.substr(file.rfind('/'
 
 // A flic's Info as the window's Info box gives it, from the header the core read: its
 // title, sizes and the frames the header counts.
-void flicInfo(const std::string& file, const Options& o, const FlicFacts& flic, std::string& shown) {
-    if (!o.json) {
-        shown = titleOf(file) + "\n" + std::to_string(flic.width) + "x" + std::to_string(flic.height) + " pixels\n" +
-                std::to_string(flic.frames) + " frames";
-        return;
-    }
+void flicInfo(const std::string& file, const Options& o, const FlicFacts& flic, const std::vector<uint8_t>& bytes,
+              std::string& shown) {
     // The header's speed: 1/70 s in an FLI file, milliseconds in an FLC file.
     const Facts f{flic.fli ? "fli" : "flc", flic.width, flic.height, 0, flic.frames,
                   flic.fli ? flic.speed * 1000.0 / 70 : flic.speed};
-    shown = jsonFacts(file, true, f);
+    const std::optional<HeaderFacts> header = headerFacts(bytes);
+    shown = o.json ? jsonFacts(file, true, f, header) : infoText(titleOf(file), true, f, header);
 }
 
 // A still's Info as the window's Info box gives it.
-void stillInfo(const std::string& file, const Options& o, const StillFacts& still, std::string& shown) {
-    if (!o.json) {
-        shown = titleOf(file) + "\n" + std::to_string(still.width) + "x" + std::to_string(still.height) +
-                " pixels\n" + std::to_string(still.colors) + " colors";
-        return;
-    }
+void stillInfo(const std::string& file, const Options& o, const StillFacts& still, const std::vector<uint8_t>& bytes,
+               std::string& shown) {
     const Facts f{still.format, still.width, still.height, still.colors, 0, 0};
-    shown = jsonFacts(file, false, f);
+    const std::optional<HeaderFacts> header = headerFacts(bytes);
+    shown = o.json ? jsonFacts(file, false, f, header) : infoText(titleOf(file), false, f, header);
 }
 
 // The Info of one file, or why there is none; false when there is none.
@@ -96,12 +117,12 @@ bool infoOf(const std::string& file, const Options& o, std::string& shown, std::
     if (kind == InputKind::Unknown) return false;
     if (kind == InputKind::Flic) {
         const std::optional<FlicFacts> flic = flicFacts(bytes, why);
-        if (flic) flicInfo(file, o, *flic, shown);
+        if (flic) flicInfo(file, o, *flic, bytes, shown);
         return flic.has_value();
     }
     // A picture the window cannot show leaves the window as it was, with no Info of its own.
     const std::optional<StillFacts> still = stillFacts(inputName(file), bytes, why);
-    if (still) stillInfo(file, o, *still, shown);
+    if (still) stillInfo(file, o, *still, bytes, shown);
     return still.has_value();
 }
 

@@ -82,7 +82,7 @@ TEST(PwtoolBroken, EveryCommandWarnsOfAPartialPictureAndWritesIt) {
         EXPECT_TRUE(isOneWarning(r.err, cut, "partly read: BMP: ")) << c.args[0] << ": " << r.err;
         EXPECT_TRUE(c.written.empty() || fs::exists(c.written)) << c.written;
     }
-    EXPECT_EQ(pwtool({"info", cut}, tmp.path()).out, "cut.bmp\n8x6 pixels\n64 colors\n");
+    EXPECT_EQ(pwtool({"info", cut}, tmp.path()).out, "cut.bmp\n8x6 pixels\n8 bits a pixel, compression: none\n64 colors\n");
     // -q keeps the warning to itself.
     const ToolRun quiet = pwtool({"-q", "convert", cut, tmp.file("q.png")}, tmp.path());
     EXPECT_EQ(quiet.status, 0);

@@ -29,6 +29,8 @@ using pwtest::ToolRun;
 
 constexpr const char* kOutputs[] = {"bmp", "pcx", "png", "gif"};
 
+bool holdsTrueColour(const std::string& format) { return format == "bmp" || format == "png"; }
+
 // The colour count that info tells: its last line, "252 colors".
 std::string colorsLine(const std::string& file, const fs::path& scratch) {
     const std::string out = pwtool({"info", file}, scratch).out;
@@ -77,7 +79,10 @@ TEST_P(PwtoolExact, EveryPictureConvertedReadsAsPillowReadsTheInput) {
             if (format == kOutputs[0] && r.status != 0) opened = false;  // the kit refuses it
             if (!opened) break;
             ASSERT_EQ(r.status, 0) << in << " to " << format << ": " << r.err;
-            EXPECT_EQ(r.err, fitted ? "pwtool: " + in.string() + ": true colour fitted into 256 colours.\n" : "");
+            // BMP and PNG hold true colour; PCX and GIF get it fitted.
+            const bool fits = fitted && !holdsTrueColour(format);
+            EXPECT_EQ(r.err, fits ? "pwtool: " + in.string() + ": true colour fitted into 256 colours.\n" : "")
+                << format;
         }
         if (!opened) continue;
         inputs.push_back(in.string());
@@ -90,15 +95,17 @@ TEST_P(PwtoolExact, EveryPictureConvertedReadsAsPillowReadsTheInput) {
     for (size_t i = 0; i < inputs.size(); ++i) {
         const size_t at = i * (1 + std::size(kOutputs));
         if (!read[at].ok) continue;  // Pillow cannot read the input
-        // A true-colour input of more than 256 colours is fitted once, the same in every
-        // format, and close to the input (28 dB: see the BMP corpus test).
-        const bool fitted = trueColour(inputs[i], tmp.path()) && distinctColours(read[at]) > 256;
+        // A true-colour input of more than 256 colours is kept in BMP and PNG, and fitted
+        // once into PCX and GIF, the same in both, close to the input (28 dB: see the BMP
+        // corpus test).
+        const bool trueInput = trueColour(inputs[i], tmp.path()) && distinctColours(read[at]) > 256;
         // Pillow (9.x) misreads these run-length files (the BMP corpus test holds them to
         // their uncompressed siblings); here the formats must agree with each other.
         const bool misread = inputs[i].find("pal4rle") != std::string::npos ||
                              inputs[i].find("pal8rletrns") != std::string::npos;
         for (size_t k = 1; k <= std::size(kOutputs); ++k) {
             const pwtest::PillowPicture& out = read[at + k];
+            const bool fitted = trueInput && !holdsTrueColour(kOutputs[k - 1]);
             ASSERT_TRUE(out.ok) << paths[at + k] << " from " << inputs[i];
             EXPECT_EQ(out.width, read[at].width) << paths[at + k];
             EXPECT_EQ(out.height, read[at].height) << paths[at + k];
@@ -106,7 +113,8 @@ TEST_P(PwtoolExact, EveryPictureConvertedReadsAsPillowReadsTheInput) {
                 EXPECT_TRUE(out.rgb == read[at].rgb) << paths[at + k] << " differs from " << inputs[i];
                 continue;
             }
-            EXPECT_TRUE(out.rgb == read[at + 1].rgb) << paths[at + k] << " differs from the BMP written";
+            const size_t like = fitted ? at + 2 : at + 1;  // the PCX fitted, else the BMP
+            EXPECT_TRUE(out.rgb == read[like].rgb) << paths[at + k] << " differs from " << paths[like];
             if (fitted && out.rgb.size() == read[at].rgb.size()) {
                 EXPECT_GE(psnr(out.rgb, read[at].rgb), 28.0) << paths[at + k];
             }
@@ -158,7 +166,7 @@ TEST(PwtoolTrueColour, FitAndDitherAreToldAndDoWhatTheySay) {
         std::vector<std::string> args;
         std::string note;
     } runs[] = {
-        {{photo, tmp.file("plain.bmp")}, "true colour fitted into 256 colours."},
+        {{photo, tmp.file("plain.pcx")}, "true colour fitted into 256 colours."},
         {{photo, tmp.file("fit.bmp"), "--fit"}, "true colour fitted into 236 colours."},
         {{photo, tmp.file("dither.bmp"), "--dither"}, "true colour fitted into 256 colours, dithered."},
         {{photo, tmp.file("quiet.bmp"), "--dither", "-q"}, ""},
@@ -172,7 +180,7 @@ TEST(PwtoolTrueColour, FitAndDitherAreToldAndDoWhatTheySay) {
         EXPECT_EQ(r.err, run.note.empty() ? "" : "pwtool: " + run.args[0] + ": " + run.note + "\n") << run.args[1];
     }
     const std::vector<pwtest::PillowPicture> read = pwtest::pillowDecode(
-        {photo, tmp.file("plain.bmp"), tmp.file("fit.bmp"), tmp.file("dither.bmp"), tmp.file("quiet.bmp"), pal8,
+        {photo, tmp.file("plain.pcx"), tmp.file("fit.bmp"), tmp.file("dither.bmp"), tmp.file("quiet.bmp"), pal8,
          tmp.file("pal8.bmp")});
     for (const auto& p : read) ASSERT_TRUE(p.ok);
     EXPECT_LE(distinctColours(read[1]), 256u);
@@ -182,6 +190,84 @@ TEST(PwtoolTrueColour, FitAndDitherAreToldAndDoWhatTheySay) {
     EXPECT_TRUE(read[4].rgb == read[3].rgb) << "-q changed the picture";
     EXPECT_LT(worstBlockError(read[3], read[0]), worstBlockError(read[1], read[0]));
     EXPECT_TRUE(read[6].rgb == read[5].rgb) << "an indexed picture is written exactly";
+}
+
+// A BMP's pixel array, from the offset its header gives; its bits a pixel in bits.
+std::vector<uint8_t> bmpPixels(const std::string& path, int& bits) {
+    const std::vector<uint8_t> bytes = pwtest::readBytes(path);
+    if (bytes.size() < 54) return {};
+    bits = bytes[28] | bytes[29] << 8;
+    const size_t offset = bytes[10] | bytes[11] << 8 | bytes[12] << 16 | size_t(bytes[13]) << 24;
+    return offset < bytes.size() ? std::vector<uint8_t>(bytes.begin() + long(offset), bytes.end()) : std::vector<uint8_t>{};
+}
+
+// A true-colour picture goes into BMP (24 bits) and PNG (RGB) as it is, and Pillow reads
+// those files as the input; it is fitted, which standard error tells, only where the
+// output cannot hold it (PCX of 8 bits, GIF) or where fitting is asked.
+TEST(PwtoolTrueColour, BmpAndPngKeepItExactlyAndOnlyWhatCannotHoldItOrAsksIsFitted) {
+    PW_NEED_CORPUS();
+    PW_NEED_PILLOW();
+    pwtest::TempFolder tmp;
+    const std::string photo = corpus("bmp/misc/hopper.bmp");  // 24 bits, thousands of colours
+    const struct {
+        std::vector<std::string> options;
+        const char* out;
+        const char* note;  // empty when kept
+    } cases[] = {
+        {{}, "kept.png", ""},
+        {{}, "kept.bmp", ""},
+        {{}, "fitted.pcx", "true colour fitted into 256 colours."},
+        {{}, "fitted.gif", "true colour fitted into 256 colours."},
+        {{"--dither"}, "dithered.png", "true colour fitted into 256 colours, dithered."},
+        {{"--dither"}, "dithered.bmp", "true colour fitted into 256 colours, dithered."},
+        {{"--fit"}, "fit.bmp", "true colour fitted into 236 colours."},
+        {{"--colors", "256"}, "colors.bmp", "true colour fitted into 236 colours."},
+    };
+    std::vector<std::string> paths{photo};
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"convert", photo, tmp.file(c.out)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun r = pwtool(args, tmp.path());
+        ASSERT_EQ(r.status, 0) << c.out << ": " << r.err;
+        EXPECT_EQ(r.err, *c.note ? "pwtool: " + photo + ": " + c.note + "\n" : "") << c.out;
+        paths.push_back(tmp.file(c.out));
+    }
+    const std::vector<pwtest::PillowPicture> read = pwtest::pillowDecode(paths);
+    ASSERT_EQ(read.size(), paths.size());
+    ASSERT_TRUE(read[0].ok);
+    ASSERT_GT(distinctColours(read[0]), 256u);
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const pwtest::PillowPicture& out = read[k + 1];
+        ASSERT_TRUE(out.ok) << cases[k].out;
+        if (*cases[k].note) {
+            EXPECT_LE(distinctColours(out), 256u) << cases[k].out;
+            EXPECT_GE(psnr(out.rgb, read[0].rgb), 28.0) << cases[k].out;
+        } else {
+            EXPECT_TRUE(out.rgb == read[0].rgb) << cases[k].out << " differs from the input";
+        }
+    }
+}
+
+// A 24-bit BMP to PNG and back to BMP gives the same pixel bytes, and the PNG is RGB.
+TEST(PwtoolTrueColour, A24BitBmpThroughPngComesBackWithTheSamePixelBytes) {
+    PW_NEED_CORPUS();
+    pwtest::TempFolder tmp;
+    for (const char* name : {"bmp/misc/hopper.bmp", "bmp/g/rgb24.bmp"}) {
+        const std::string in = corpus(name);
+        ASSERT_EQ(pwtool({"convert", in, tmp.file("mid.png")}, tmp.path()).status, 0) << name;
+        ASSERT_EQ(pwtool({"convert", tmp.file("mid.png"), tmp.file("back.bmp")}, tmp.path()).status, 0) << name;
+        const std::vector<uint8_t> png = pwtest::readBytes(tmp.file("mid.png"));
+        ASSERT_GT(png.size(), 25u);
+        EXPECT_EQ(int(png[24]), 8) << name << ": the PNG's bits a channel";
+        EXPECT_EQ(int(png[25]), 2) << name << ": the PNG's colour type (2: RGB)";
+        int bitsIn = 0, bitsBack = 0;
+        const std::vector<uint8_t> original = bmpPixels(in, bitsIn), back = bmpPixels(tmp.file("back.bmp"), bitsBack);
+        EXPECT_EQ(bitsIn, 24) << name;
+        EXPECT_EQ(bitsBack, 24) << name;
+        ASSERT_FALSE(original.empty()) << name;
+        EXPECT_TRUE(back == original) << name << ": " << back.size() << " pixel bytes back, " << original.size()
+                                      << " in";
+    }
 }
 
 // Indexed PNGs of 1, 2, 4 and 8 bits as Pillow writes them, a true-colour one of many
@@ -233,13 +319,15 @@ TEST(PwtoolPng, InfoCountsTheTableAndTheLevelsAsTheWindowReadsThem) {
         const char* name;
         int width;
         long colors;
-    } cases[] = {{"i8-5.png", 4, 5},   {"i4-20.png", 4, 16},     {"i2-3.png", 4, 3},
-                 {"g2.png", 4, 4},     {"g4.png", 4, 16},        {"ga16.png", 2, 256},
-                 {"rgb16.png", 1, 1L << 24}, {"rgb-table.png", 1, 1L << 24}};
+        int bits;  // a pixel, as stored
+    } cases[] = {{"i8-5.png", 4, 5, 8},   {"i4-20.png", 4, 16, 4},     {"i2-3.png", 4, 3, 2},
+                 {"g2.png", 4, 4, 2},     {"g4.png", 4, 16, 4},        {"ga16.png", 2, 256, 32},
+                 {"rgb16.png", 1, 1L << 24, 48}, {"rgb-table.png", 1, 1L << 24, 24}};
     for (const auto& c : cases) {
         const ToolRun r = pwtool({"info", tmp.file(c.name)}, tmp.path());
         EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
         EXPECT_EQ(r.out, std::string(c.name) + "\n" + std::to_string(c.width) + "x2 pixels\n" +
+                             std::to_string(c.bits) + " bits a pixel, compression: deflate\n" +
                              std::to_string(c.colors) + " colors\n");
     }
 }
@@ -258,7 +346,8 @@ TEST(PwtoolPng, IndexedPngGoesBackIntoBmpAndPcxExactlyAndTrueColourIsFitted) {
             ASSERT_EQ(r.status, 0) << paths.back() << ": " << r.err;
         }
         ToolRun r = pwtool({"info", "--json", png}, tmp.path());
-        EXPECT_EQ(r.out, "{\"name\": \"" + png + "\", \"format\": \"png\", \"width\": 37, \"height\": 21, \"colors\": " +
+        EXPECT_EQ(r.out, "{\"name\": \"" + png + "\", \"format\": \"png\", \"width\": 37, \"height\": 21, \"bits_per_pixel\": " +
+                             std::to_string(bits) + ", \"compression\": \"deflate\", \"colors\": " +
                              std::to_string(1 << bits) + "}\n");
     }
     const std::vector<pwtest::PillowPicture> read = pwtest::pillowDecode(paths);
@@ -267,12 +356,15 @@ TEST(PwtoolPng, IndexedPngGoesBackIntoBmpAndPcxExactlyAndTrueColourIsFitted) {
         EXPECT_TRUE(read[i + 1].rgb == read[i].rgb) << paths[i + 1];
         EXPECT_TRUE(read[i + 2].rgb == read[i].rgb) << paths[i + 2];
     }
-    EXPECT_EQ(pwtool({"info", paths[0]}, tmp.path()).out, "p1.png\n37x21 pixels\n2 colors\n");
-    EXPECT_EQ(pwtool({"info", tmp.file("rgb.png")}, tmp.path()).out, "rgb.png\n64x48 pixels\n16777216 colors\n");
-    ToolRun r = pwtool({"convert", tmp.file("rgb.png"), tmp.file("rgb.bmp")}, tmp.path());
+    EXPECT_EQ(pwtool({"info", paths[0]}, tmp.path()).out,
+              "p1.png\n37x21 pixels\n1 bit a pixel, compression: deflate\n2 colors\n");
+    EXPECT_EQ(pwtool({"info", tmp.file("rgb.png")}, tmp.path()).out,
+              "rgb.png\n64x48 pixels\n24 bits a pixel, compression: deflate\n16777216 colors\n");
+    // PCX of 8 bits cannot hold it (BMP can: see the true-colour round trip).
+    ToolRun r = pwtool({"convert", tmp.file("rgb.png"), tmp.file("rgb.pcx")}, tmp.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "pwtool: " + tmp.file("rgb.png") + ": true colour fitted into 256 colours.\n");
-    const std::vector<pwtest::PillowPicture> fitted = pwtest::pillowDecode({tmp.file("rgb.png"), tmp.file("rgb.bmp")});
+    const std::vector<pwtest::PillowPicture> fitted = pwtest::pillowDecode({tmp.file("rgb.png"), tmp.file("rgb.pcx")});
     ASSERT_TRUE(fitted[0].ok && fitted[1].ok);
     ASSERT_EQ(fitted[1].rgb.size(), fitted[0].rgb.size());
     EXPECT_GE(psnr(fitted[1].rgb, fitted[0].rgb), 32.0);

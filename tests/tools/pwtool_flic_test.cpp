@@ -110,21 +110,88 @@ std::string savePicture(const pwtest::TempFolder& tmp, const std::string& name, 
 
 TEST(PwtoolFlic, AnFliTakesSixBitColoursOrRoundsThemWhenAskedAndNotesAnOddSize) {
     pwtest::TempFolder tmp;
-    // 130 lies between the 6-bit colours 32 and 33, which widen to 129 and 133.
+    // 131 lies between the 6-bit colours 32 and 33, which widen to 129 and 133 (130 and
+    // 134 repeating the top bits, 128 and 132 shifted).
     const std::string exact = savePicture(tmp, "exact.bmp", {0, 0, 0}, {129, 255, 4});
-    const std::string inexact = savePicture(tmp, "inexact.bmp", {0, 0, 0}, {130, 255, 4});
+    const std::string inexact = savePicture(tmp, "inexact.bmp", {0, 0, 0}, {131, 255, 4});
     ToolRun r = pwtool({"flic", tmp.file("o.fli"), exact, inexact}, tmp.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(inexact + ": has colours that FLI's 6 bits cannot hold exactly"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(tmp.file("o.fli")));
     r = pwtool({"flic", tmp.file("o.fli"), "--round-colors", exact, inexact}, tmp.path());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find(inexact + ": warning: its colours were rounded"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("o.fli: warning: the colours of 1 frame (the first " + inexact + ") were rounded"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(r.err.find(exact + ": warning"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("o.fli: warning: is 8 x 4; the programs of FLI's time expect 320 x 200"), std::string::npos)
         << r.err;
     // The same frames as FLC hold 8 bits, and no note on the size.
     r = pwtool({"flic", tmp.file("o.flc"), exact, inexact}, tmp.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+// A colour is exact for FLI when its three channels are 6-bit values v widened one way,
+// any of the ways programs widen them: v * 255 / 63, (v << 2) | (v >> 4) or v << 2. An
+// exact frame goes in without --round-colors and keeps its v, which ffmpeg reads back
+// (widened its own way, (v << 2) | (v >> 4)); channels widened different ways are not one
+// colour, and need rounding.
+struct SixBitCase {
+    const char* name;
+    ColorTriple given;
+    bool exact;
+    ColorTriple sixBit;  // what ffmpeg must read of an exact one, as 6-bit values
+};
+
+const SixBitCase kSixBitCases[] = {
+    {"the kit's widening", {129, 255, 4}, true, {32, 63, 1}},
+    {"top bits repeated", {130, 255, 4}, true, {32, 63, 1}},
+    {"shifted", {128, 252, 4}, true, {32, 63, 1}},
+    // The nearest of the kit's widenings to 252 is 62's (250): the shift says 63.
+    {"shifted, at the top", {252, 252, 252}, true, {63, 63, 63}},
+    {"channels widened different ways", {130, 129, 0}, false, {}},
+    {"none of them", {131, 0, 0}, false, {}},
+};
+
+class PwtoolFlicSixBit : public ::testing::TestWithParam<SixBitCase> {};
+
+TEST_P(PwtoolFlicSixBit, AColourIsExactWhenItsChannelsAreOneWideningOfSixBits) {
+    const SixBitCase& c = GetParam();
+    pwtest::TempFolder tmp;
+    const std::string picture = savePicture(tmp, "p.bmp", {0, 0, 0}, c.given, 320, 200);
+    const ToolRun r = pwtool({"flic", tmp.file("o.fli"), picture}, tmp.path());
+    if (!c.exact) {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(picture + ": has colours that FLI's 6 bits cannot hold exactly"), std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(tmp.file("o.fli")));
+        return;
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    if (!pwtest::flic::haveFfmpeg()) GTEST_SKIP() << "ffmpeg is missing";
+    const auto frames = pwtest::flic::ffmpegFrames(tmp.file("o.fli"), 320, 200, tmp.path().string());
+    ASSERT_FALSE(frames.empty());  // the picture, then the ring frame back to it
+    const auto widen = [](uint8_t v) { return uint32_t((v << 2) | (v >> 4)); };
+    const uint32_t expected = widen(c.sixBit.red) << 16 | widen(c.sixBit.green) << 8 | widen(c.sixBit.blue);
+    EXPECT_EQ(frames[0].palette[1], expected) << std::hex << frames[0].palette[1] << " against " << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, PwtoolFlicSixBit, ::testing::ValuesIn(kSixBitCases), pwtest::NameField{});
+
+// Rounding is told once for the whole flic, counting the frames it rounded and naming the
+// first, and not at all with -q.
+TEST(PwtoolFlic, RoundedFramesAreToldInOneLine) {
+    pwtest::TempFolder tmp;
+    const std::string exact = savePicture(tmp, "exact.bmp", {0, 0, 0}, {130, 255, 4}, 320, 200);
+    const std::string first = savePicture(tmp, "first.bmp", {0, 0, 0}, {131, 0, 0}, 320, 200);
+    const std::string second = savePicture(tmp, "second.bmp", {0, 0, 0}, {130, 129, 0}, 320, 200);
+    ToolRun r = pwtool({"flic", "--round-colors", tmp.file("o.fli"), exact, first, exact, second}, tmp.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "pwtool: " + tmp.file("o.fli") + ": warning: the colours of 2 frames (the first " + first +
+                         ") were rounded to the nearest 6-bit colours.\n");
+    r = pwtool({"flic", "--round-colors", "-q", tmp.file("q.fli"), exact, first}, tmp.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
 }

@@ -51,7 +51,8 @@ TEST(PwtoolPipes, DashReadsStandardInputAndWritesStandardOutputAsFilesWould) {
     // info names standard input "-", as it was given.
     ToolRun r = pwtool({"info", "-"}, tmp.path(), "< " + shellQuoted(corpus("flic/2422.flc")));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "-\n320x200 pixels\n27 frames\n");
+    EXPECT_EQ(r.out, "-\n320x200 pixels\n8 bits a pixel, compression: run-length and delta\n27 frames\n"
+                     "171 ms a frame, 4.617 s in all\n");
     r = pwtool({"convert", "-", tmp.file("o.bmp")}, tmp.path(), "< /dev/null");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "pwtool: standard input: not a BMP, PCX, FLI or FLC file.\n");
@@ -77,20 +78,24 @@ TEST(PwtoolPipes, InfoJsonGivesOneObjectPerFileThatAJsonReaderReads) {
         tmp.path());
     ASSERT_EQ(read.status, 0) << read.err << r.out;
     EXPECT_EQ(read.out,
-              "{\"colors\": 252, \"format\": \"bmp\", \"height\": 64, \"name\": " + std::string("\"") +
+              "{\"bits_per_pixel\": 8, \"colors\": 252, \"compression\": \"none\", \"format\": \"bmp\", "
+              "\"height\": 64, \"name\": " + std::string("\"") +
                   tmp.file("we\\\"ird\\\\\\tname.bmp") +
                   "\", \"width\": 127}\n"
-                  "{\"colors\": 256, \"format\": \"pcx\", \"height\": 150, \"name\": \"" +
+                  "{\"bits_per_pixel\": 8, \"colors\": 256, \"compression\": \"run-length\", \"format\": \"pcx\", "
+                  "\"height\": 150, \"name\": \"" +
                   corpus("pcx/odd_stride.pcx") +
                   "\", \"width\": 371}\n"
                   // a.fli's speed is 5 seventieths of a second; 2422.flc's 171 ms.
-                  "{\"delay_ms\": 71.42857142857143, \"format\": \"fli\", \"frames\": 384, \"height\": 200, "
+                  "{\"bits_per_pixel\": 8, \"compression\": \"run-length and delta\", "
+                  "\"delay_ms\": 71.42857142857143, \"format\": \"fli\", \"frames\": 384, \"height\": 200, "
                   "\"name\": \"" +
                   corpus("flic/a.fli") +
-                  "\", \"width\": 320}\n"
-                  "{\"delay_ms\": 171, \"format\": \"flc\", \"frames\": 27, \"height\": 200, \"name\": \"" +
+                  "\", \"total_ms\": 27428.571428571428, \"width\": 320}\n"
+                  "{\"bits_per_pixel\": 8, \"compression\": \"run-length and delta\", \"delay_ms\": 171, "
+                  "\"format\": \"flc\", \"frames\": 27, \"height\": 200, \"name\": \"" +
                   corpus("flic/2422.flc") +
-                  "\", \"width\": 320}\n"
+                  "\", \"total_ms\": 4617, \"width\": 320}\n"
                   "{\"error\": \"not a BMP, PCX, FLI or FLC file.\", \"name\": \"" +
                   tmp.file("notes.txt") +
                   "\"}\n"

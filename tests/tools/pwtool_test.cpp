@@ -59,16 +59,62 @@ TEST(Pwtool, InfoPrintsTheInfoBoxAndNamesWhatItCannotRead) {
                    tmp.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
-              "pal8.bmp\n127x64 pixels\n252 colors\n\n"
-              "a.fli\n320x200 pixels\n384 frames\n\n"
-              "odd_stride.pcx\n371x150 pixels\n256 colors\n");
+              "pal8.bmp\n127x64 pixels\n8 bits a pixel, compression: none\n252 colors\n\n"
+              "a.fli\n320x200 pixels\n8 bits a pixel, compression: run-length and delta\n384 frames\n"
+              "71.43 ms a frame, 27.429 s in all\n\n"
+              "odd_stride.pcx\n371x150 pixels\n8 bits a pixel, compression: run-length\n256 colors\n");
     EXPECT_NE(r.err.find(tmp.file("notes.txt") + ": not a BMP, PCX, FLI or FLC file"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(tmp.file("missing.bmp") + ": "), std::string::npos) << r.err;
     // Told by content, not by name.
     fs::copy_file(corpus("pcx/odd_stride.pcx"), tmp.file("looks.bmp"));
     r = pwtool({"info", tmp.file("looks.bmp")}, tmp.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "looks.bmp\n371x150 pixels\n256 colors\n");
+    EXPECT_EQ(r.out, "looks.bmp\n371x150 pixels\n8 bits a pixel, compression: run-length\n256 colors\n");
+}
+
+// info tells what the header stores (bits a pixel, compression), one frame as "1 frame",
+// and an animation's speed and whole time from its header's unit (1/70 s for FLI, ms for
+// FLC); --json gives the same facts as numbers.
+TEST(Pwtool, InfoTellsTheDepthTheCompressionTheFramesAndTheTime) {
+    PW_NEED_CORPUS();
+    pwtest::TempFolder tmp;
+    using namespace pwtest::flic;
+    save(tmp.file("one.fli"), file(header(kFli, 1, 8, 4, 7), {frame({chunk(15, solidByteRun(8, 4, 1))})}));
+    save(tmp.file("three.flc"), file(header(kFlc, 3, 8, 4, 40), {frame({chunk(15, solidByteRun(8, 4, 1))}),
+                                                                   frame({}), frame({})}));
+    const struct {
+        std::string path;
+        const char* lines;  // after the title and the size
+        const char* json;   // after the size
+    } cases[] = {
+        {tmp.file("one.fli"), "8 bits a pixel, compression: run-length and delta\n1 frame\n100 ms a frame, 0.1 s in all\n",
+         "\"bits_per_pixel\": 8, \"compression\": \"run-length and delta\", \"frames\": 1, \"delay_ms\": 100, "
+         "\"total_ms\": 100}"},
+        {tmp.file("three.flc"), "8 bits a pixel, compression: run-length and delta\n3 frames\n40 ms a frame, 0.12 s in all\n",
+         "\"bits_per_pixel\": 8, \"compression\": \"run-length and delta\", \"frames\": 3, \"delay_ms\": 40, "
+         "\"total_ms\": 120}"},
+        {corpus("bmp/g/pal4rle.bmp"), "4 bits a pixel, compression: RLE4\n12 colors\n",
+         "\"bits_per_pixel\": 4, \"compression\": \"RLE4\", \"colors\": 12}"},
+        {corpus("bmp/g/pal8rle.bmp"), "8 bits a pixel, compression: RLE8\n252 colors\n",
+         "\"bits_per_pixel\": 8, \"compression\": \"RLE8\", \"colors\": 252}"},
+        {corpus("bmp/g/rgb16-565.bmp"), "16 bits a pixel, compression: bit fields\n65536 colors\n",
+         "\"bits_per_pixel\": 16, \"compression\": \"bit fields\", \"colors\": 65536}"},
+        {corpus("bmp/g/rgb24.bmp"), "24 bits a pixel, compression: none\n16777216 colors\n",
+         "\"bits_per_pixel\": 24, \"compression\": \"none\", \"colors\": 16777216}"},
+    };
+    for (const auto& c : cases) {
+        const std::string title = c.path.substr(c.path.rfind('/') + 1);
+        ToolRun r = pwtool({"info", c.path}, tmp.path());
+        EXPECT_EQ(r.status, 0) << c.path << ": " << r.err;
+        ASSERT_NE(r.out.find(" pixels\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.substr(0, title.size() + 1), title + "\n");
+        EXPECT_EQ(r.out.substr(r.out.find(" pixels\n") + 8), c.lines) << c.path;
+        r = pwtool({"info", "--json", c.path}, tmp.path());
+        EXPECT_EQ(r.status, 0) << c.path << ": " << r.err;
+        ASSERT_NE(r.out.find("\"height\": "), std::string::npos) << r.out;
+        const std::string after = r.out.substr(r.out.find(", ", r.out.find("\"height\": ")) + 2);
+        EXPECT_EQ(after, std::string(c.json) + "\n") << c.path;
+    }
 }
 
 TEST(Pwtool, InputsAreTakenExactlyAsNamedWithoutTheOpenDialogsExtension) {
@@ -82,7 +128,7 @@ TEST(Pwtool, InputsAreTakenExactlyAsNamedWithoutTheOpenDialogsExtension) {
     for (const char* name : {"picture", "shot"}) {
         ToolRun r = pwtool({"info", tmp.file(name)}, tmp.path());
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, std::string(name) + "\n371x150 pixels\n256 colors\n");
+        EXPECT_EQ(r.out, std::string(name) + "\n371x150 pixels\n8 bits a pixel, compression: run-length\n256 colors\n");
         r = pwtool({"convert", tmp.file(name), tmp.file("out.bmp")}, tmp.path());
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(pwtest::readBytes(tmp.file("out.bmp")), pwtest::readBytes(tmp.file("expected.bmp"))) << name;
