@@ -9,7 +9,7 @@ set(PW_MAN_PAGES "")
 set(PW_PWTOOL_PAGE OFF)
 
 # Gives in out the gzipped copy of a file made in the build folder (the file itself where
-# gzip is missing); the changelog of the package uses it too.
+# gzip is missing).
 function(pw_gzipped page out)
   if(GZIP)
     add_custom_command(OUTPUT ${page}.gz

@@ -1,62 +1,90 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# `cpack -G DEB` packs this build into a .deb that holds the programs, both libraries (the
-# core and the kit) with their headers, pkg-config files and CMake packages, the manual
-# pages, the desktop files and the machine-readable copyright (MIT); it depends on what they
-# load (the FLTK runtime where the desktop is built), and its pwtool runs from the unpacked
-# tree.
+# The Debian packages that scripts/package built (from debian/, into PW_PACKAGE_DIR or
+# build-package/; scripts/package runs this test on them, and CTest does where they are):
+# libpixelwren1 holds the core's shared library alone with its symbols, libpixelwren-dev
+# the headers, link, stripped archive, pkg-config file and CMake package, pixelwren-tools
+# pwtool and its page, pwimage the window and its desktop files; no package holds the kit,
+# each has the machine-readable copyright (MIT), and the packaged pwtool runs.
 . "$(dirname "$0")/common.sh"
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing (dpkg-dev, cmake)"
-done
-cpack_program="$(dirname "$PW_CMAKE")/cpack"
-[ -x "$cpack_program" ] || cpack_program=cpack
-"$cpack_program" -G DEB --config "$PW_BUILD/CPackConfig.cmake" -B "$scratch/out" >"$scratch/log" 2>&1 ||
-  { cat "$scratch/log" >&2; fail "cpack -G DEB failed"; }
-deb=$(ls "$scratch"/out/*.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || fail "cpack made no .deb"
-
-depends=$(dpkg-deb -f "$deb" Depends)
-case "$depends" in *libc6*) ;; *) fail "Depends does not name libc6: \"$depends\"" ;; esac
-if [ "${PW_DESKTOP:-OFF}" = ON ]; then
-  case "$depends" in *libfltk1.3*) ;; *) fail "Depends does not name the FLTK runtime: \"$depends\"" ;; esac
-fi
+command -v dpkg-deb >/dev/null 2>&1 || skip "dpkg-deb is missing (dpkg)"
+dir=${PW_PACKAGE_DIR:-$PW_SOURCE/build-package}
 major=${PW_VERSION%%.*}
-dpkg-deb --ctrl-tarfile "$deb" | tar -x -C "$scratch" ./shlibs 2>/dev/null || fail "the package has no shlibs file"
-for name in libpixelwren libpixelwren-kit; do
-  grep -q "^$name $major " "$scratch/shlibs" || fail "the shlibs file does not name $name $major"
-done
+deb() {
+  _deb=$(ls "$dir/$1_$PW_VERSION"-*.deb 2>/dev/null | grep -v dbgsym | head -n 1)
+  [ -n "$_deb" ] || return 1
+  echo "$_deb"
+}
+deb "libpixelwren$major" >/dev/null || skip "no packages of $PW_VERSION in $dir (scripts/package builds them)"
 
 root="$scratch/root"
-dpkg -x "$deb" "$root" || fail "dpkg -x cannot unpack the package"
-for path in usr/bin/pwtool usr/bin/pwimage \
-  usr/include/pixelwren/pixelwren.h usr/include/pixelwren/common.h usr/include/pixelwren/reader.h \
-  usr/include/pixelwren/writer.h usr/include/pixelwren/image.h usr/include/pixelwren/quantize.h \
-  usr/include/pixelwren-kit/pixelwren.h usr/include/pixelwren-kit/screen.h usr/include/pixelwren-kit/version.h \
-  usr/include/pixelwren-kit/platform/winapi.h usr/include/pixelwren-kit/platform/wing.h \
-  usr/share/applications/pwimage.desktop usr/share/doc/pixelwren/copyright usr/share/doc/pixelwren/changelog.gz \
-  usr/share/doc/pixelwren/examples/pcx-to-png/pcx_to_png.c usr/share/doc/pixelwren/examples/kit/pcx-to-bmp/pcx_to_bmp.cpp; do
-  [ -e "$root/$path" ] || fail "the package lacks /$path"
+for package in "libpixelwren$major" libpixelwren-dev pixelwren-tools pwimage; do
+  file=$(deb "$package") || fail "there is no $package package of $PW_VERSION in $dir"
+  mkdir -p "$root/$package" "$scratch/control/$package"
+  dpkg-deb -x "$file" "$root/$package" && dpkg-deb -e "$file" "$scratch/control/$package" ||
+    fail "dpkg-deb cannot unpack $file"
+  (cd "$root/$package" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$scratch/$package.files"
+  ! grep -q "pixelwren-kit" "$scratch/$package.files" || fail "$package holds the kit: $(grep pixelwren-kit "$scratch/$package.files")"
+  copyright="$root/$package/usr/share/doc/$package/copyright"
+  [ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "$package: the copyright file is not in the machine-readable format"
+  grep -qx "License: MIT" "$copyright" || fail "$package: the copyright file names no MIT licence"
+  grep -q "^Copyright: .*the Pixelwren developers" "$copyright" || fail "$package: the copyright file names no holder"
 done
-if [ "${PW_PWTOOL_PAGE:-OFF}" = ON ]; then
-  [ -e "$root/usr/share/man/man1/pwtool.1.gz" ] || fail "the package lacks pwtool.1.gz"
-fi
-library=$(find "$root/usr/lib" -name "libpixelwren.so.$major" | head -n 1)
-[ -n "$library" ] || fail "the package lacks libpixelwren.so.$major"
-libdir=$(dirname "$library")
-for file in "libpixelwren-kit.so.$major" libpixelwren.a libpixelwren-kit.a pkgconfig/pixelwren.pc \
-  pkgconfig/pixelwren-kit.pc cmake/Pixelwren/PixelwrenConfig.cmake cmake/PixelwrenKit/PixelwrenKitConfig.cmake; do
-  [ -e "$libdir/$file" ] || fail "the package lacks ${libdir#"$root"}/$file"
-done
-
-# The copyright file in Debian's machine-readable form, naming the licence of LICENSE.
-copyright="$root/usr/share/doc/pixelwren/copyright"
-[ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
-  fail "the copyright file is not in the machine-readable format"
-grep -qx "License: MIT" "$copyright" || fail "the copyright file names no MIT licence"
-grep -q "^Copyright: .*the Pixelwren developers" "$copyright" || fail "the copyright file names no holder"
 head -n 1 "$PW_SOURCE/LICENSE" | grep -q "^MIT License" || fail "LICENSE is not the MIT licence"
+has() {
+  grep -qx "$2" "$scratch/$1.files" || fail "$1 lacks /$2"
+}
+field() { dpkg-deb -f "$(deb "$1")" "$2"; }
 
-version=$(LD_LIBRARY_PATH="$libdir" "$root/usr/bin/pwtool" --version) || fail "the packaged pwtool --version failed"
+# --- the runtime library: itself alone, one per architecture, its names listed ----------
+library="libpixelwren$major"
+grep -v '^usr/share/doc/' "$scratch/$library.files" >"$scratch/library-files"
+triplet=$(sed -n "s|^usr/lib/\([^/]*\)/libpixelwren\.so\.$major\$|\1|p" "$scratch/library-files")
+[ -n "$triplet" ] || fail "$library lacks usr/lib/TRIPLET/libpixelwren.so.$major"
+lib="usr/lib/$triplet"
+printf '%s\n' "$lib/libpixelwren.so.$major" "$lib/libpixelwren.so.$PW_VERSION" | LC_ALL=C sort >"$scratch/expected"
+cmp -s "$scratch/library-files" "$scratch/expected" ||
+  fail "$library holds other files than the library: $(tr '\n' ' ' <"$scratch/library-files")"
+[ "$(field "$library" Multi-Arch)" = same ] || fail "$library is not Multi-Arch: same"
+symbols="$scratch/control/$library/symbols"
+[ -f "$symbols" ] || fail "$library has no symbols file"
+head -n 1 "$symbols" | grep -q "^libpixelwren.so.$major $library " || fail "the symbols file does not name libpixelwren.so.$major"
+grep -v '^#' "$PW_SOURCE/core/pixelwren.symbols" | sed 's/@@/@/' | while read -r name; do
+  grep -q "^ $name " "$symbols" || { echo "$name" >"$scratch/unlisted"; break; }
+done
+[ ! -f "$scratch/unlisted" ] || fail "the package's symbols file lacks $(cat "$scratch/unlisted")"
+
+# --- the development files ---------------------------------------------------------------
+for path in usr/include/pixelwren/pixelwren.h usr/include/pixelwren/common.h usr/include/pixelwren/reader.h \
+  usr/include/pixelwren/writer.h usr/include/pixelwren/image.h usr/include/pixelwren/quantize.h \
+  "$lib/libpixelwren.so" "$lib/libpixelwren.a" "$lib/pkgconfig/pixelwren.pc" \
+  "$lib/cmake/Pixelwren/PixelwrenConfig.cmake" "$lib/cmake/Pixelwren/PixelwrenConfigVersion.cmake" \
+  usr/share/doc/libpixelwren-dev/examples/convert/convert.c; do
+  has libpixelwren-dev "$path"
+done
+[ "$(readlink "$root/libpixelwren-dev/$lib/libpixelwren.so")" = "libpixelwren.so.$major" ] ||
+  fail "libpixelwren.so leads to \"$(readlink "$root/libpixelwren-dev/$lib/libpixelwren.so")\""
+case "$(field libpixelwren-dev Depends)" in *"$library (= $PW_VERSION-"*) ;; *)
+  fail "libpixelwren-dev does not depend on its own $library: \"$(field libpixelwren-dev Depends)\"" ;;
+esac
+mkdir "$scratch/archive"
+(cd "$scratch/archive" && ar x "$root/libpixelwren-dev/$lib/libpixelwren.a") || fail "libpixelwren.a is no archive"
+! readelf -S "$scratch/archive"/*.o | grep -q '\.debug_' || fail "libpixelwren.a holds debug data"
+
+# --- the programs --------------------------------------------------------------------------
+has pixelwren-tools usr/bin/pwtool
+has pixelwren-tools usr/share/man/man1/pwtool.1.gz
+for path in usr/bin/pwimage usr/share/applications/pwimage.desktop usr/share/mime/packages/pwimage.xml \
+  usr/share/thumbnailers/pwimage.thumbnailer usr/share/icons/hicolor/scalable/apps/pwimage.svg \
+  usr/share/icons/hicolor/48x48/apps/pwimage.png usr/share/man/man1/pwimage.1.gz; do
+  has pwimage "$path"
+done
+# The thumbnailer calls pwtool, which pwimage's package brings.
+case "$(field pwimage Depends)" in *"pixelwren-tools (= $PW_VERSION-"*) ;; *)
+  fail "pwimage does not depend on pixelwren-tools: \"$(field pwimage Depends)\"" ;;
+esac
+version=$(LD_LIBRARY_PATH="$root/$library/$lib" "$root/pixelwren-tools/usr/bin/pwtool" --version) ||
+  fail "the packaged pwtool --version failed"
 [ "$version" = "pwtool $PW_VERSION" ] || fail "the packaged pwtool says \"$version\""
-echo "$test_name: $(basename "$deb") unpacks, and its pwtool --version says \"$version\""
+echo "$test_name: the four packages of $PW_VERSION hold their files, and the packaged pwtool says \"$version\""
