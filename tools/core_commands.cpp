@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core_picture.h"
+#include "gif_input.h"
 #include "input_bytes.h"
 #include "report.h"
 #include "std_streams.h"
@@ -24,24 +25,6 @@ bool writeAll(int fd, const uint8_t* bytes, size_t count) {
         count -= static_cast<size_t>(n);
     }
     return true;
-}
-
-// Writes bytes made in memory to standard output, after what it holds already.
-int writeToStandardOutput(const std::vector<uint8_t>& bytes, const std::string& out) {
-    std::string why;
-    if (!flushStandardOutput(why)) return fail(outputName(out), why);
-    if (!writeAll(STDOUT_FILENO, bytes.data(), bytes.size()))
-        return fail(outputName(out), std::string("cannot be written: ") + std::strerror(errno));
-    return kExitDone;
-}
-
-// Writes the picture to out, a file or standard output ("-").
-int writePicture(const pw_image* image, OutputFormat format, const std::string& out) {
-    std::string why;
-    if (out != "-") return writeStill(image, format, out, nullptr, why) ? kExitDone : fail(out, why);
-    std::vector<uint8_t> bytes;
-    if (!writeStill(image, format, {}, &bytes, why)) return fail(outputName(out), why);
-    return writeToStandardOutput(bytes, out);
 }
 
 // When each frame ends, in GIF's hundredths of a second, from the header's exact speed;
@@ -65,8 +48,10 @@ private:
 
 // Every frame of the open flic, its first decoded already, into the writer; none when a
 // frame is not there whole (the program then tells what it makes of the file).
-std::optional<int> addFlicFrames(CoreFlic& flic, CoreWriter& writer, const std::string& in, const std::string& out) {
-    FrameClock clock(flic.speed(), flic.ticksPerSecond());
+std::optional<int> addFlicFrames(CoreFlic& flic, CoreWriter& writer, const Options& o, const std::string& in,
+                                 const std::string& out) {
+    // --delay: every frame for that long instead of the header's speed.
+    FrameClock clock(o.delayGiven ? gifDelayMs(o.delayMs) : flic.speed(), o.delayGiven ? 1000 : flic.ticksPerSecond());
     Progress progress(inputName(in), flic.frames());
     std::string why;
     for (long k = 1; k <= static_cast<long>(flic.frames()); ++k) {
@@ -101,12 +86,29 @@ std::optional<int> decode(const std::string& in, const std::vector<uint8_t>& byt
 
 }  // namespace
 
+int writeToStandardOutput(const std::vector<uint8_t>& bytes, const std::string& out) {
+    std::string why;
+    if (!flushStandardOutput(why)) return fail(outputName(out), why);
+    if (!writeAll(STDOUT_FILENO, bytes.data(), bytes.size()))
+        return fail(outputName(out), std::string("cannot be written: ") + std::strerror(errno));
+    return kExitDone;
+}
+
+int writePicture(const pw_image* image, OutputFormat format, const std::string& out) {
+    std::string why;
+    if (out != "-") return writeStill(image, format, out, nullptr, why) ? kExitDone : fail(out, why);
+    std::vector<uint8_t> bytes;
+    if (!writeStill(image, format, {}, &bytes, why)) return fail(outputName(out), why);
+    return writeToStandardOutput(bytes, out);
+}
+
 std::optional<int> convertStill(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
                                 const std::vector<uint8_t>& bytes) {
     std::string why;
     // A flic's GIF holds every frame, at the flic's speed: the program writes it.
     if (kindOfBytes(bytes, why) == InputKind::Flic)
         return format == OutputFormat::Gif ? gifOfFlic(o, in, out, bytes) : convertFlic(o, in, out, format, bytes);
+    if (isGifBytes(bytes)) return convertGif(o, in, out, format, bytes);
     CorePicture picture;
     const std::optional<int> decoded = decode(in, bytes, o.dither, picture);
     if (decoded != kExitDone) return decoded;
@@ -114,6 +116,7 @@ std::optional<int> convertStill(const Options& o, const std::string& in, const s
     if (picture.trueColors > 256)
         note(inputName(in), std::string("true colour fitted into 256 colours") + (o.dither ? ", dithered" : ""));
     if (o.frame != 1) return fail(inputName(in), "--frame applies to flics only");
+    if (format == OutputFormat::Gif && (o.delayGiven || o.loopGiven)) return gifOfPicture(o, picture.image.get(), out);
     return writePicture(picture.image.get(), format, out);
 }
 
@@ -130,10 +133,16 @@ std::optional<int> thumbnailStill(const Options& o, const std::string& in, const
     CoreFlic flic;
     const pw_image* image = nullptr;
     std::string why;
+    CoreImage gif;
     if (kindOfBytes(bytes, why) == InputKind::Flic) {
         // A flic's first frame.
         if (flic.open(bytes) != Decoded::Shown || !flic.next()) return std::nullopt;
         image = flic.frame();
+    } else if (isGifBytes(bytes)) {
+        // A GIF's first frame, as its screen shows it.
+        gif = gifFrame(bytes, 1, why);
+        if (!gif) return fail(inputName(in), why);
+        image = gif.get();
     } else {
         // Averaged in the file's own colours, a true-colour one's unfitted.
         const std::optional<int> decoded = decode(in, bytes, false, picture, true);
@@ -168,8 +177,9 @@ std::optional<int> gifOfFlic(const Options& o, const std::string& in, const std:
     if (o.frame != 1) return fail(inputName(in), "--frame does not apply to a flic's GIF, which holds every frame");
     CoreWriter writer;
     std::string why;
-    if (!writer.open(OutputFormat::Gif, out, out == "-", why)) return fail(outputName(out), why);
-    const std::optional<int> added = addFlicFrames(flic, writer, in, out);
+    if (!writer.open(OutputFormat::Gif, out, out == "-", why) || !writer.setLoops(static_cast<uint32_t>(o.loops), why))
+        return fail(outputName(out), why);
+    const std::optional<int> added = addFlicFrames(flic, writer, o, in, out);
     if (added != kExitDone) return added;
     std::vector<uint8_t> made;
     if (!writer.finish(out == "-" ? &made : nullptr, why)) return fail(outputName(out), why);

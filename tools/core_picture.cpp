@@ -290,6 +290,13 @@ bool CoreWriter::open(OutputFormat format, const std::string& path, bool toMemor
     return output == PW_OK || failed(why);
 }
 
+bool CoreWriter::setLoops(uint32_t loops, std::string& why) {
+    const pw_write_options options{loops, 0};
+    if (pw_writer_set_options(writer_, &options) == PW_OK) return true;
+    why = "cannot be written: " + std::string(pw_writer_error(writer_));
+    return false;
+}
+
 bool CoreWriter::add(const pw_image* image, uint32_t delayMs, std::string& why) {
     errno = 0;
     return pw_writer_add(writer_, image, delayMs) == PW_OK || failed(why);

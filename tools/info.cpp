@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core_commands.h"
+#include "gif_input.h"
 #include "input_bytes.h"
 #include "report.h"
 #include "std_streams.h"
@@ -96,6 +97,7 @@ bool infoOf(const std::string& file, const Options& o, std::string& shown, std::
     std::vector<uint8_t> bytes;
     if (!readInput(file, bytes, why)) return false;
     if (flicInfo(file, o, bytes, shown) || stillInfo(file, o, bytes, shown)) return true;
+    if (const std::optional<bool> known = gifOrUnknownInfo(file, o.json, bytes, shown, why)) return *known;
     StreamFiles streams;
     const std::string path = streams.input(file, bytes, why);
     if (path.empty()) return false;

@@ -84,6 +84,7 @@ bool takes(const std::string& command, const std::string& option) {
         {"flic", "--delay"},    {"flic", "--round-colors"}, {"convert", "--delay"},
         {"convert", "--round-colors"}, {"convert", "--dither"}, {"convert", "-o"},
         {"convert", "--jobs"},  {"convert", "--palette"}, {"palette", "--frame"},
+        {"convert", "--loop"},
     };
     if (option == "--depth" || option == "-q") return true;
     for (const auto& entry : kTaken)
@@ -114,6 +115,10 @@ std::string option(const std::string& a, const char* value, Options& o) {
         if (!v || *v < 0 || *v > 3600000) return "--delay takes milliseconds from 0 to 3600000";
         o.delayMs = *v;
         o.delayGiven = true;
+    } else if (a == "--loop") {
+        if (!v || *v < 0 || *v > 65536) return "--loop takes the times to play from 0 (for ever) to 65536";
+        o.loops = *v;
+        o.loopGiven = true;
     } else if (a == "--jobs") {
         if (!v || *v < 1 || *v > 1024) return "--jobs takes a number of workers from 1 to 1024";
         o.jobs = *v;
@@ -132,7 +137,7 @@ std::string option(const std::string& a, const char* value, Options& o) {
 
 bool hasValue(const std::string& a) {
     return a == "--colors" || a == "--frame" || a == "--count" || a == "--depth" || a == "--format" ||
-           a == "-s" || a == "--delay" || a == "--jobs" || a == "-o" || a == "--palette";
+           a == "-s" || a == "--delay" || a == "--jobs" || a == "-o" || a == "--palette" || a == "--loop";
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include "batch_convert.h"
 #include "core_commands.h"
 #include "flic_command.h"
+#include "gif_input.h"
 #include "info.h"
 #include "input_bytes.h"
 #include "options.h"
+#include "output_options.h"
 #include "outputs.h"
 #include "palette_command.h"
 #include "report.h"
@@ -41,6 +43,7 @@ bool openInput(StreamFiles& streams, ToolProgram& program, const std::string& in
     const std::string path = streams.input(in, bytes, why);
     if (path.empty()) return false;
     kind = kindOfFile(path, why);
+    if (kind == FileKind::Unknown) kindOfBytes(bytes, why);  // whose words name every format read
     if (kind == FileKind::Unknown || kind == FileKind::Unreadable) return false;
     return program.open(path, kind, why) == ToolProgram::Opened::Shown;
 }
@@ -68,6 +71,7 @@ bool stepToFrame(ToolProgram& program, long frame, std::string& why) {
 }
 
 int convert(const Options& o) {
+    if (const std::string refused = optionNotApplying(o); !refused.empty()) return usageError(refused);
     if (!o.paletteFile.empty()) return convertOntoPalette(o);
     if (!o.outputDir.empty()) return convertBatch(o);
     if (o.jobs) return usageError("--jobs goes with -o DIR");
@@ -84,8 +88,13 @@ int convert(const Options& o) {
     std::vector<uint8_t> bytes;
     std::string why;
     if (!readInput(in, bytes, why)) return fail(inputName(in), why);
+    if (o.fit && isGifBytes(bytes)) return usageError("--fit and --colors do not apply to a GIF input");
+    if (o.frame != 1 && isGifBytes(bytes) && *format == OutputFormat::Gif) return usageError(kGifHoldsEveryFrame);
     if (!o.fit)
         if (const std::optional<int> status = convertStill(o, in, out, *format, bytes)) return *status;
+    // The program's writers know no loop count and no other speed.
+    if (*format == OutputFormat::Gif && (o.delayGiven || o.loopGiven))
+        return fail(inputName(in), "--delay and --loop need a file that the core reads whole");
     StreamFiles streams;
     ToolProgram program(o.depth, o.fit, o.dither);
     FileKind kind;
@@ -165,6 +174,10 @@ int frames(const Options& o) {
     std::vector<uint8_t> bytes;
     std::string why;
     if (!readInput(in, bytes, why)) return fail(inputName(in), why);
+    if (isGifBytes(bytes)) {
+        if (o.fit) return usageError("--fit and --colors do not apply to a GIF input");
+        return framesOfGif(inputName(in), pattern, *format, o.count, bytes);
+    }
     if (!o.fit && kindOfBytes(bytes, why) == InputKind::Flic)
         if (const std::optional<int> status = framesOfFlic(inputName(in), pattern, *format, o.count, bytes))
             return *status;
@@ -172,7 +185,7 @@ int frames(const Options& o) {
     ToolProgram program(o.depth, o.fit);
     FileKind kind;
     if (!openInput(streams, program, in, bytes, kind, why)) return fail(inputName(in), why);
-    if (kind != FileKind::Flic) return fail(inputName(in), "not an FLI or FLC file");
+    if (kind != FileKind::Flic) return fail(inputName(in), "not a GIF, FLI or FLC file");
     const long counted = program.frameCount();
     return writeFrames(program, inputName(in), pattern, *format,
                        o.count < 0 || o.count > counted ? counted : o.count);

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// A GIF's frame times at a flic's one speed: which speed, and how many flic frames each
+// GIF frame takes at it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct FlicTiming {
+    uint32_t speed = 0;               // in the flic's units: 1/70 s for FLI, ms for FLC
+    std::vector<uint32_t> repeats;    // flic frames for each GIF frame, each at least 1
+    uint64_t frames = 0;              // their sum
+    bool withinHalf = false;          // every frame's start within half its own delay
+};
+
+// The one speed whose flic frames keep every GIF frame's start (the sum of the delays
+// before it) within half of that frame's own delay, in at most twice the GIF's frames;
+// of those, the slowest. When no speed can, the one whose worst start is nearest (in
+// halves of its frame's delay), withinHalf false. delaysMs: each frame's, at least 1;
+// ticksPerSecond: 70 for FLI, 1000 for FLC.
+FlicTiming flicTimingOf(const std::vector<uint32_t>& delaysMs, uint32_t ticksPerSecond);
