@@ -24,7 +24,12 @@ Plan planOf(const std::vector<uint32_t>& delaysMs, uint32_t ticksPerSecond) {
     // The end is the loop's next start, held to the last frame's delay.
     plan.starts.push_back(at);
     plan.slack.push_back(plan.slack.back());
-    plan.most = std::min<uint64_t>(2 * delaysMs.size(), 65535);
+    // Twice the frames that the GIF's time holds at its shortest delay: twice its frame
+    // count when every delay is the same, and room for a frame held over several delays
+    // (as a GIF merges equal frames) without the repeats of a smaller common step.
+    const uint64_t shortest = *std::min_element(delaysMs.begin(), delaysMs.end());
+    const uint64_t held = (at / ticksPerSecond + shortest - 1) / shortest;
+    plan.most = std::min<uint64_t>(2 * std::max<uint64_t>(held, delaysMs.size()), 65535);
     return plan;
 }
 
@@ -53,8 +58,11 @@ double worstAt(const Plan& plan, uint64_t length, double bound, std::vector<uint
 FlicTiming flicTimingOf(const std::vector<uint32_t>& delaysMs, uint32_t ticksPerSecond) {
     FlicTiming timing;
     if (delaysMs.empty() || ticksPerSecond == 0) return timing;
-    const Plan plan = planOf(delaysMs, ticksPerSecond);
-    const uint32_t longest = *std::max_element(delaysMs.begin(), delaysMs.end());
+    // A delay of 0 would allow no error at all: the least a frame is shown is 1 ms.
+    std::vector<uint32_t> delays(delaysMs);
+    for (uint32_t& delay : delays) delay = std::max<uint32_t>(delay, 1);
+    const Plan plan = planOf(delays, ticksPerSecond);
+    const uint32_t longest = *std::max_element(delays.begin(), delays.end());
     // Past twice the longest delay, every frame takes one flic frame and errors only grow.
     const uint64_t slowest = std::max<uint64_t>(1, (uint64_t{longest} * 2 * ticksPerSecond + 999) / 1000);
     const uint64_t limit = std::min<uint64_t>(slowest, ticksPerSecond == 70 ? 0xFFFF : 0xFFFFFFFF / 1000);

@@ -13,9 +13,11 @@ struct FlicTiming {
     bool withinHalf = false;          // every frame's start within half its own delay
 };
 
-// The one speed whose flic frames keep every GIF frame's start (the sum of the delays
-// before it) within half of that frame's own delay, in at most twice the GIF's frames;
-// of those, the slowest. When no speed can, the one whose worst start is nearest (in
-// halves of its frame's delay), withinHalf false. delaysMs: each frame's, at least 1;
-// ticksPerSecond: 70 for FLI, 1000 for FLC.
+// The one speed whose flic frames come nearest to every GIF frame's start (the sum of
+// the delays before it) and to the loop's end, each error measured in halves of that
+// frame's own delay; of equal errors, the slowest. withinHalf tells whether every error
+// is within half the delay. The flic holds at most twice the frames that the GIF's time
+// holds at its shortest delay (twice the GIF's frames when every delay is the same), so
+// that a small common step of the delays is not taken at any cost; and at most 65,535.
+// delaysMs: each frame's, at least 1; ticksPerSecond: 70 for FLI, 1000 for FLC.
 FlicTiming flicTimingOf(const std::vector<uint32_t>& delaysMs, uint32_t ticksPerSecond);
