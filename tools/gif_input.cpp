@@ -137,11 +137,14 @@ int finishGifWriter(CoreWriter& writer, const std::string& out) {
     return out == "-" ? writeToStandardOutput(made, out) : kExitDone;
 }
 
-// Every frame of the GIF into a GIF: each at its own delay, or at delayMs when given.
-int gifOfGif(const Options& o, const std::string& in, const std::string& out, pw_reader* reader, const pw_info& info) {
+// Every frame of the GIF into a GIF: each at its own delay, or at --delay; played as
+// often as the GIF is, or --loop times.
+int gifOfGif(const Options& o, const std::string& in, const std::string& out, pw_reader* reader, const pw_info& info,
+             uint32_t loops) {
     CoreWriter writer;
     std::string why;
-    if (!openGifWriter(writer, out, static_cast<uint32_t>(o.loops), why)) return fail(outputName(out), why);
+    if (!openGifWriter(writer, out, o.loopGiven ? static_cast<uint32_t>(o.loops) : loops, why))
+        return fail(outputName(out), why);
     Progress progress(inputName(in), info.frames);
     CoreImage frame;
     for (uint32_t k = 1; k <= info.frames; ++k) {
@@ -259,7 +262,7 @@ int convertGif(const Options& o, const std::string& in, const std::string& out, 
     pw_info info{};
     const Reader reader = openGif(bytes, info, why);
     if (!reader) return fail(inputName(in), why);
-    return gifOfGif(o, in, out, reader.get(), info);
+    return gifOfGif(o, in, out, reader.get(), info, gifLoops(bytes));
 }
 
 int framesOfGif(const std::string& in, const std::string& pattern, OutputFormat format, long count,
