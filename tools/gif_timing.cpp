@@ -36,10 +36,11 @@ Plan planOf(const std::vector<uint32_t>& delaysMs, uint32_t ticksPerSecond) {
 // The worst error of the speed, in halves of each frame's delay, and the flic frame each
 // start falls on; a negative worst when the speed needs too many frames or cannot beat
 // bound (the search stops early there).
-double worstAt(const Plan& plan, uint64_t length, double bound, std::vector<uint64_t>& at) {
+double worstAt(const Plan& plan, uint64_t length, double bound, std::vector<uint64_t>& at, uint64_t& steps) {
     double worst = 0;
     uint64_t before = 0;
     for (size_t k = 0; k < plan.starts.size(); ++k) {
+        ++steps;
         uint64_t n = (plan.starts[k] + length / 2) / length;
         if (k > 0 && n <= before) n = before + 1;
         if (n > plan.most || (k + 1 < plan.starts.size() && n >= plan.most)) return -1;
@@ -52,6 +53,11 @@ double worstAt(const Plan& plan, uint64_t length, double bound, std::vector<uint
     }
     return worst;
 }
+
+// The frames looked at in all, past which the search keeps the best speed found so far:
+// every speed of an ordinary GIF is tried long before, and one of thousands of frames
+// held for minutes each is not searched for seconds.
+constexpr uint64_t kSearchSteps = uint64_t{1} << 25;
 
 }  // namespace
 
@@ -66,14 +72,29 @@ FlicTiming flicTimingOf(const std::vector<uint32_t>& delaysMs, uint32_t ticksPer
     // Past twice the longest delay, every frame takes one flic frame and errors only grow.
     const uint64_t slowest = std::max<uint64_t>(1, (uint64_t{longest} * 2 * ticksPerSecond + 999) / 1000);
     const uint64_t limit = std::min<uint64_t>(slowest, ticksPerSecond == 70 ? 0xFFFF : 0xFFFFFFFF / 1000);
+    // Below this speed the loop's end alone needs more frames than the flic may hold.
+    const uint64_t fastest = std::max<uint64_t>(1, plan.starts.back() / (plan.most * 1000 + 500));
     std::vector<uint64_t> at(plan.starts.size()), best;
     double bestWorst = 1e300;
-    // From the slowest down: an error no smaller than the best so far does not replace
-    // it, so of equal errors the slowest speed, with the fewest frames, stays.
-    for (uint64_t speed = limit; speed >= 1; --speed) {
-        const double worst = worstAt(plan, speed * 1000, bestWorst, at);
+    uint64_t steps = 0;
+    // The speeds of the shortest and of the mean delay first: what they reach bounds
+    // every other speed's search, which then stops as soon as it is beaten.
+    const uint64_t shortest = *std::min_element(delays.begin(), delays.end());
+    for (const uint64_t ms : {shortest, plan.starts.back() / ticksPerSecond / delays.size()}) {
+        const uint64_t speed = std::clamp<uint64_t>((ms * ticksPerSecond + 500) / 1000, fastest, limit);
+        const double worst = worstAt(plan, speed * 1000, bestWorst, at, steps);
         if (worst < 0) continue;
         bestWorst = worst;
+        best = at;
+        timing.speed = static_cast<uint32_t>(speed);
+    }
+    // From the slowest down, the first speed within the best error so far replaces it
+    // (so of equal errors the slowest, with the fewest frames, stays), then only better.
+    double bound = bestWorst * (1 + 1e-12) + 1e-300;
+    for (uint64_t speed = limit; speed >= fastest && steps < kSearchSteps; --speed) {
+        const double worst = worstAt(plan, speed * 1000, bound, at, steps);
+        if (worst < 0) continue;
+        bestWorst = bound = worst;
         best = at;
         timing.speed = static_cast<uint32_t>(speed);
         if (worst == 0) break;
