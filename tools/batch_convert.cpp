@@ -45,6 +45,8 @@ std::vector<std::string> passedOptions(const Options& o) {
     if (o.colors) args.insert(args.end(), {"--colors", std::to_string(o.colors)});
     if (o.dither) args.push_back("--dither");
     if (o.frame != 1) args.insert(args.end(), {"--frame", std::to_string(o.frame)});
+    if (o.delayGiven) args.insert(args.end(), {"--delay", std::to_string(o.delayMs)});
+    if (o.loopGiven) args.insert(args.end(), {"--loop", std::to_string(o.loops)});
     if (o.depth != 24) args.insert(args.end(), {"--depth", std::to_string(o.depth)});
     if (o.quiet) args.push_back("-q");
     return args;

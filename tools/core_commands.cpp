@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core_picture.h"
+#include "gif_input.h"
 #include "input_bytes.h"
 #include "report.h"
 #include "std_streams.h"
@@ -25,15 +26,6 @@ bool writeAll(int fd, const uint8_t* bytes, size_t count) {
         count -= static_cast<size_t>(n);
     }
     return true;
-}
-
-// Writes bytes made in memory to standard output, after what it holds already.
-int writeToStandardOutput(const std::vector<uint8_t>& bytes, const std::string& out) {
-    std::string why;
-    if (!flushStandardOutput(why)) return fail(outputName(out), why);
-    if (!writeAll(STDOUT_FILENO, bytes.data(), bytes.size()))
-        return fail(outputName(out), std::string("cannot be written: ") + std::strerror(errno));
-    return kExitDone;
 }
 
 // Whether the writer of format reaches every pixel of image; why, when it does not.
@@ -71,16 +63,6 @@ bool nextFrame(CoreFlic& flic, long k, const std::string& in, std::string& why) 
     return false;
 }
 
-// Writes the picture to out, a file or standard output ("-"), as the kit's writers reach it.
-int writePicture(const pw_image* image, OutputFormat format, const std::string& out) {
-    std::string why;
-    if (!reaches(image, format, why)) return fail(outputName(out), why);
-    if (out != "-") return writeStill(image, format, out, nullptr, why) ? kExitDone : fail(out, why);
-    std::vector<uint8_t> bytes;
-    if (!writeStill(image, format, {}, &bytes, why)) return fail(outputName(out), why);
-    return writeToStandardOutput(bytes, out);
-}
-
 // When each frame ends, in GIF's hundredths of a second, from the header's exact speed;
 // each delay is the rounded end of its frame less the rounded end of the one before, so
 // that no rounding adds up over the frames (as the kit's flic-to-GIF clock counts).
@@ -102,8 +84,10 @@ private:
 
 // Every frame of the open flic, its first decoded already, into the writer; a flic
 // that ends before its header's count is warned of, with the frames it held.
-int addFlicFrames(CoreFlic& flic, CoreWriter& writer, const std::string& in, const std::string& out, bool dither) {
-    FrameClock clock(flic.speed(), flic.ticksPerSecond());
+int addFlicFrames(CoreFlic& flic, CoreWriter& writer, const Options& o, const std::string& in,
+                  const std::string& out) {
+    // --delay: every frame for that long instead of the header's speed.
+    FrameClock clock(o.delayGiven ? gifDelayMs(o.delayMs) : flic.speed(), o.delayGiven ? 1000 : flic.ticksPerSecond());
     Progress progress(inputName(in), flic.frames());
     std::string why;
     for (long k = 1; k <= static_cast<long>(flic.frames()); ++k) {
@@ -114,7 +98,7 @@ int addFlicFrames(CoreFlic& flic, CoreWriter& writer, const std::string& in, con
         }
         // A deep-colour frame is fitted into its own 256 colours.
         const bool rgb = pw_image_kind(flic.frame()) == PW_PIXELS_RGB;
-        const CoreImage fitted = rgb ? quantized(flic.frame(), dither) : nullptr;
+        const CoreImage fitted = rgb ? quantized(flic.frame(), o.dither) : nullptr;
         if (rgb && !fitted) return fail(outputName(out), "cannot be written: no memory to fit a frame");
         if (!writer.add(fitted ? fitted.get() : flic.frame(), clock.nextDelayMs(), why)) {
             progress.end();
@@ -146,12 +130,31 @@ bool keepsTrueColor(const Options& o, OutputFormat format) {
 
 }  // namespace
 
+int writeToStandardOutput(const std::vector<uint8_t>& bytes, const std::string& out) {
+    std::string why;
+    if (!flushStandardOutput(why)) return fail(outputName(out), why);
+    if (!writeAll(STDOUT_FILENO, bytes.data(), bytes.size()))
+        return fail(outputName(out), std::string("cannot be written: ") + std::strerror(errno));
+    return kExitDone;
+}
+
+// As the kit's writers reach it.
+int writePicture(const pw_image* image, OutputFormat format, const std::string& out) {
+    std::string why;
+    if (!reaches(image, format, why)) return fail(outputName(out), why);
+    if (out != "-") return writeStill(image, format, out, nullptr, why) ? kExitDone : fail(out, why);
+    std::vector<uint8_t> bytes;
+    if (!writeStill(image, format, {}, &bytes, why)) return fail(outputName(out), why);
+    return writeToStandardOutput(bytes, out);
+}
+
 int convertStill(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
                  const std::vector<uint8_t>& bytes) {
     std::string why;
     // A flic's GIF holds every frame, at the flic's speed.
     if (kindOfBytes(bytes, why) == InputKind::Flic)
         return format == OutputFormat::Gif ? gifOfFlic(o, in, out, bytes) : convertFlic(o, in, out, format, bytes);
+    if (isGifBytes(bytes)) return convertGif(o, in, out, format, bytes);
     CorePicture picture;
     const bool keep = keepsTrueColor(o, format);
     const int decoded = decode(in, bytes, o.dither, picture, keep);
@@ -160,6 +163,7 @@ int convertStill(const Options& o, const std::string& in, const std::string& out
     if (picture.trueColors > 256 && !keep)
         note(inputName(in), std::string("true colour fitted into 256 colours") + (o.dither ? ", dithered" : ""));
     if (o.frame != 1) return fail(inputName(in), "--frame applies to flics only");
+    if (format == OutputFormat::Gif && (o.delayGiven || o.loopGiven)) return gifOfPicture(o, picture.image.get(), out);
     return writePicture(picture.image.get(), format, out);
 }
 
@@ -176,10 +180,16 @@ int thumbnailStill(const Options& o, const std::string& in, const std::string& o
     CoreFlic flic;
     const pw_image* image = nullptr;
     std::string why;
+    CoreImage gif;
     if (kindOfBytes(bytes, why) == InputKind::Flic) {
         // A flic's first frame.
         if (flic.open(bytes, why) != Decoded::Shown || !nextFrame(flic, 1, in, why)) return fail(inputName(in), why);
         image = flic.frame();
+    } else if (isGifBytes(bytes)) {
+        // A GIF's first frame, as its screen shows it.
+        gif = gifFrame(bytes, 1, why);
+        if (!gif) return fail(inputName(in), why);
+        image = gif.get();
     } else {
         // Averaged in the file's own colours, a true-colour one's unfitted.
         const int decoded = decode(in, bytes, false, picture, true);
@@ -218,8 +228,9 @@ int gifOfFlic(const Options& o, const std::string& in, const std::string& out, c
     if (!nextFrame(flic, 1, in, why)) return fail(inputName(in), why);
     if (o.frame != 1) return fail(inputName(in), "--frame does not apply to a flic's GIF, which holds every frame");
     CoreWriter writer;
-    if (!writer.open(OutputFormat::Gif, out, out == "-", why)) return fail(outputName(out), why);
-    const int added = addFlicFrames(flic, writer, in, out, o.dither);
+    if (!writer.open(OutputFormat::Gif, out, out == "-", why) || !writer.setLoops(static_cast<uint32_t>(o.loops), why))
+        return fail(outputName(out), why);
+    const int added = addFlicFrames(flic, writer, o, in, out);
     if (added != kExitDone) return added;
     std::vector<uint8_t> made;
     if (!writer.finish(out == "-" ? &made : nullptr, why)) return fail(outputName(out), why);

@@ -11,6 +11,12 @@
 
 #include "options.h"
 
+struct pw_image;
+
+// Writes the picture to out, a file or standard output ("-"); the exit status.
+int writePicture(const pw_image* image, OutputFormat format, const std::string& out);
+// Writes bytes made in memory to standard output, after what it holds already.
+int writeToStandardOutput(const std::vector<uint8_t>& bytes, const std::string& out);
 // convert IN OUT (not --fit) of a still, or of a flic: its frame --frame, or its GIF.
 int convertStill(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
                  const std::vector<uint8_t>& bytes);

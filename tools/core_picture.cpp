@@ -327,7 +327,7 @@ Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture&
     pw_info info{};
     if (!readHeader(made, bytes, info, why)) return Decoded::Refused;
     if (info.format != PW_FORMAT_BMP && info.format != PW_FORMAT_PCX && info.format != PW_FORMAT_PNG) {
-        why = "not a BMP, PCX, FLI or FLC file";
+        why = "not a BMP, PCX, PNG, GIF, FLI or FLC file";
         return Decoded::Refused;
     }
     CoreImage image;
@@ -368,6 +368,13 @@ bool CoreWriter::open(OutputFormat format, const std::string& path, bool toMemor
     errno = 0;
     const pw_result output = toMemory ? pw_writer_set_memory(writer_) : pw_writer_set_path(writer_, path.c_str());
     return output == PW_OK || failed(why);
+}
+
+bool CoreWriter::setLoops(uint32_t loops, std::string& why) {
+    const pw_write_options options{loops, 0};
+    if (pw_writer_set_options(writer_, &options) == PW_OK) return true;
+    why = "cannot be written: " + std::string(pw_writer_error(writer_));
+    return false;
 }
 
 bool CoreWriter::add(const pw_image* image, uint32_t delayMs, std::string& why) {

@@ -69,6 +69,8 @@ public:
     CoreWriter& operator=(const CoreWriter&) = delete;
     // To path, or to memory when toMemory (finish then gives the bytes).
     bool open(OutputFormat format, const std::string& path, bool toMemory, std::string& why);
+    // An animation's times to play (GIF: 0 for ever, the default).
+    bool setLoops(uint32_t loops, std::string& why);
     bool add(const pw_image* image, uint32_t delayMs, std::string& why);
     bool finish(std::vector<uint8_t>* out, std::string& why);
 

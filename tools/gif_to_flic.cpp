@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 // pwtool convert IN.gif OUT.flc: an animated GIF's frames, composed as a viewer shows
 // them by the core's reader, and its delays. A flic has one speed: each frame is repeated
-// as many times as its delay holds the greatest common divisor of all the delays, and a
-// repeated frame costs an empty frame.
+// as many flic frames as the speed that gif_timing picks gives it, and a repeated frame
+// costs an empty frame.
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <numeric>
 #include <vector>
 
 #include "core_picture.h"
 #include "flic_command.h"
 #include "flic_sink.h"
+#include "gif_timing.h"
 #include "input_bytes.h"
 #include "report.h"
 #include "std_streams.h"
@@ -29,7 +30,7 @@ constexpr const char* kFromAGif = "; a flic is made from an animated GIF";
 constexpr uint64_t kMostScreenPixels = 256u * 1024u * 1024u;
 
 // A composed frame, kept as the rows where it differs from the frame before (most of
-// an animation stays as it was), its palette and its delay in hundredths of a second.
+// an animation stays as it was), its palette and its delay in ms.
 struct GifFrame {
     uint32_t top = 0;
     std::vector<uint8_t> rows;
@@ -37,18 +38,22 @@ struct GifFrame {
     uint32_t delay = 0;
 };
 
-uint32_t commonDelay(const std::vector<GifFrame>& frames) {
-    uint32_t common = 0;
-    for (const GifFrame& f : frames) common = std::gcd(common, f.delay);
-    return common;
-}
-
-// The frames of the flic: each GIF frame once under --delay, else its share of the delays.
-uint64_t flicFrames(const std::vector<GifFrame>& frames, uint32_t common) {
-    if (common == 0) return frames.size();
-    uint64_t count = 0;
-    for (const GifFrame& f : frames) count += f.delay / common;
-    return count;
+// The flic's speed and each frame's repeats: each GIF frame once at --delay, else the
+// speed that keeps the GIF's times; a line tells when none keeps them within half a delay.
+FlicTiming timingFor(const Options& o, const std::vector<GifFrame>& frames, const std::string& in, bool fli) {
+    FlicTiming timing;
+    if (o.delayGiven) {
+        timing.repeats.assign(frames.size(), 1);
+        timing.frames = frames.size();
+        return timing;
+    }
+    std::vector<uint32_t> delays;
+    for (const GifFrame& f : frames) delays.push_back(f.delay);
+    timing = flicTimingOf(delays, fli ? 70 : 1000);
+    if (!timing.repeats.empty() && !timing.withinHalf)
+        note(in, "no one flic speed keeps every frame's start within half its delay; the nearest, " +
+                     std::to_string(fli ? (timing.speed * 1000 + 35) / 70 : timing.speed) + " ms a frame, is used");
+    return timing;
 }
 
 // The core's reason in the words the tool has always told: without the format's name,
@@ -63,6 +68,12 @@ std::string gifReason(const pw_reader* reader) {
         return "frame " + std::to_string(frame) + " lies outside the GIF's " + std::to_string(width) + " x " +
                std::to_string(height) + " screen";
     return reason;
+}
+
+bool isFliName(const std::string& path) {
+    std::string lower = path;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.ends_with(".fli");
 }
 
 bool isGif(const std::vector<uint8_t>& bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "GIF8", 4) == 0; }
@@ -135,7 +146,7 @@ bool readFrames(pw_reader* reader, const pw_info& info, std::vector<GifFrame>& f
         const pw_color* palette = pw_image_palette(made, &count);
         frame.palette.assign(palette, palette + count);
         frame.palette.resize(256, pw_color{0, 0, 0});
-        frame.delay = delayMs / 10;
+        frame.delay = delayMs;
         keepChangedRows(made, before, frame);
         frames.push_back(std::move(frame));
     }
@@ -143,7 +154,7 @@ bool readFrames(pw_reader* reader, const pw_info& info, std::vector<GifFrame>& f
 
 // The frames into the sink, each drawn over the one before on canvas.
 int writeFrames(const std::vector<GifFrame>& frames, pw_image* canvas, FlicSink& sink, const std::string& in,
-                uint32_t common) {
+                const FlicTiming& timing) {
     const size_t width = pw_image_width(canvas);
     std::string why;
     for (size_t k = 0; k < frames.size(); ++k) {
@@ -153,8 +164,7 @@ int writeFrames(const std::vector<GifFrame>& frames, pw_image* canvas, FlicSink&
                         width);
         const std::string frame = "frame " + std::to_string(k + 1);
         if (pw_image_set_palette(canvas, f.palette.data(), 256) != PW_OK) return fail(in, frame + " cannot be shown");
-        const uint32_t repeats = common ? f.delay / common : 1;
-        for (uint32_t r = 0; r < repeats; ++r)
+        for (uint32_t r = 0; r < timing.repeats[k]; ++r)
             if (!sink.add(frame, canvas, why)) return fail(in, frame + " " + why);
     }
     return kExitDone;
@@ -179,18 +189,20 @@ int convertGifToFlic(const Options& o) {
     // comes from all the delays.
     std::vector<GifFrame> frames;
     if (!readFrames(reader.get(), info, frames, why)) return fail(inputName(in), why);
-    const uint32_t common = o.delayGiven ? 0 : commonDelay(frames);
-    if (flicFrames(frames, common) > kFlicMostFrames)
+    const bool fli = isFliName(out);
+    const FlicTiming timing = timingFor(o, frames, inputName(in), fli);
+    if (timing.repeats.size() != frames.size() || timing.frames > kFlicMostFrames)
         return fail(inputName(in), "its delays need more frames than a flic holds at one speed (--delay MS "
                                    "shows each frame once)");
-    FlicSink sink(out, o, o.delayGiven ? static_cast<uint32_t>(o.delayMs) : common * 10);
+    const uint32_t speedMs = fli ? (timing.speed * 1000 + 35) / 70 : timing.speed;
+    FlicSink sink(out, o, o.delayGiven ? static_cast<uint32_t>(o.delayMs) : speedMs);
     pw_image* canvas = nullptr;
     if (pw_image_create(&canvas, PW_PIXELS_INDEXED, info.width, info.height) != PW_OK)
         return fail(inputName(in), "too large to show");
     const CoreImage owned(canvas);
     // The rows kept of the first frame are those that differ from zeros.
     std::memset(pw_image_pixels(canvas), 0, size_t{pw_image_stride(canvas)} * info.height);
-    const int written = writeFrames(frames, canvas, sink, inputName(in), common);
+    const int written = writeFrames(frames, canvas, sink, inputName(in), timing);
     if (written != kExitDone) return written;
     return sink.finish(why) ? kExitDone : fail(out, why);
 }

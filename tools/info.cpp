@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core_commands.h"
+#include "gif_input.h"
 #include "header_facts.h"
 #include "input_bytes.h"
 #include "report.h"
@@ -113,6 +114,7 @@ void stillInfo(const std::string& file, const Options& o, const StillFacts& stil
 bool infoOf(const std::string& file, const Options& o, std::string& shown, std::string& why) {
     std::vector<uint8_t> bytes;
     if (!readInput(file, bytes, why)) return false;
+    if (const std::optional<bool> known = gifOrUnknownInfo(file, o.json, bytes, shown, why)) return *known;
     const InputKind kind = kindOfBytes(bytes, why);
     if (kind == InputKind::Unknown) return false;
     if (kind == InputKind::Flic) {

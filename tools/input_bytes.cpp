@@ -70,6 +70,6 @@ InputKind kindOfBytes(const std::vector<uint8_t>& bytes, std::string& why) {
         if (type == 0xAF11 || type == 0xAF12 || type == 0xAF44) return InputKind::Flic;
         if (head[0] == 10) return InputKind::Pcx;
     }
-    why = "not a BMP, PCX, FLI or FLC file";
+    why = "not a BMP, PCX, PNG, GIF, FLI or FLC file";
     return InputKind::Unknown;
 }

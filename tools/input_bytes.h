@@ -8,7 +8,7 @@
 #include <vector>
 
 // What the first bytes make of a file, as the window's Open tells it by content.
-enum class InputKind { Bmp, Pcx, Flic, Png, Unknown };
+enum class InputKind { Bmp, Pcx, Flic, Png, Unknown };  // a GIF: gif_input.h
 
 // Reads IN ("-": standard input) whole into bytes; false, with why, when it cannot be.
 bool readInput(const std::string& in, std::vector<uint8_t>& bytes, std::string& why);

@@ -12,7 +12,7 @@ const char* const kUsageText =
     "usage:\n"
     "  pwtool info [--json] FILE...\n"
     "  pwtool convert IN OUT [--format F] [--fit] [--colors 2|16|256] [--dither]\n"
-    "                 [--frame N]\n"
+    "                 [--frame N] [--delay MS] [--loop N] [--round-colors]\n"
     "  pwtool convert IN... -o DIR [--format F] [--jobs N] [the options above]\n"
     "  pwtool frames IN OUTPATTERN [--format F] [--fit] [--count N]\n"
     "  pwtool thumbnail [-s SIZE] IN OUT.png\n"
@@ -25,19 +25,21 @@ const char* const kUsageText =
     "info      prints, for each file, what the window's Info box shows: its title,\n"
     "          its size and its colours (BMP, PCX, PNG) or frames (FLI, FLC), with\n"
     "          the header's bits a pixel and compression and a flic's speed and\n"
-    "          whole time; with --json, one JSON object a line for each file.\n"
+    "          whole time; a GIF's screen, frames, times played and total time;\n"
+    "          with --json, one JSON object a line for each file.\n"
     "convert   opens IN (a flic at frame N, default 1) and writes OUT with the file's\n"
     "          own pixel values and its whole colour table: BMP, PCX, indexed PNG,\n"
     "          or GIF (a flic's every frame at its speed, looping; a picture as one\n"
-    "          frame). IN may be a PNG too. A true-colour IN stays so in BMP (24\n"
-    "          bits) and PNG (RGB); PCX and GIF get it fitted into 256 colours, as\n"
+    "          frame). IN may be a PNG or a GIF too (its frame N as a picture, each\n"
+    "          frame as it is shown). A true-colour IN stays so in BMP (24 bits)\n"
+    "          and PNG (RGB); PCX and GIF get it fitted into 256 colours, as\n"
     "          --dither does in any, --fit into 236; standard error tells it.\n"
     "          With -o DIR, each IN is written as DIR/NAME.EXT (EXT from --format,\n"
     "          default png), on N workers at once (--jobs, default one a core),\n"
     "          each as `convert IN DIR/NAME.EXT` writes it; a failed IN is named\n"
     "          and the rest go on.\n"
-    "frames    writes the frames of a flic that its header counts (or the first N)\n"
-    "          through a pattern such as out/f%04d.png, numbered from 1.\n"
+    "frames    writes the frames of a flic that its header counts, or of a GIF\n"
+    "          (or the first N) through a pattern such as out/f%04d.png, from 1.\n"
     "thumbnail writes IN (a flic's first frame) as a PNG no larger than SIZE on\n"
     "          either side (default 128), its aspect ratio kept, each pixel the mean\n"
     "          colour of the area it covers (true colour); for file managers.\n"
@@ -45,7 +47,8 @@ const char* const kUsageText =
     "          colours) as an FLC or FLI file, each shown for --delay MS (default\n"
     "          70). FLI holds 6-bit colours (widened from 6 bits any common way is\n"
     "          exact): --round-colors takes the nearest ones.\n"
-    "          convert IN.gif OUT.flc writes an animated GIF's frames and delays.\n"
+    "          convert IN.gif OUT.flc writes an animated GIF's frames at the one speed\n"
+    "          that keeps each frame's start within half its delay (or --delay MS).\n"
     "palette   writes the colours of IN (an animation's frame N, default 1) as a\n"
     "          JASC .pal, a GIMP .gpl, an Adobe .act or a PNG swatch of 16 x 16\n"
     "          squares, by OUT's extension: an indexed picture's whole table, a\n"
@@ -53,6 +56,9 @@ const char* const kUsageText =
     "--palette FILE (convert) writes IN in the colours of FILE (.pal, .gpl, .act,\n"
     "          or a picture's own): each colour that FILE holds exactly, any other\n"
     "          its nearest entry, which standard error counts.\n"
+    "--delay MS (convert) shows each frame of a GIF or flic output for MS.\n"
+    "--loop N  (convert) a GIF output plays N times, 0 for ever: by default as\n"
+    "          often as a GIF input, else for ever.\n"
     "--fit     writes BMP or PCX as the window's Make does: the picture fitted into\n"
     "          the colours beside the system's. --colors fits too.\n"
     "--dither  fits a true-colour IN with Floyd-Steinberg dithering.\n"
@@ -88,6 +94,7 @@ bool takes(const std::string& command, const std::string& option) {
         {"flic", "--delay"},    {"flic", "--round-colors"}, {"convert", "--delay"},
         {"convert", "--round-colors"}, {"convert", "--dither"}, {"convert", "-o"},
         {"convert", "--jobs"},  {"convert", "--palette"}, {"palette", "--frame"},
+        {"convert", "--loop"},
     };
     if (option == "--depth" || option == "-q") return true;
     for (const auto& entry : kTaken)
@@ -118,6 +125,10 @@ std::string option(const std::string& a, const char* value, Options& o) {
         if (!v || *v < 0 || *v > 3600000) return "--delay takes milliseconds from 0 to 3600000";
         o.delayMs = *v;
         o.delayGiven = true;
+    } else if (a == "--loop") {
+        if (!v || *v < 0 || *v > 65536) return "--loop takes the times to play from 0 (for ever) to 65536";
+        o.loops = *v;
+        o.loopGiven = true;
     } else if (a == "--jobs") {
         if (!v || *v < 1 || *v > 1024) return "--jobs takes a number of workers from 1 to 1024";
         o.jobs = *v;
@@ -136,7 +147,7 @@ std::string option(const std::string& a, const char* value, Options& o) {
 
 bool hasValue(const std::string& a) {
     return a == "--colors" || a == "--frame" || a == "--count" || a == "--depth" || a == "--format" ||
-           a == "-s" || a == "--delay" || a == "--jobs" || a == "-o" || a == "--palette";
+           a == "-s" || a == "--delay" || a == "--jobs" || a == "-o" || a == "--palette" || a == "--loop";
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ struct Options {
     long delayMs = 70;         // flic --delay; for a GIF's flic, its own delays unless given
     bool delayGiven = false;
     bool roundColors = false;  // flic --round-colors
+    long loops = 0;            // convert --loop: a GIF's times to play (0: for ever)
+    bool loopGiven = false;
     std::string outputDir;     // convert -o DIR: every file a batch input
     long jobs = 0;             // convert --jobs: workers at once (0: one a core)
     std::string paletteFile;   // convert --palette FILE: the colours to map onto

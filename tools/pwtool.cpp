@@ -14,9 +14,11 @@
 #include "core_picture.h"
 #include "fit_commands.h"
 #include "flic_command.h"
+#include "gif_input.h"
 #include "info.h"
 #include "input_bytes.h"
 #include "options.h"
+#include "output_options.h"
 #include "palette_command.h"
 #include "report.h"
 #include "std_streams.h"
@@ -43,6 +45,7 @@ std::optional<OutputFormat> formatFor(const Options& o, const std::string& out) 
 }
 
 int convert(const Options& o) {
+    if (const std::string refused = optionNotApplying(o); !refused.empty()) return usageError(refused);
     if (!o.paletteFile.empty()) return convertOntoPalette(o);
     if (!o.outputDir.empty()) return convertBatch(o);
     if (o.jobs) return usageError("--jobs goes with -o DIR");
@@ -59,6 +62,8 @@ int convert(const Options& o) {
     std::vector<uint8_t> bytes;
     std::string why;
     if (!readInput(in, bytes, why)) return fail(inputName(in), why);
+    if (o.fit && isGifBytes(bytes)) return usageError("--fit and --colors do not apply to a GIF input");
+    if (o.frame != 1 && isGifBytes(bytes) && *format == OutputFormat::Gif) return usageError(kGifHoldsEveryFrame);
     if (o.fit && coreOnlyFlic(bytes)) return fail(inputName(in), kNoFitOfDeepFlics);
     return o.fit ? convertFitted(o, in, out, *format, bytes) : convertStill(o, in, out, *format, bytes);
 }
@@ -96,6 +101,10 @@ int frames(const Options& o) {
     std::vector<uint8_t> bytes;
     std::string why;
     if (!readInput(in, bytes, why)) return fail(inputName(in), why);
+    if (isGifBytes(bytes)) {
+        if (o.fit) return usageError("--fit and --colors do not apply to a GIF input");
+        return framesOfGif(inputName(in), pattern, *format, o.count, bytes);
+    }
     if (o.fit && coreOnlyFlic(bytes)) return fail(inputName(in), kNoFitOfDeepFlics);
     if (o.fit) return framesFitted(o, in, pattern, *format, bytes);
     const InputKind kind = kindOfBytes(bytes, why);

@@ -55,7 +55,7 @@ TEST(PwtoolPipes, DashReadsStandardInputAndWritesStandardOutputAsFilesWould) {
                      "171 ms a frame, 4.617 s in all\n");
     r = pwtool({"convert", "-", tmp.file("o.bmp")}, tmp.path(), "< /dev/null");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "pwtool: standard input: not a BMP, PCX, FLI or FLC file.\n");
+    EXPECT_EQ(r.err, "pwtool: standard input: not a BMP, PCX, PNG, GIF, FLI or FLC file.\n");
 }
 
 TEST(PwtoolPipes, InfoJsonGivesOneObjectPerFileThatAJsonReaderReads) {
@@ -96,7 +96,7 @@ TEST(PwtoolPipes, InfoJsonGivesOneObjectPerFileThatAJsonReaderReads) {
                   "\"format\": \"flc\", \"frames\": 27, \"height\": 200, \"name\": \"" +
                   corpus("flic/2422.flc") +
                   "\", \"total_ms\": 4617, \"width\": 320}\n"
-                  "{\"error\": \"not a BMP, PCX, FLI or FLC file.\", \"name\": \"" +
+                  "{\"error\": \"not a BMP, PCX, PNG, GIF, FLI or FLC file.\", \"name\": \"" +
                   tmp.file("notes.txt") +
                   "\"}\n"
                   "{\"error\": \"No such file or directory.\", \"name\": \"" +

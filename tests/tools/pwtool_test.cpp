@@ -63,7 +63,7 @@ TEST(Pwtool, InfoPrintsTheInfoBoxAndNamesWhatItCannotRead) {
               "a.fli\n320x200 pixels\n8 bits a pixel, compression: run-length and delta\n384 frames\n"
               "71.43 ms a frame, 27.429 s in all\n\n"
               "odd_stride.pcx\n371x150 pixels\n8 bits a pixel, compression: run-length\n256 colors\n");
-    EXPECT_NE(r.err.find(tmp.file("notes.txt") + ": not a BMP, PCX, FLI or FLC file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(tmp.file("notes.txt") + ": not a BMP, PCX, PNG, GIF, FLI or FLC file"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(tmp.file("missing.bmp") + ": "), std::string::npos) << r.err;
     // Told by content, not by name.
     fs::copy_file(corpus("pcx/odd_stride.pcx"), tmp.file("looks.bmp"));
