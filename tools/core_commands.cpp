@@ -58,9 +58,19 @@ bool nextFrame(CoreFlic& flic, long k, const std::string& in, std::string& why) 
         warnPartial(in, reason);
         return true;
     }
-    why = k == 1 && decoded == Decoded::Refused && !reason.empty() ? "cannot be shown: " + reason
-                                                                    : endsBefore(k, flic.frames());
+    const bool told = decoded == Decoded::Refused && !reason.empty() && (k == 1 || flic.strict());
+    why = told ? "cannot be shown: " + reason : endsBefore(k, flic.frames());
     return false;
+}
+
+// A deep-colour flic is refused whole at its first damaged frame: every frame through
+// last is decoded before any is written. why: the refusal.
+bool wholeThrough(const std::vector<uint8_t>& bytes, long last, const std::string& in, std::string& why) {
+    CoreFlic flic;
+    if (flic.open(bytes, why) != Decoded::Shown) return false;
+    for (long k = 1; k <= last; ++k)
+        if (!nextFrame(flic, k, in, why)) return false;
+    return true;
 }
 
 // When each frame ends, in GIF's hundredths of a second, from the header's exact speed;
@@ -93,6 +103,7 @@ int addFlicFrames(CoreFlic& flic, CoreWriter& writer, const Options& o, const st
     for (long k = 1; k <= static_cast<long>(flic.frames()); ++k) {
         if (k > 1 && !nextFrame(flic, k, in, why)) {
             progress.end();
+            if (flic.strict()) return fail(inputName(in), why);
             warn(inputName(in), why);
             break;
         }
@@ -267,6 +278,7 @@ int framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat
     if (flic.open(bytes, why) != Decoded::Shown) return fail(inputName(in), why);
     const long counted = flic.frames();
     const long last = count < 0 || count > counted ? counted : count;
+    if (flic.strict() && !wholeThrough(bytes, last, in, why)) return fail(inputName(in), why);
     Progress progress(in, last);
     for (long k = 1; k <= last; ++k) {
         if (!nextFrame(flic, k, in, why)) {

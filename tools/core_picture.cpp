@@ -420,6 +420,7 @@ CoreFlic::CoreFlic() = default;
 CoreFlic::~CoreFlic() { pw_reader_free(reader_); }
 
 Decoded CoreFlic::open(const std::vector<uint8_t>& bytes, std::string& why) {
+    strict_ = coreOnlyFlic(bytes);
     why = "cannot be shown: no memory for the flic";
     if (pw_reader_create(&reader_) != PW_OK || !readHeader(reader_, bytes, info_, why)) return Decoded::Refused;
     if (info_.format == PW_FORMAT_FLI || info_.format == PW_FORMAT_FLC) return Decoded::Shown;
@@ -429,6 +430,7 @@ Decoded CoreFlic::open(const std::vector<uint8_t>& bytes, std::string& why) {
 
 Decoded CoreFlic::next(std::string& why) {
     const Decoded decoded = decodeFrame(reader_, nullptr, frame_, why);
+    if (decoded == Decoded::Partial && strict_) return Decoded::Refused;
     if (decoded == Decoded::Refused || pw_image_kind(frame_.get()) == PW_PIXELS_RGB) return decoded;
     // The player's palette has 256 entries; those no chunk set stay black.
     uint32_t count = 0;

@@ -106,11 +106,16 @@ public:
     uint32_t speed() const { return info_.speed; }
     uint32_t ticksPerSecond() const { return info_.ticks_per_second; }
     // Decodes the next frame: Shown; Partial when it is cut off or damaged (frame()
-    // holds what was decoded, why the core's reason); Refused when there is none.
+    // holds what was decoded, why the core's reason); Refused when there is none. A
+    // deep-colour flic's damaged frame is Refused: such a file is refused whole, with
+    // nothing written, rather than shown in part.
     Decoded next(std::string& why);
     const pw_image* frame() const { return frame_.get(); }
+    // A deep-colour flic (coreOnlyFlic), refused at its first damaged frame.
+    bool strict() const { return strict_; }
 
 private:
+    bool strict_ = false;
     pw_reader* reader_ = nullptr;
     pw_info info_{};
     CoreImage frame_;

@@ -195,41 +195,36 @@ const BrokenFile kBrokenFiles[] = {
 
 class PwtoolBrokenDeepFlic : public ::testing::TestWithParam<BrokenFile> {};
 
-// A header the core refuses is refused by every command, nothing written; a damaged frame
-// is a partial picture, as for any flic: written, with the core's reason in a warning.
-// --fit is refused for every deep flic, before the file is read through.
-TEST_P(PwtoolBrokenDeepFlic, IsRefusedOrWarnedOfByEveryCommandWithTheCoresReason) {
+// A deep-colour flic with a damaged frame is refused whole, as one whose header the core
+// refuses: every command names the file and gives the core's reason, nothing is written.
+TEST_P(PwtoolBrokenDeepFlic, IsRefusedByEveryCommandWithTheCoresReasonAndNothingWritten) {
     pwtest::TempFolder tmp;
     const std::string in = tmp.file("broken.flc");
     made::save(in, GetParam().bytes());
-    const bool refused = GetParam().header;
     const ToolRun info = pwtool({"info", in}, tmp.path());
-    EXPECT_EQ(info.status, refused ? 1 : 0) << info.err;
-    EXPECT_EQ(info.err.find(GetParam().reason) != std::string::npos, refused) << info.err;
+    EXPECT_EQ(info.status, GetParam().header ? 1 : 0) << info.err;
+    EXPECT_EQ(info.err.find(GetParam().reason) != std::string::npos, GetParam().header) << info.err;
     const std::vector<std::vector<std::string>> commands = {
         {"convert", in, tmp.file("o.png")},
         {"convert", in, tmp.file("o.gif")},
+        {"convert", in, tmp.file("o.bmp"), "--fit"},
         {"frames", in, tmp.file("f%02d.png")},
         {"thumbnail", in, tmp.file("t.png")},
         {"flic", tmp.file("o.flc"), in},
     };
     for (const auto& args : commands) {
         const ToolRun r = pwtool(args, tmp.path());
-        EXPECT_EQ(r.status, refused ? 1 : 0) << args[0] << " " << args.back() << ": " << r.err;
-        EXPECT_NE(r.err.find(in + ": " + (refused ? "cannot be shown: " : "warning: partly read: ") +
-                             GetParam().reason),
-                  std::string::npos)
-            << args[0] << ": " << r.err;
+        EXPECT_EQ(r.status, 1) << args[0] << " " << args.back() << ": " << r.err;
+        EXPECT_NE(r.err.find(in + ": "), std::string::npos) << args[0] << ": " << r.err;
+        // --fit is refused for every deep flic, before the file is read through.
+        if (args.back() != "--fit") {
+            EXPECT_NE(r.err.find(GetParam().reason), std::string::npos) << args[0] << ": " << r.err;
+        }
     }
-    const ToolRun fit = pwtool({"convert", in, tmp.file("fit.bmp"), "--fit"}, tmp.path());
-    EXPECT_EQ(fit.status, 1) << fit.err;
-    EXPECT_NE(fit.err.find("is a deep-colour flic"), std::string::npos) << fit.err;
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(tmp.path()))
         if (e.path() != in && e.path().filename() != "stderr.txt") left.push_back(e.path().filename().string());
-    std::sort(left.begin(), left.end());
-    const std::vector<std::string> written = {"f01.png", "f02.png", "o.flc", "o.gif", "o.png", "t.png"};
-    EXPECT_EQ(left, refused ? std::vector<std::string>{} : written);
+    EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PwtoolBrokenDeepFlic, ::testing::ValuesIn(kBrokenFiles), pwtest::NameField());
