@@ -129,13 +129,25 @@ bool is_flic(pw_format format) { return format == PW_FORMAT_FLI || format == PW_
 
 // Every frame, with the lock released by the caller. A failed frame that holds a picture
 // is kept with its reason; only a flic goes on past one (its next frame is drawn over it).
-void decode_frames(pw_reader* reader, bool strict, Decoded& out) {
+// The core bounds what one reader holds; the frames handed out here are all kept at
+// once, so their sum is held to the same memory limit.
+bool over_memory(const pw_info& info, size_t kept, uint64_t max_memory, Decoded& out) {
+    uint64_t frame = uint64_t{info.width} * info.height * (info.pixels == PW_PIXELS_RGB ? 3 : 1);
+    if ((kept + 1) * frame <= max_memory) return false;
+    out.result = PW_ERROR_LIMIT;
+    out.reason = std::string(pw_format_name(info.format)) + ": frame " + std::to_string(kept + 1) +
+                 " would take the frames kept past " + std::to_string(max_memory) + " bytes (limits: max_memory)";
+    return true;
+}
+
+void decode_frames(pw_reader* reader, bool strict, uint64_t max_memory, Decoded& out) {
     out.result = pw_reader_info(reader, &out.info);
     if (out.result != PW_OK) {
         out.reason = pw_reader_error(reader);
         return;
     }
     for (;;) {
+        if (over_memory(out.info, out.frames.size(), max_memory, out)) return;
         pw_image* image = nullptr;
         uint32_t delay = 0;
         pw_result result = pw_reader_next(reader, &image, &delay);
@@ -144,12 +156,13 @@ void decode_frames(pw_reader* reader, bool strict, Decoded& out) {
         if (result == PW_OK) continue;
         out.result = result;
         out.reason = pw_reader_error(reader);
-        bool goes_on = !strict && image && is_flic(out.info.format) && result == PW_ERROR_CORRUPT;
+        bool goes_on = !strict && image && is_flic(out.info.format) && result == PW_ERROR_CORRUPT &&
+                       out.frames.size() < out.info.frames;
         if (!goes_on) return;
     }
 }
 
-void apply_limits(pw_reader* reader, const py::dict& limits) {
+uint64_t apply_limits(pw_reader* reader, const py::dict& limits) {
     pw_limits values{};
     for (auto item : limits) {
         std::string key = item.first.cast<std::string>();
@@ -162,6 +175,7 @@ void apply_limits(pw_reader* reader, const py::dict& limits) {
         else throw py::key_error("unknown limit: " + key);
     }
     pw_reader_set_limits(reader, &values);
+    return values.max_memory ? values.max_memory : PW_DEFAULT_MAX_MEMORY;
 }
 
 py::array pixels_over_image(pw_image* image) {
@@ -224,13 +238,13 @@ py::tuple decode_with(SetInput set_input, bool strict, const py::dict& limits, F
     pw_reader* raw = nullptr;
     if (pw_reader_create(&raw) != PW_OK) raise_core_error(PW_ERROR_MEMORY, "");
     ReaderPtr reader(raw);
-    apply_limits(reader.get(), limits);
+    uint64_t max_memory = apply_limits(reader.get(), limits);
     pw_result result = set_input(reader.get());
     if (result != PW_OK) raise_core_error(result, pw_reader_error(reader.get()));
     Decoded decoded;
     {
         py::gil_scoped_release unlocked;
-        decode_frames(reader.get(), strict, decoded);
+        decode_frames(reader.get(), strict, max_memory, decoded);
     }
     if (file && decoded.result != PW_OK) {
         free_left(decoded);
@@ -333,6 +347,28 @@ py::object encode(int format, const py::list& items, const py::object& path, uin
     return py::bytes(static_cast<const char*>(data), size);
 }
 
+// Fits (height, width, 3) colours into at most colors entries with the core's quantizer:
+// gives (indices, palette).
+py::tuple quantize(const py::array_t<uint8_t, py::array::c_style | py::array::forcecast>& rgb, uint32_t colors,
+                   bool dither) {
+    if (rgb.ndim() != 3 || rgb.shape(2) != 3) throw py::value_error("quantize() takes (height, width, 3) colours");
+    pw_image* source = nullptr;
+    auto height = static_cast<uint32_t>(rgb.shape(0));
+    auto width = static_cast<uint32_t>(rgb.shape(1));
+    pw_result result = pw_image_wrap(&source, PW_PIXELS_RGB, width, height, const_cast<uint8_t*>(rgb.data()),
+                                     size_t{width} * 3);
+    pw_image* fitted = nullptr;
+    if (result == PW_OK) {
+        pw_quantize_options options{colors, dither ? 1 : 0};
+        py::gil_scoped_release unlocked;
+        result = pw_quantize(source, &options, &fitted);
+    }
+    pw_image_free(source);
+    if (result != PW_OK) raise_core_error(result, "");
+    py::object palette = palette_of(fitted);
+    return py::make_tuple(pixels_over_image(fitted), palette);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -348,6 +384,7 @@ PYBIND11_MODULE(_core, m) {
     m.def("decode_file", &decode_file, py::arg("file"), py::arg("strict"), py::arg("limits"));
     m.def("encode", &encode, py::arg("format"), py::arg("frames"), py::arg("path"), py::arg("loops"),
           py::arg("round_colors"));
+    m.def("quantize", &quantize, py::arg("rgb"), py::arg("colors"), py::arg("dither"));
     m.def("format_from_extension", [](const std::string& ext) { return static_cast<int>(pw_format_from_extension(ext.c_str())); });
     m.def("format_name", [](int format) { return std::string(pw_format_name(static_cast<pw_format>(format))); });
     m.attr("core_version") = pw_version();

@@ -24,7 +24,7 @@ import numpy as np
 
 from . import _core
 
-__all__ = ["Frame", "Image", "PixelwrenError", "open", "save", "encode", "FORMATS"]
+__all__ = ["Frame", "Image", "PixelwrenError", "open", "save", "encode", "quantize", "FORMATS"]
 
 PixelwrenError = _core.PixelwrenError
 PixelwrenError.__module__ = "pixelwren"
@@ -257,3 +257,18 @@ def encode(
     """As save(), to bytes in memory."""
     code = _format_of(None, format)
     return _core.encode(code, _frame_items(frames, palette, delays), None, loops, round_colors)
+
+
+def quantize(frame: FrameLike, colors: int = 256, *, dither: bool = False) -> Frame:
+    """Fit a true-colour frame ((h, w, 3) colours) into at most colors (2 to 256) entries
+    with the core's quantizer (Floyd-Steinberg with dither=True): an indexed Frame, as
+    pwtool writes a true-colour picture into an indexed format. An indexed frame is
+    given back as it is."""
+    if isinstance(frame, Frame):
+        if frame.palette is not None:
+            return frame
+        rgb, delay = frame.pixels, frame.delay_ms
+    else:
+        rgb, delay = np.asarray(frame), 0
+    pixels, palette = _core.quantize(rgb, colors, dither)
+    return Frame(pixels, palette, delay)

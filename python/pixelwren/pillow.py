@@ -7,18 +7,19 @@ What it takes over from Pillow (9.4, Debian's) and why:
   with a prefix chunk (2422.flc) nor a deep-colour one, and keeps the first frame's
   palette for every frame of an FLI whose palette changes. Each frame here has its own
   palette and ``info["duration"]``; ``seek``/``tell``/``n_frames`` step through them.
-- BMP files run-length encoded (RLE8, RLE4), which Pillow misreads (RLE4 files and the
-  RLE8 files whose deltas and line ends leave pixels unwritten), and the BMP kinds it
-  refuses: bit-field layouts it does not know, the alpha bit fields, header sizes other
-  than 12, 40, 64, 108 and 124 bytes (OS/2 short forms, 52 and 56-byte headers), and a
-  colour table longer than the depth holds.
-- PCX files of 1 bit in 2 to 4 planes (16 colours from the header's palette), which
-  Pillow reads as if the planes were one.
+- BMP files run-length encoded (RLE8, RLE4): Pillow misreads RLE4 files and the RLE8
+  files whose deltas and early line ends leave pixels unwritten, which only the codes
+  themselves show, so every RLE file comes here (the core reads the plain ones as Pillow
+  does). And the BMP files whose header Pillow refuses (bit-field layouts it does not
+  know, the alpha bit fields, 16, 52, 56 and 66-byte headers, a colour table longer than
+  the depth holds), which the core reads.
+- PCX files of 1 bit in 2 to 4 planes, which Pillow misreads (the corpus's 4-plane file
+  gives the wrong colours), and the PCX files whose header Pillow refuses.
 
-Every other BMP and PCX stays with Pillow's own plugins: Pillow's accept functions see
+Every other BMP and PCX stays with Pillow's own plugins. Pillow's accept functions see
 only the first 16 bytes, too few to tell these kinds, so ours takes the magic there and
-its _open reads the header and declines (SyntaxError, which Pillow takes as "try the
-next plugin") a file that is not one of them.
+its _open reads the headers (taken_over()) and declines a file that is not one of them
+with SyntaxError, which Pillow takes as "try the next plugin".
 
 Saving: ``im.save("out.flc", save_all=True, append_images=[...], duration=...)`` writes
 FLC (8-bit colours, any size) or, for ``.fli``, FLI (6-bit colours: a colour that 6 bits
@@ -43,8 +44,7 @@ __all__ = ["PixelwrenImageFile", "taken_over", "register"]
 _PILLOW_PLUGINS = (BmpImagePlugin, FliImagePlugin, PcxImagePlugin)
 
 _FLIC_MAGICS = (0xAF11, 0xAF12, 0xAF44)
-_PILLOW_BMP_HEADERS = (12, 40, 64, 108, 124)
-_BMP_RLE8, _BMP_RLE4, _BMP_BITFIELDS, _BMP_ALPHABITFIELDS = 1, 2, 3, 6
+_BMP_RLE8, _BMP_RLE4 = 1, 2
 _DEFAULT_DELAY_MS = 70
 
 
@@ -52,28 +52,43 @@ def _is_flic(prefix: bytes) -> bool:
     return len(prefix) >= 6 and struct.unpack_from("<H", prefix, 4)[0] in _FLIC_MAGICS
 
 
-def _bmp_taken(header: bytes) -> bool:
-    if len(header) < 18 or header[:2] != b"BM":
-        return False
-    size = struct.unpack_from("<I", header, 14)[0]
-    if size not in _PILLOW_BMP_HEADERS:
+def _pillow_refuses(plugin: type, file: IO[bytes]) -> bool:
+    # Pillow's readers check the whole header and palette at open, before any pixel.
+    file.seek(0)
+    try:
+        plugin(file)
+    except Exception:  # noqa: BLE001 - any refusal of Pillow's is one
         return True
-    if size < 40 or len(header) < 50:
+    return False
+
+
+def _bmp_taken(header: bytes, file: IO[bytes]) -> bool:
+    if header[:2] != b"BM":
         return False
-    bits, compression = struct.unpack_from("<HI", header, 28)
-    used = struct.unpack_from("<I", header, 46)[0]
-    if compression in (_BMP_RLE8, _BMP_RLE4, _BMP_BITFIELDS, _BMP_ALPHABITFIELDS):
+    if len(header) >= 50 and struct.unpack_from("<I", header, 14)[0] >= 40:
+        bits, compression = struct.unpack_from("<HI", header, 28)
+        if compression in (_BMP_RLE8, _BMP_RLE4):
+            return True
+        # Pillow opens such a file and fails at load, on the palette's length.
+        if bits <= 8 and struct.unpack_from("<I", header, 46)[0] > (1 << bits):
+            return True
+    return _pillow_refuses(BmpImagePlugin.BmpImageFile, file)
+
+
+def _pcx_taken(header: bytes, file: IO[bytes]) -> bool:
+    if len(header) < 66 or header[0] != 0x0A:
+        return False
+    if header[3] == 1 and 2 <= header[65] <= 4:
         return True
-    return bits <= 8 and used > (1 << bits)
+    return _pillow_refuses(PcxImagePlugin.PcxImageFile, file)
 
 
-def _pcx_taken(header: bytes) -> bool:
-    return len(header) >= 66 and header[0] == 0x0A and header[3] == 1 and 2 <= header[65] <= 4
-
-
-def taken_over(header: bytes) -> bool:
-    """True when the plugin reads a file that starts with these bytes (128 are enough)."""
-    return _is_flic(header) or _bmp_taken(header) or _pcx_taken(header)
+def taken_over(file: IO[bytes]) -> bool:
+    """True when the plugin, not Pillow, reads this file (a seekable binary file object,
+    read from its start; where it is left is undefined)."""
+    file.seek(0)
+    header = file.read(128)
+    return _is_flic(header) or _bmp_taken(header, file) or _pcx_taken(header, file)
 
 
 def _accept_flic(prefix: bytes) -> bool:
@@ -96,8 +111,7 @@ class PixelwrenImageFile(ImageFile.ImageFile):
     _close_exclusive_fp_after_loading = False
 
     def _open(self) -> None:
-        header = self.fp.read(128)
-        if not taken_over(header):
+        if not taken_over(self.fp):
             raise SyntaxError("left to Pillow's own plugin")
         self.fp.seek(0)
         limits = {}
