@@ -88,8 +88,8 @@ private:
                 std::memcpy(buffer + filled, PyBytes_AS_STRING(chunk.ptr()), static_cast<size_t>(got));
                 filled += static_cast<size_t>(got);
             }
-        } catch (py::error_already_set& error) {
-            failure_ = error;
+        } catch (...) {
+            keep_failure();
             return -1;
         }
         return static_cast<int64_t>(filled);
@@ -99,11 +99,27 @@ private:
         if (failure_) return -1;
         try {
             file_.attr("seek")(*start_ + offset);
-        } catch (py::error_already_set& error) {
-            failure_ = error;
+        } catch (...) {
+            keep_failure();
             return -1;
         }
         return 0;
+    }
+
+    // Called inside a catch: nothing may leave a callback into the core's C code, so the
+    // error, Python's or one of ours, is kept as a Python exception.
+    void keep_failure() {
+        try {
+            throw;
+        } catch (py::error_already_set& error) {
+            failure_ = error;
+        } catch (py::builtin_exception& error) {
+            error.set_error();
+            failure_ = py::error_already_set();
+        } catch (std::exception& error) {
+            PyErr_SetString(PyExc_RuntimeError, error.what());
+            failure_ = py::error_already_set();
+        }
     }
 
     py::object file_;
@@ -130,7 +146,8 @@ bool is_flic(pw_format format) { return format == PW_FORMAT_FLI || format == PW_
 // Every frame, with the lock released by the caller. A failed frame that holds a picture
 // is kept with its reason; only a flic goes on past one (its next frame is drawn over it).
 // The core bounds what one reader holds; the frames handed out here are all kept at
-// once, so their sum is held to the same memory limit.
+// once, so their sum is held to the same memory limit (checked on each frame decoded,
+// which the core's limits bound by themselves).
 bool over_memory(const pw_info& info, size_t kept, uint64_t max_memory, Decoded& out) {
     uint64_t frame = uint64_t{info.width} * info.height * (info.pixels == PW_PIXELS_RGB ? 3 : 1);
     if ((kept + 1) * frame <= max_memory) return false;
@@ -147,11 +164,14 @@ void decode_frames(pw_reader* reader, bool strict, uint64_t max_memory, Decoded&
         return;
     }
     for (;;) {
-        if (over_memory(out.info, out.frames.size(), max_memory, out)) return;
         pw_image* image = nullptr;
         uint32_t delay = 0;
         pw_result result = pw_reader_next(reader, &image, &delay);
         if (result == PW_END) return;
+        if (image && over_memory(out.info, out.frames.size(), max_memory, out)) {
+            pw_image_free(image);
+            return;
+        }
         if (image) out.frames.push_back({image, delay, result, result == PW_OK ? "" : pw_reader_error(reader)});
         if (result == PW_OK) continue;
         out.result = result;
