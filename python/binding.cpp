@@ -148,8 +148,8 @@ bool is_flic(pw_format format) { return format == PW_FORMAT_FLI || format == PW_
 // The core bounds what one reader holds; the frames handed out here are all kept at
 // once, so their sum is held to the same memory limit (checked on each frame decoded,
 // which the core's limits bound by themselves).
-bool over_memory(const pw_info& info, size_t kept, uint64_t max_memory, Decoded& out) {
-    uint64_t frame = uint64_t{info.width} * info.height * (info.pixels == PW_PIXELS_RGB ? 3 : 1);
+bool over_memory(const pw_info& info, bool rgb, size_t kept, uint64_t max_memory, Decoded& out) {
+    uint64_t frame = uint64_t{info.width} * info.height * (rgb || info.pixels == PW_PIXELS_RGB ? 3 : 1);
     if ((kept + 1) * frame <= max_memory) return false;
     out.result = PW_ERROR_LIMIT;
     out.reason = std::string(pw_format_name(info.format)) + ": frame " + std::to_string(kept + 1) +
@@ -157,18 +157,43 @@ bool over_memory(const pw_info& info, size_t kept, uint64_t max_memory, Decoded&
     return true;
 }
 
-void decode_frames(pw_reader* reader, bool strict, uint64_t max_memory, Decoded& out) {
+struct DecodeOptions {
+    bool strict;
+    bool rgb;  // every frame as colours, indexed ones too, made so by the core
+    uint64_t max_memory;
+};
+
+// The frame the reader fills: a new image of the file's own kind, or one of colours.
+pw_image* frame_image(const pw_info& info, bool rgb) {
+    pw_image* image = nullptr;
+    if (rgb) pw_image_create(&image, PW_PIXELS_RGB, info.width, info.height);
+    return image;
+}
+
+void decode_frames(pw_reader* reader, const DecodeOptions& options, Decoded& out) {
     out.result = pw_reader_info(reader, &out.info);
     if (out.result != PW_OK) {
         out.reason = pw_reader_error(reader);
         return;
     }
     for (;;) {
-        pw_image* image = nullptr;
+        pw_image* image = frame_image(out.info, options.rgb);
+        if (options.rgb && !image) {
+            out.result = PW_ERROR_MEMORY;
+            return;
+        }
         uint32_t delay = 0;
         pw_result result = pw_reader_next(reader, &image, &delay);
-        if (result == PW_END) return;
-        if (image && over_memory(out.info, out.frames.size(), max_memory, out)) {
+        if (result == PW_END) {
+            pw_image_free(image);
+            return;
+        }
+        bool partial = result == PW_ERROR_TRUNCATED || result == PW_ERROR_CORRUPT || result == PW_ERROR_CANCELLED;
+        if (result != PW_OK && !partial && image) {
+            pw_image_free(image);  // ours, given in and never drawn into
+            image = nullptr;
+        }
+        if (image && over_memory(out.info, options.rgb, out.frames.size(), options.max_memory, out)) {
             pw_image_free(image);
             return;
         }
@@ -176,7 +201,7 @@ void decode_frames(pw_reader* reader, bool strict, uint64_t max_memory, Decoded&
         if (result == PW_OK) continue;
         out.result = result;
         out.reason = pw_reader_error(reader);
-        bool goes_on = !strict && image && is_flic(out.info.format) && result == PW_ERROR_CORRUPT &&
+        bool goes_on = !options.strict && image && is_flic(out.info.format) && result == PW_ERROR_CORRUPT &&
                        out.frames.size() < out.info.frames;
         if (!goes_on) return;
     }
@@ -254,17 +279,17 @@ void free_left(Decoded& decoded) {
 }
 
 template <typename SetInput>
-py::tuple decode_with(SetInput set_input, bool strict, const py::dict& limits, FileSource* file) {
+py::tuple decode_with(SetInput set_input, bool strict, bool rgb, const py::dict& limits, FileSource* file) {
     pw_reader* raw = nullptr;
     if (pw_reader_create(&raw) != PW_OK) raise_core_error(PW_ERROR_MEMORY, "");
     ReaderPtr reader(raw);
-    uint64_t max_memory = apply_limits(reader.get(), limits);
+    DecodeOptions options{strict, rgb, apply_limits(reader.get(), limits)};
     pw_result result = set_input(reader.get());
     if (result != PW_OK) raise_core_error(result, pw_reader_error(reader.get()));
     Decoded decoded;
     {
         py::gil_scoped_release unlocked;
-        decode_frames(reader.get(), strict, max_memory, decoded);
+        decode_frames(reader.get(), options, decoded);
     }
     if (file && decoded.result != PW_OK) {
         free_left(decoded);
@@ -278,25 +303,25 @@ py::tuple decode_with(SetInput set_input, bool strict, const py::dict& limits, F
     return to_python(decoded);
 }
 
-py::tuple decode_path(const py::bytes& path, bool strict, const py::dict& limits) {
+py::tuple decode_path(const py::bytes& path, bool strict, bool rgb, const py::dict& limits) {
     std::string name = path;
-    return decode_with([&](pw_reader* r) { return pw_reader_set_path(r, name.c_str()); }, strict, limits, nullptr);
+    return decode_with([&](pw_reader* r) { return pw_reader_set_path(r, name.c_str()); }, strict, rgb, limits, nullptr);
 }
 
-py::tuple decode_memory(const py::buffer& data, bool strict, const py::dict& limits) {
+py::tuple decode_memory(const py::buffer& data, bool strict, bool rgb, const py::dict& limits) {
     // The view is held (a bytearray cannot be resized) until the reader is freed.
     py::buffer_info view = data.request();
     if (view.ndim > 1 || (view.ndim == 1 && view.strides[0] != view.itemsize))
         throw py::value_error("the bytes must be one contiguous block");
     auto size = static_cast<size_t>(view.size * view.itemsize);
-    return decode_with([&](pw_reader* r) { return pw_reader_set_memory(r, view.ptr, size); }, strict, limits, nullptr);
+    return decode_with([&](pw_reader* r) { return pw_reader_set_memory(r, view.ptr, size); }, strict, rgb, limits, nullptr);
 }
 
-py::tuple decode_file(const py::object& file, bool strict, const py::dict& limits) {
+py::tuple decode_file(const py::object& file, bool strict, bool rgb, const py::dict& limits) {
     FileSource source(file);
     pw_read_callbacks callbacks = source.callbacks();
-    return decode_with([&](pw_reader* r) { return pw_reader_set_callbacks(r, &callbacks, &source); }, strict, limits,
-                       &source);
+    return decode_with([&](pw_reader* r) { return pw_reader_set_callbacks(r, &callbacks, &source); }, strict, rgb,
+                       limits, &source);
 }
 
 // One frame from Python, wrapped in place: pixels of (height, width) indices with an
@@ -399,9 +424,9 @@ PYBIND11_MODULE(_core, m) {
                                              "code is the pw_result, reason the result in words.",
                                              os_error.ptr(), nullptr);
     m.attr("PixelwrenError") = py::reinterpret_borrow<py::object>(g_error_type);
-    m.def("decode_path", &decode_path, py::arg("path"), py::arg("strict"), py::arg("limits"));
-    m.def("decode_memory", &decode_memory, py::arg("data"), py::arg("strict"), py::arg("limits"));
-    m.def("decode_file", &decode_file, py::arg("file"), py::arg("strict"), py::arg("limits"));
+    m.def("decode_path", &decode_path, py::arg("path"), py::arg("strict"), py::arg("rgb"), py::arg("limits"));
+    m.def("decode_memory", &decode_memory, py::arg("data"), py::arg("strict"), py::arg("rgb"), py::arg("limits"));
+    m.def("decode_file", &decode_file, py::arg("file"), py::arg("strict"), py::arg("rgb"), py::arg("limits"));
     m.def("encode", &encode, py::arg("format"), py::arg("frames"), py::arg("path"), py::arg("loops"),
           py::arg("round_colors"));
     m.def("quantize", &quantize, py::arg("rgb"), py::arg("colors"), py::arg("dither"));

@@ -68,7 +68,7 @@ class Frame:
             return self.pixels
         table = np.zeros((256, 3), dtype=np.uint8)
         table[: len(self.palette)] = self.palette
-        return table[self.pixels]
+        return np.take(table, self.pixels, axis=0)
 
 
 class Image:
@@ -131,13 +131,19 @@ def _limits(limits: Optional[Mapping[str, int]]) -> dict:
     return dict(limits) if limits else {}
 
 
-def open(source: Source, *, strict: bool = True, limits: Optional[Mapping[str, int]] = None) -> Image:  # noqa: A001
+def open(  # noqa: A001
+    source: Source, *, rgb: bool = False, strict: bool = True, limits: Optional[Mapping[str, int]] = None
+) -> Image:
     """Decode every frame of a file the core reads (told by its content).
 
     source is a path (str or os.PathLike), the file's bytes (bytes, bytearray,
     memoryview; read in place), or a binary file object, read through its read() from
     where it stands (short reads are gathered; an exception it raises ends the decoding
     as a PixelwrenError whose __cause__ it is).
+
+    rgb=True gives every frame as (height, width, 3) colours, an indexed file's too, which
+    the core makes as it decodes (no palette then); by default an indexed file gives its
+    indices and palette.
 
     strict=True (the default) raises PixelwrenError on any failure. strict=False keeps a
     partial picture (the frame's error says why) and, in a flic, goes on past a broken
@@ -147,11 +153,11 @@ def open(source: Source, *, strict: bool = True, limits: Optional[Mapping[str, i
     max_memory (a header over one is refused before any allocation).
     """
     if isinstance(source, (str, os.PathLike)):
-        raw = _core.decode_path(os.fsencode(source), strict, _limits(limits))
+        raw = _core.decode_path(os.fsencode(source), strict, rgb, _limits(limits))
     elif isinstance(source, (bytes, bytearray, memoryview)):
-        raw = _core.decode_memory(source, strict, _limits(limits))
+        raw = _core.decode_memory(source, strict, rgb, _limits(limits))
     elif hasattr(source, "read"):
-        raw = _core.decode_file(source, strict, _limits(limits))
+        raw = _core.decode_file(source, strict, rgb, _limits(limits))
     else:
         raise TypeError(f"open() takes a path, bytes or a binary file object, not {type(source).__name__}")
     info, frames = raw

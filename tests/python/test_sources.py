@@ -159,3 +159,13 @@ def test_what_is_no_picture_is_refused(source, error):
     with pytest.raises(error) as refused:
         pixelwren.open(source)
     assert str(refused.value)
+
+
+@pytest.mark.parametrize("strict", [True, False])
+def test_frames_asked_for_as_colours_are_the_indexed_frames_colours(strict, animation):
+    indexed = pixelwren.open(animation[2])
+    coloured = pixelwren.open(animation[2], rgb=True, strict=strict)
+    assert coloured.is_rgb and len(coloured.frames) == len(indexed.frames)
+    for frame, original in zip(coloured.frames, indexed.frames):
+        assert frame.palette is None and frame.pixels.shape == (30, 40, 3)
+        np.testing.assert_array_equal(frame.pixels, original.palette[original.pixels])
