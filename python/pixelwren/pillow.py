@@ -25,7 +25,8 @@ Saving: ``im.save("out.flc", save_all=True, append_images=[...], duration=...)``
 FLC (8-bit colours, any size) or, for ``.fli``, FLI (6-bit colours: a colour that 6 bits
 cannot hold is refused unless ``round_colors=True`` takes the nearest). Frames must be
 of mode "P" (or "L", written with a grey palette) and all of one size; ``duration`` is
-one number of milliseconds or one a frame (by default each frame's own, else 70).
+one number of milliseconds or one a frame (by default each frame's own, else 70); a
+flic has one speed, so durations that differ are refused.
 """
 
 from __future__ import annotations
@@ -167,13 +168,13 @@ def _frame_arrays(frame: Image.Image) -> tuple:
 
 
 def _all_frames(im: Image.Image, save_all: bool) -> List[Image.Image]:
-    images = [im] + (list(im.encoderinfo.get("append_images", [])) if save_all else [])
+    if not save_all:
+        return [im]
     frames = []
-    for image in images:
-        if save_all:
-            frames.extend(frame.copy() for frame in ImageSequence.Iterator(image))
-        else:
-            frames.append(image)
+    for image in [im] + list(im.encoderinfo.get("append_images", [])):
+        shown = image.tell()
+        frames.extend(frame.copy() for frame in ImageSequence.Iterator(image))
+        image.seek(shown)  # an animation is left at the frame it showed
     return frames
 
 

@@ -148,3 +148,10 @@ def test_single_frames_grey_pictures_and_durations_a_frame_are_written_as_given(
 def test_a_picture_that_is_not_of_palette_or_grey_is_refused_with_what_to_do(mode, tmp_path):
     with pytest.raises(ValueError, match=r"convert\('P'\)"):
         Image.new(mode, (8, 8)).save(tmp_path / "x.flc")
+
+
+def test_saving_all_frames_of_an_animation_leaves_it_at_the_frame_it_showed(tmp_path):
+    source = Image.open(corpus_file("flic/2422.flc"))
+    source.seek(5)
+    source.save(tmp_path / "all.flc", save_all=True)
+    assert source.tell() == 5 and Image.open(tmp_path / "all.flc").n_frames == source.n_frames

@@ -6,7 +6,7 @@ import pytest
 
 import pixelwren
 
-PW_ERROR_OPEN, PW_ERROR_COLORS, PW_ERROR_SIZE = -3, -13, -14
+PW_ERROR_ARGUMENT, PW_ERROR_OPEN, PW_ERROR_COLORS, PW_ERROR_SIZE = -1, -3, -13, -14
 
 
 def six_bit(levels):
@@ -65,6 +65,8 @@ REFUSALS = {
         lambda p: pixelwren.save(p / "x.fli", INDICES[0], palette=off_six_bits()), PW_ERROR_COLORS),
     "frames of two sizes": (
         lambda p: pixelwren.save(p / "x.flc", [INDICES[0], INDICES[1][:10]], palette=PALETTES[0]), PW_ERROR_SIZE),
+    "frames of different delays in a flic, which has one speed": (
+        lambda p: pixelwren.save(p / "x.flc", INDICES, palette=PALETTES, delays=[30, 60, 90]), PW_ERROR_ARGUMENT),
     "a folder that is not there": (
         lambda p: pixelwren.save(p / "none" / "x.png", INDICES[0], palette=PALETTES[0]), PW_ERROR_OPEN),
 }
