@@ -143,8 +143,6 @@ struct Decoded {
 
 bool is_flic(pw_format format) { return format == PW_FORMAT_FLI || format == PW_FORMAT_FLC; }
 
-// Every frame, with the lock released by the caller. A failed frame that holds a picture
-// is kept with its reason; only a flic goes on past one (its next frame is drawn over it).
 // The core bounds what one reader holds; the frames handed out here are all kept at
 // once, so their sum is held to the same memory limit (checked on each frame decoded,
 // which the core's limits bound by themselves).
@@ -170,6 +168,8 @@ pw_image* frame_image(const pw_info& info, bool rgb) {
     return image;
 }
 
+// Every frame, with the lock released by the caller. A failed frame that holds a picture
+// is kept with its reason; only a flic goes on past one (its next frame is drawn over it).
 void decode_frames(pw_reader* reader, const DecodeOptions& options, Decoded& out) {
     out.result = pw_reader_info(reader, &out.info);
     if (out.result != PW_OK) {
