@@ -4,7 +4,8 @@
 # build-package/; scripts/package runs this test on them, and CTest does where they are):
 # libpixelwren1 holds the core's shared library alone with its symbols, libpixelwren-dev
 # the headers, link, stripped archive, pkg-config file and CMake package, pixelwren-tools
-# pwtool and its page, pwimage the window and its desktop files; no package holds the kit,
+# pwtool and its page, pwimage the window and its desktop files, python3-pixelwren the
+# Python module on the shared library; no package holds the kit,
 # each has the machine-readable copyright (MIT), and the packaged pwtool runs.
 . "$(dirname "$0")/common.sh"
 command -v dpkg-deb >/dev/null 2>&1 || skip "dpkg-deb is missing (dpkg)"
@@ -18,7 +19,7 @@ deb() {
 deb "libpixelwren$major" >/dev/null || skip "no packages of $PW_VERSION in $dir (scripts/package builds them)"
 
 root="$scratch/root"
-for package in "libpixelwren$major" libpixelwren-dev pixelwren-tools pwimage; do
+for package in "libpixelwren$major" libpixelwren-dev pixelwren-tools pwimage python3-pixelwren; do
   file=$(deb "$package") || fail "there is no $package package of $PW_VERSION in $dir"
   mkdir -p "$root/$package" "$scratch/control/$package"
   dpkg-deb -x "$file" "$root/$package" && dpkg-deb -e "$file" "$scratch/control/$package" ||
@@ -84,7 +85,16 @@ done
 case "$(field pwimage Depends)" in *"pixelwren-tools (= $PW_VERSION-"*) ;; *)
   fail "pwimage does not depend on pixelwren-tools: \"$(field pwimage Depends)\"" ;;
 esac
+# --- the Python module: on the shared library, with numpy ---------------------------------
+has python3-pixelwren usr/lib/python3/dist-packages/pixelwren/__init__.py
+has python3-pixelwren usr/lib/python3/dist-packages/pixelwren/pillow.py
+grep -q "^usr/lib/python3/dist-packages/pixelwren/_core\.cpython-.*\.so\$" "$scratch/python3-pixelwren.files" ||
+  fail "python3-pixelwren lacks the compiled _core module"
+case "$(field python3-pixelwren Depends)" in *"$library (= $PW_VERSION-"*python3-numpy*) ;; *)
+  fail "python3-pixelwren does not depend on $library and python3-numpy: \"$(field python3-pixelwren Depends)\"" ;;
+esac
+
 version=$(LD_LIBRARY_PATH="$root/$library/$lib" "$root/pixelwren-tools/usr/bin/pwtool" --version) ||
   fail "the packaged pwtool --version failed"
 [ "$version" = "pwtool $PW_VERSION" ] || fail "the packaged pwtool says \"$version\""
-echo "$test_name: the four packages of $PW_VERSION hold their files, and the packaged pwtool says \"$version\""
+echo "$test_name: the five packages of $PW_VERSION hold their files, and the packaged pwtool says \"$version\""
