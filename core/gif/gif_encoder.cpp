@@ -34,6 +34,8 @@ public:
 
     void apply(const StoredFrame& f) {
         std::memcpy(keys, f.keys, sizeof keys);
+        // A frame that changed no row keeps no rows at all.
+        if (f.band.end <= f.band.first) return;
         const size_t start = size_t{f.band.first} * width;
         std::memcpy(pixels.get() + start, f.rows.get(), size_t{f.band.end - f.band.first} * width);
     }
