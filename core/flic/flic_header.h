@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "flic/flic_format.h"
+#include "flic_format.h"  // beside it, so that tests reach it from the source root too
 
 namespace pwcore::flic {
 
