@@ -68,7 +68,7 @@ void readColors(In& in, bool sixBit, Put put) {
 // One packet of a type 7 line: a skip, then k pixel pairs copied or one pair repeated.
 // Gives the column after the packet.
 template <class In, class Target, class Row>
-int64_t wordPacket(In& in, Target& target, Row row, int64_t x) {
+int64_t wordPacket(In& in, Target& target, const Row& row, int64_t x) {
     x += in.byte();
     const auto k = static_cast<int8_t>(in.byte());
     if (k > 0) {
@@ -111,7 +111,7 @@ void readWordDelta(In& in, Target& target) {
 
 // One packet of a type 12 line: a skip, then k bytes copied or one byte repeated.
 template <class In, class Target, class Row>
-int64_t bytePacket(In& in, Target& target, Row row, int64_t x) {
+int64_t bytePacket(In& in, Target& target, const Row& row, int64_t x) {
     x += in.byte();
     const auto k = static_cast<int8_t>(in.byte());
     if (k > 0) {
@@ -152,6 +152,10 @@ inline void fillRun(uint8_t* out, int32_t k, uint8_t value) {
 // used: the width ends the row.
 template <class In>
 int64_t readByteRunRow(In& in, int64_t width, const RunRow& out) {
+    // Held in locals, which the byte stores below cannot alias, so they stay in registers.
+    uint8_t* const values = out.values;
+    uint8_t* const shown = out.shown;
+    const uint8_t* const table = out.table;
     in.byte();
     int64_t filled = 0;
     while (filled < width) {
@@ -160,13 +164,13 @@ int64_t readByteRunRow(In& in, int64_t width, const RunRow& out) {
         if (k >= 0) {
             const uint8_t value = in.byte();
             if (in.stopped()) return filled;
-            fillRun(out.values + filled, k, value);
-            if (out.table) fillRun(out.shown + filled, k, out.table[value]);
+            fillRun(values + filled, k, value);
+            if (table) fillRun(shown + filled, k, table[value]);
             filled += k;
         } else {
-            if (!in.copy(out.values + filled, static_cast<uint32_t>(-k))) return filled;
-            if (out.table)
-                for (int64_t j = filled; j < filled - k; ++j) out.shown[j] = out.table[out.values[j]];
+            if (!in.copy(values + filled, static_cast<uint32_t>(-k))) return filled;
+            if (table)
+                for (int64_t j = filled; j < filled - k; ++j) shown[j] = table[values[j]];
             filled -= k;
         }
     }

@@ -9,44 +9,24 @@
 #include <cstring>
 
 #include "flic/flic_format.h"
+#include "flic/flic_header.h"
 
 namespace pwcore::flic {
-
-namespace {
-
-uint16_t le16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t le32At(const uint8_t* p) { return le16At(p) | uint32_t{le16At(p + 2)} << 16; }
-
-// A speed in seventieths of a second, to the nearest millisecond.
-uint32_t fliDelayMs(uint32_t speed) { return (speed * 1000 + 35) / 70; }
-
-// The depth of a flic's pixels from its header's field. FLI has no deep-colour kind, and
-// its field is not read; 0 means 8; a plain FLC that says 16 holds 5-5-5 pixels, as the
-// deep-colour FLC files of the format's own makers do, where the extended type's 16
-// means 5-6-5.
-uint32_t depthOf(uint16_t type, uint16_t said) {
-    if (type == kFliType || said == 0) return 8;
-    if (type == kFlcType && said == 16) return 15;
-    return said;
-}
-
-bool knownDepth(uint32_t depth) { return depth == 8 || depth == 15 || depth == 16 || depth == 24; }
-
-}  // namespace
 
 pw_result FlicDecoder::readHeader(DecodeContext& ctx, pw_info& info) {
     uint8_t h[kHeaderSize];
     const size_t got = ctx.in.read(h, sizeof h);
     if (ctx.in.failed()) return ctx.failure.set(PW_ERROR_READ, "the input could not be read");
     const uint16_t type = got >= 6 ? le16At(h + 4) : 0;
-    const bool flc = type == kFlcType || type == kExtendedType;
+    const bool flc = isFlcKind(type);
     name_ = flc ? "FLC" : "FLI";
     if (got < sizeof h)
         return ctx.failure.set(PW_ERROR_TRUNCATED, "%s: the header ends after %zu of its 128 bytes", name_, got);
-    frames_ = le16At(h + 6);
-    const uint32_t width = le16At(h + 8), height = le16At(h + 10);
+    const HeaderFields fields = headerFields(h);
+    frames_ = fields.frames;
+    const uint32_t width = fields.width, height = fields.height;
     if (frames_ == 0) return ctx.failure.set(PW_ERROR_CORRUPT, "%s: the header counts no frames", name_);
-    depth_ = depthOf(type, le16At(h + 12));
+    depth_ = depthOf(type, fields.depth);
     if (!knownDepth(depth_))
         return ctx.failure.set(PW_ERROR_UNSUPPORTED, "%s: the header's depth of %u bits a pixel is none of 8, 15, 16 and 24",
                                name_, depth_);
@@ -54,8 +34,8 @@ pw_result FlicDecoder::readHeader(DecodeContext& ctx, pw_info& info) {
     if (result == PW_OK) result = ctx.limits.checkFrames(name_, frames_, ctx.failure);
     if (result == PW_OK) result = allocatePicture(ctx, width, height);
     if (result != PW_OK) return result;
-    const uint32_t speed = flc ? le32At(h + 16) : le16At(h + 16);
-    delayMs_ = flc ? speed : fliDelayMs(speed);
+    const uint32_t speed = fields.speed;
+    delayMs_ = delayMsOf(fields);
     info.format = flc ? PW_FORMAT_FLC : PW_FORMAT_FLI;
     info.width = width;
     info.height = height;

@@ -30,6 +30,7 @@ private:
     pw_result findFrame(DecodeContext& ctx, uint64_t& start, uint32_t& size);
     Drawn drawFrame(DecodeContext& ctx, uint64_t start, uint32_t size);
     Drawn drawSubChunks(DecodeContext& ctx, uint64_t first, uint64_t end, uint16_t count);
+    void noteProblem(Drawn one, uint16_t type, uint16_t s);
     Drawn drawSubChunk(Source& in, uint16_t type, uint64_t size);
     Drawn drawIndexedSubChunk(ChunkIn& chunk, uint16_t type);
     Drawn drawDeepSubChunk(ChunkIn& chunk, uint16_t type);

@@ -11,6 +11,7 @@
 #include "flic/flic_decoder.h"
 #include "flic/flic_deep_chunks.h"
 #include "flic/flic_format.h"
+#include "flic/flic_walk.h"
 
 namespace pwcore::flic {
 
@@ -45,8 +46,7 @@ std::string said(const char* format, ...) {
 
 FlicDecoder::Drawn FlicDecoder::drawFrame(DecodeContext& ctx, uint64_t start, uint32_t size) {
     if (!holds(ctx.in, start, kFrameHeaderSize)) return Drawn::truncated;
-    const uint16_t count = ctx.in.le16();
-    ctx.in.skip(8);  // reserved
+    const uint16_t count = readFrameCount(ctx.in);
     if (ctx.in.failed()) return Drawn::unreadable;
     if (ctx.in.ended()) return Drawn::truncated;
     return drawSubChunks(ctx, start + kFrameHeaderSize, start + size, count);
@@ -55,37 +55,48 @@ FlicDecoder::Drawn FlicDecoder::drawFrame(DecodeContext& ctx, uint64_t start, ui
 // The sub-chunks from first to the frame's end. One that breaks its bounds spoils the
 // frame, but those after it are still drawn; one whose size cannot be right ends it.
 FlicDecoder::Drawn FlicDecoder::drawSubChunks(DecodeContext& ctx, uint64_t first, uint64_t end, uint16_t count) {
+    constexpr WalkRules kRules{.insideFrame = true, .signedSizes = false, .visitBadSize = false};
     Drawn drawn = Drawn::whole;
+    Drawn broke = Drawn::whole;  // unreadable or truncated, which end the frame
     uint64_t at = first;
-    for (uint16_t s = 0; s < count; ++s) {
-        if (end - at < kSubHeaderSize) {
-            problem_ = said("its header counts %u sub-chunks, its %" PRIu64 " bytes hold %u", count, end - first + 16, s);
-            return Drawn::corrupt;
+    auto nextHead = [&](ChunkHead& head) {
+        return holds(ctx.in, at, kSubHeaderSize) && ctx.in.seek(at) && readChunkHead(ctx.in, head) && !ctx.in.failed();
+    };
+    auto visit = [&](const ChunkHead& head, uint16_t s, bool) {
+        const Drawn one = drawSubChunk(ctx.in, head.type, head.size - kSubHeaderSize);
+        if (one == Drawn::unreadable || one == Drawn::truncated) {
+            broke = one;
+            return false;
         }
-        const bool there = holds(ctx.in, at, kSubHeaderSize) && ctx.in.seek(at);
-        const uint32_t size = there ? ctx.in.le32() : 0;
-        const uint16_t type = there ? ctx.in.le16() : 0;
-        if (ctx.in.failed()) return Drawn::unreadable;
-        if (!there || ctx.in.ended()) return Drawn::truncated;
-        if (size < kSubHeaderSize || size > end - at) {
-            problem_ = said("sub-chunk %u (type %u) claims %" PRIu32 " bytes, where %" PRIu64 " are left", s + 1, type,
-                            size, end - at);
-            return Drawn::corrupt;
-        }
-        const Drawn one = drawSubChunk(ctx.in, type, size - kSubHeaderSize);
-        if (one == Drawn::unreadable || one == Drawn::truncated) return one;
-        if (one == Drawn::corrupt && drawn == Drawn::whole) {
-            problem_ = said("the %s chunk (sub-chunk %u) ends before its data", chunkName(type), s + 1);
-            drawn = one;
-        }
-        if (one == Drawn::misplaced && drawn == Drawn::whole) {
-            problem_ = said("sub-chunk %u (type %u, %s) is of a kind that flics of %u bits a pixel do not hold;"
-                            " it was passed over", s + 1, type, chunkName(type), depth_);
-            drawn = Drawn::corrupt;
-        }
-        at += size;
+        if (drawn == Drawn::whole) noteProblem(one, head.type, s);
+        if (one != Drawn::whole && drawn == Drawn::whole) drawn = Drawn::corrupt;
+        at += head.size;
+        return true;
+    };
+    int64_t room = static_cast<int64_t>(end - first);
+    const Walk walk = walkSubChunks(count, room, kRules, nextHead, visit);
+    switch (walk.end) {
+    case WalkEnd::whole: return drawn;
+    case WalkEnd::stopped: return broke;
+    case WalkEnd::ended: return ctx.in.failed() ? Drawn::unreadable : Drawn::truncated;
+    case WalkEnd::noRoom:
+        problem_ = said("its header counts %u sub-chunks, its %" PRIu64 " bytes hold %u", count, end - first + 16,
+                        walk.index);
+        return Drawn::corrupt;
+    case WalkEnd::badSize: break;
     }
-    return drawn;
+    problem_ = said("sub-chunk %u (type %u) claims %" PRIu32 " bytes, where %" PRIu64 " are left", walk.index + 1,
+                    walk.head.type, walk.head.size, end - at);
+    return Drawn::corrupt;
+}
+
+// What went wrong in a sub-chunk that its frame draws on past.
+void FlicDecoder::noteProblem(Drawn one, uint16_t type, uint16_t s) {
+    if (one == Drawn::corrupt)
+        problem_ = said("the %s chunk (sub-chunk %u) ends before its data", chunkName(type), s + 1);
+    if (one == Drawn::misplaced)
+        problem_ = said("sub-chunk %u (type %u, %s) is of a kind that flics of %u bits a pixel do not hold;"
+                        " it was passed over", s + 1, type, chunkName(type), depth_);
 }
 
 FlicDecoder::Drawn FlicDecoder::drawSubChunk(Source& in, uint16_t type, uint64_t size) {

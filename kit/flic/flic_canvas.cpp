@@ -100,12 +100,12 @@ FlicCanvas FlicCanvas::bind(const Placement& area, uint16_t flags) {
 
 // Narrows a run at buffer column x of n pixels to the own values' columns; false when
 // none is left. c: the own column of the first pixel kept; skipped: pixels dropped before it.
-bool FlicCanvas::clipOwn(FlicRow row, int32_t x, int32_t& n, int32_t& c, int32_t& skipped) const {
+bool FlicCanvas::clipOwn(const FlicRow& row, int32_t x, int32_t& n, int32_t& c, int32_t& skipped) const {
     c = x - area.left();
     return row.own && clipRun(area.columns(), c, n, skipped);
 }
 
-void FlicCanvas::putClipped(FlicRow row, int32_t x, const uint8_t* src, int32_t n) const {
+void FlicCanvas::putClipped(const FlicRow& row, int32_t x, const uint8_t* src, int32_t n) const {
     int32_t c, m = n, skipped;
     if (clipOwn(row, x, m, c, skipped)) {
         drawn->note(row.r, c, m);
@@ -115,7 +115,7 @@ void FlicCanvas::putClipped(FlicRow row, int32_t x, const uint8_t* src, int32_t 
     translate(row.shown + x, src + skipped, n);
 }
 
-void FlicCanvas::fillClipped(FlicRow row, int32_t x, uint8_t value, int32_t n) const {
+void FlicCanvas::fillClipped(const FlicRow& row, int32_t x, uint8_t value, int32_t n) const {
     int32_t c, m = n, skipped;
     if (clipOwn(row, x, m, c, skipped)) {
         drawn->note(row.r, c, m);
@@ -125,7 +125,7 @@ void FlicCanvas::fillClipped(FlicRow row, int32_t x, uint8_t value, int32_t n) c
     std::memset(row.shown + x, flicRemap[value], static_cast<size_t>(n));
 }
 
-void FlicCanvas::putLast(FlicRow row, uint8_t value) const {
+void FlicCanvas::putLast(const FlicRow& row, uint8_t value) const {
     int32_t x = area.x + area.width - 1, c, n = 1, skipped;
     if (clipOwn(row, x, n, c, skipped)) {
         drawn->noteLast(row.r, c);
@@ -135,7 +135,7 @@ void FlicCanvas::putLast(FlicRow row, uint8_t value) const {
     if (row.shown && clipRun(area.bufferWidth, x, n, skipped)) row.shown[x] = flicRemap[value];
 }
 
-void FlicCanvas::place(FlicRow row, int32_t x, const uint8_t* values, const uint8_t* shown, int32_t n) const {
+void FlicCanvas::place(const FlicRow& row, int32_t x, const uint8_t* values, const uint8_t* shown, int32_t n) const {
     int32_t c, m = n, skipped;
     if (clipOwn(row, x, m, c, skipped)) {
         drawn->note(row.r, c, m);
@@ -145,7 +145,7 @@ void FlicCanvas::place(FlicRow row, int32_t x, const uint8_t* values, const uint
     std::memcpy(row.shown + x, shown + skipped, static_cast<size_t>(n));
 }
 
-void FlicCanvas::showOwn(FlicRow row) const {
+void FlicCanvas::showOwn(const FlicRow& row) const {
     if (row.own) translate(row.shown + area.left(), row.own, area.columns());
 }
 

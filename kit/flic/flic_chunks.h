@@ -12,7 +12,8 @@
 
 // One row as the decoders write it: the row of the active buffer (nullptr when it lies
 // outside the buffer) and the same row of the flic's own pixel values (nullptr when it lies
-// outside the flic's rectangle).
+// outside the flic's rectangle). Passed by reference: a copy made of its fields' stores
+// and read back whole stalls the packet loops once a line.
 struct FlicRow {
     uint8_t* shown;
     uint8_t* own;
@@ -47,43 +48,47 @@ struct FlicCanvas {
     }
     // Writes n flic pixel values at column x of the buffer.
     // Kept inline in the decoders' packet loops, where a call per run would show.
-    [[gnu::always_inline]] void put(FlicRow row, int32_t x, const uint8_t* src, int32_t n) const {
+    [[gnu::always_inline]] void put(const FlicRow& row, int32_t x, const uint8_t* src, int32_t n) const {
         if (!liesInside(row, x, n)) return putClipped(row, x, src, n);
         drawn->note(row.r, x - area.left(), n);
-        uint8_t* mine = row.own + (x - area.left());
-        uint8_t* shown = row.shown + x;
-        for (int32_t j = 0; j < n; ++j) {
-            mine[j] = src[j];
-            shown[j] = flicRemap[src[j]];
-        }
+        translateRun(row.own + (x - area.left()), row.shown + x, src, src + n);
     }
     // Writes the flic pixel value n times at column x of the buffer.
-    [[gnu::always_inline]] void fill(FlicRow row, int32_t x, uint8_t value, int32_t n) const {
+    [[gnu::always_inline]] void fill(const FlicRow& row, int32_t x, uint8_t value, int32_t n) const {
         if (!liesInside(row, x, n)) return fillClipped(row, x, value, n);
         drawn->note(row.r, x - area.left(), n);
         std::memset(row.own + (x - area.left()), value, static_cast<size_t>(n));
         std::memset(row.shown + x, flicRemap[value], static_cast<size_t>(n));
     }
     // Writes a flic pixel value in the flic's last column.
-    void putLast(FlicRow row, uint8_t value) const;
+    void putLast(const FlicRow& row, uint8_t value) const;
     // Writes n flic pixel values at column x of the buffer, given also translated.
-    void place(FlicRow row, int32_t x, const uint8_t* values, const uint8_t* shown, int32_t n) const;
+    void place(const FlicRow& row, int32_t x, const uint8_t* values, const uint8_t* shown, int32_t n) const;
     // Shows a row of own values, translated, in its row of the buffer.
-    void showOwn(FlicRow row) const;
+    void showOwn(const FlicRow& row) const;
     // Translates the whole part in the buffer again from the own values.
     void showAll() const;
     // Sets the flic's rectangle to value 0, writing only where it may differ from 0.
     void clearToBlack() const;
 
 private:
+    // Pointers that step together: indexed from one counter, they would keep more values
+    // live than the decoders' packet loops have registers for.
+    [[gnu::always_inline]] static void translateRun(uint8_t* mine, uint8_t* shown, const uint8_t* src,
+                                                    const uint8_t* end) {
+        for (; src != end; ++src, ++mine, ++shown) {
+            *mine = *src;
+            *shown = flicRemap[*src];
+        }
+    }
     // The common case, which needs no clipping: a run wholly inside the flic's columns that
     // lie in the buffer, on a row that lies in both.
-    bool liesInside(FlicRow row, int32_t x, int32_t n) const {
+    bool liesInside(const FlicRow& row, int32_t x, int32_t n) const {
         return row.own && x >= area.left() && x + n <= area.left() + area.columns();
     }
-    bool clipOwn(FlicRow row, int32_t x, int32_t& n, int32_t& c, int32_t& skipped) const;
-    void putClipped(FlicRow row, int32_t x, const uint8_t* src, int32_t n) const;
-    void fillClipped(FlicRow row, int32_t x, uint8_t value, int32_t n) const;
+    bool clipOwn(const FlicRow& row, int32_t x, int32_t& n, int32_t& c, int32_t& skipped) const;
+    void putClipped(const FlicRow& row, int32_t x, const uint8_t* src, int32_t n) const;
+    void fillClipped(const FlicRow& row, int32_t x, uint8_t value, int32_t n) const;
 };
 
 // Decodes one sub-chunk of this type (its data, after the 6-byte header) into the canvas,

@@ -2,24 +2,22 @@
 // The flic file's header, and opening, moving and closing an open flic.
 #include <cstring>
 
+#include "flic/flic_header.h"
 #include "kit/core/byte_source.h"
 #include "kit/core/start_state.h"
 
 namespace {
 
-constexpr uint16_t kFliType = 0xAF11;
-constexpr uint16_t kFlcType = 0xAF12;
-constexpr uint32_t kHeaderSize = 128;
-constexpr LONG kFirstChunk = 128;
+namespace core = pwcore::flic;
+using core::kHeaderSize;
+constexpr LONG kFirstChunk = core::kHeaderSize;
 
 // Where pwFlicOpen reads a header it does not keep. Not the I/O buffer: a caller that
 // decodes from memory has already placed the flic there.
 uint8_t scratchHeader[kHeaderSize];
 
-bool isFlicType(const uint8_t* header) {
-    uint16_t type = loadLe16(header + 4);
-    return type == kFliType || type == kFlcType;
-}
+// The player draws palette pixels only: a deep-colour flic is not its format.
+bool isFlicType(const uint8_t* header) { return core::isIndexedType(core::headerFields(header).type); }
 
 // Opens the file and reads its header: PW_OK with the file left open at byte 128,
 // PW_CANNOT_OPEN, or PW_NOT_THIS_FORMAT (file closed) when it is short or not a flic.
@@ -35,13 +33,13 @@ int16_t openAndReadHeader(LPCSTR path, uint8_t* header) {
 }
 
 // The delay between frames in clock ticks (18.2 a second) from the header's speed.
-uint16_t frameDelay(const uint8_t* header) {
-    if (loadLe16(header + 4) == kFliType) {
+uint16_t frameDelay(const core::HeaderFields& fields) {
+    if (!core::isFlcKind(fields.type)) {
         // 1/70 s units: 14.29 ms / 55 ms = 1429 / 5500, at most 17027.
-        return static_cast<uint16_t>(uint32_t{loadLe16(header + 16)} * 1429u / 5500u);
+        return static_cast<uint16_t>(fields.speed * 1429u / 5500u);
     }
     // Milliseconds. A speed of an hour or more does not fit; it waits the longest delay.
-    uint32_t ticks = loadLe32(header + 16) / 55u;
+    uint32_t ticks = fields.speed / 55u;
     return static_cast<uint16_t>(ticks > 0xFFFF ? 0xFFFF : ticks);
 }
 
@@ -65,21 +63,23 @@ int16_t pwFlicHeader(LPCSTR path, uint8_t* header) {
 }
 
 int16_t pwFlicSize(const uint8_t* header, int16_t* width, int16_t* height) {
-    bool flic = isFlicType(header);
-    *width = flic ? static_cast<int16_t>(loadLe16(header + 8)) : -1;
-    *height = flic ? static_cast<int16_t>(loadLe16(header + 10)) : -1;
+    const core::HeaderFields fields = core::headerFields(header);
+    bool flic = core::isIndexedType(fields.type);
+    *width = flic ? static_cast<int16_t>(fields.width) : -1;
+    *height = flic ? static_cast<int16_t>(fields.height) : -1;
     return PW_OK;
 }
 
 int16_t pwFlicOpen(LPCSTR path, FlicContext* ctx) {
     int16_t result = openAndReadHeader(path, scratchHeader);
     if (result != PW_OK) return result;
-    ctx->handle = pwState.file;
     ctx->position = kFirstChunk;
-    ctx->frames = loadLe16(scratchHeader + 6);
-    ctx->width = loadLe16(scratchHeader + 8);
-    ctx->height = loadLe16(scratchHeader + 10);
-    ctx->delay = frameDelay(scratchHeader);
+    const core::HeaderFields fields = core::headerFields(scratchHeader);
+    ctx->handle = pwState.file;
+    ctx->frames = fields.frames;
+    ctx->width = fields.width;
+    ctx->height = fields.height;
+    ctx->delay = frameDelay(fields);
     ctx->fromMemory = 0;
     return PW_OK;
 }

@@ -3,14 +3,19 @@
 #include <cstring>
 
 #include "flic/flic_format.h"
+#include "flic/flic_walk.h"
 #include "flic_chunks.h"
 #include "flic_delay.h"
 
 namespace {
 
-using pwcore::flic::kFrameHeaderSize;
-constexpr uint16_t kPrefixChunk = pwcore::flic::kPrefixType;
-constexpr auto kSubChunkHeaderSize = static_cast<int32_t>(pwcore::flic::kSubHeaderSize);
+namespace core = pwcore::flic;
+using core::kFrameHeaderSize;
+constexpr uint16_t kPrefixChunk = core::kPrefixType;
+constexpr auto kSubChunkHeaderSize = static_cast<int32_t>(core::kSubHeaderSize);
+// The player lets a sub-chunk run past its frame, and reads a size as a signed number; a
+// size below its head still reaches the chunk's decoder, with no bytes, and fails the frame.
+constexpr core::WalkRules kRules{.insideFrame = false, .signedSizes = true, .visitBadSize = true};
 
 enum class FrameResult { Decoded, Prefix, NoFrame, Failed };
 
@@ -21,23 +26,20 @@ struct FrameWork {
 };
 
 // The sub-chunks of a frame, each inside its own bounds; false when one read past its end.
+// The walk ends where the data ends, in a head or in a chunk.
 bool decodeSubChunks(FlicReader& in, const FlicCanvas& canvas, uint16_t subChunks, int64_t& frameRest,
                      FrameWork& work) {
-    for (uint16_t s = 0; s < subChunks && !in.ended(); ++s) {
-        uint32_t subSize = in.le32();
-        uint16_t subType = in.le16();
-        if (in.ended()) break;
-        frameRest -= subSize;
-        // A size below its own header, or one that is negative as a signed 32-bit
-        // number, leaves the counter negative: the frame fails.
-        const auto signedSize = static_cast<int32_t>(subSize);
-        in.beginChunk(signedSize < kSubChunkHeaderSize ? -1 : signedSize - kSubChunkHeaderSize);
-        if (decodeSubChunk(in, canvas, subType)) work.colorsRead = true;
+    auto nextHead = [&in](core::ChunkHead& head) { return !in.ended() && core::readChunkHead(in, head); };
+    auto visit = [&](const core::ChunkHead& head, uint16_t, bool sizeFits) {
+        in.beginChunk(sizeFits ? static_cast<int32_t>(head.size) - kSubChunkHeaderSize : -1);
+        if (decodeSubChunk(in, canvas, head.type)) work.colorsRead = true;
         int32_t left = in.endChunk();
         if (left < 0) return false;
         in.skip(static_cast<uint32_t>(left));
-    }
-    return true;
+        return true;
+    };
+    const core::Walk walk = core::walkSubChunks(subChunks, frameRest, kRules, nextHead, visit);
+    return walk.end != core::WalkEnd::stopped && walk.end != core::WalkEnd::badSize;
 }
 
 // The palette step once for all the frame's palette chunks; then pixels kept from before,
@@ -54,17 +56,15 @@ void applyFrameColors(const FlicCanvas& canvas, FrameWork& work) {
 // Decodes one frame-level chunk. A frame whose data ends early counts as decoded: it drew
 // what there was, and the next frame finds the end.
 FrameResult decodeFrame(FlicReader& in, const FlicCanvas& canvas, FrameWork& work) {
-    uint32_t size = in.le32();
-    if (in.ended()) return FrameResult::NoFrame;
-    uint16_t type = in.le16();
-    if (in.ended()) return FrameResult::NoFrame;
-    if (type == kPrefixChunk) {
+    core::ChunkHead head{};
+    if (!core::readChunkHead(in, head)) return FrameResult::NoFrame;
+    const uint32_t size = head.size;
+    if (head.type == kPrefixChunk) {
         if (size > 6) in.skip(size - 6);
         return FrameResult::Prefix;
     }
     if (static_cast<int32_t>(size) < static_cast<int32_t>(kFrameHeaderSize)) return FrameResult::NoFrame;
-    uint16_t subChunks = in.le16();
-    in.skip(8);
+    const uint16_t subChunks = core::readFrameCount(in);
     if (in.ended()) return FrameResult::NoFrame;
     // Wide enough that no run of sub-chunk sizes can overflow it.
     int64_t frameRest = size - kFrameHeaderSize;

@@ -26,7 +26,7 @@ struct CanvasTarget {
     int32_t column(int64_t x) const { return canvas.area.x + static_cast<int32_t>(x); }
     FlicRow row(int64_t y) const { return canvas.row(canvas.area.y + static_cast<int32_t>(y)); }
 
-    void copy(FlicReader& in, FlicRow at, int64_t x, uint32_t n) const {
+    void copy(FlicReader& in, const FlicRow& at, int64_t x, uint32_t n) const {
         uint8_t* bytes = pwState.lineBuffer;
         if (in.copy(bytes, n)) canvas.put(at, column(x), bytes, static_cast<int32_t>(n));
     }
@@ -35,15 +35,15 @@ struct CanvasTarget {
         uint8_t* bytes = pwState.lineBuffer;
         if (in.copy(bytes, n)) canvas.put(row(y), canvas.area.x, bytes, static_cast<int32_t>(n));
     }
-    void fill(FlicRow at, int64_t x, uint8_t value, uint32_t n) const {
+    void fill(const FlicRow& at, int64_t x, uint8_t value, uint32_t n) const {
         canvas.fill(at, column(x), value, static_cast<int32_t>(n));
     }
-    void fillPairs(FlicRow at, int64_t x, const uint8_t* pair, uint32_t n) const {
+    void fillPairs(const FlicRow& at, int64_t x, const uint8_t* pair, uint32_t n) const {
         uint8_t* pairs = pwState.lineBuffer;
         for (uint32_t j = 0; j < n; ++j) pairs[j] = pair[j & 1];
         canvas.put(at, column(x), pairs, static_cast<int32_t>(n));
     }
-    void putLast(FlicRow at, uint8_t value) const { canvas.putLast(at, value); }
+    void putLast(const FlicRow& at, uint8_t value) const { canvas.putLast(at, value); }
     core::RunRow runRow() const { return {pwState.lineBuffer, pwState.lineBuffer + kRowRoom, flicRemap}; }
     // Bytes that the last packet put beyond the width are dropped; a cut row is not shown.
     bool placeRun(int64_t y, int64_t, bool whole) const {
