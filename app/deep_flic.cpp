@@ -20,6 +20,7 @@ constexpr uint16_t kFirstFree = 10, kFreeColors = 236;
 struct DeepFlic {
     pw_reader* reader = nullptr;
     pw_image* rgb = nullptr;
+    pw_image* indexed = nullptr;  // the frame as decoded, for an extended flic of 8 bits
     pw_image* fitted = nullptr;
     uint32_t bits = 0;
     bool ended = false;
@@ -30,6 +31,7 @@ DeepFlic open;
 
 void release(DeepFlic& flic) {
     pw_image_free(flic.fitted);
+    pw_image_free(flic.indexed);
     pw_image_free(flic.rgb);
     pw_reader_free(flic.reader);
     flic = DeepFlic{};
@@ -51,10 +53,38 @@ void showFitted(pw_image* fitted) {
     pwSetColors(kFirstFree, static_cast<uint16_t>(count < kFreeColors ? count : kFreeColors), colors);
 }
 
+// The indexed frame in its palette's colours, into flic.rgb.
+pw_result widen(DeepFlic& flic) {
+    const uint32_t width = pw_image_width(flic.indexed), height = pw_image_height(flic.indexed);
+    if (!flic.rgb && pw_image_create(&flic.rgb, PW_PIXELS_RGB, width, height) != PW_OK) return PW_ERROR_MEMORY;
+    uint32_t count = 0;
+    const pw_color* palette = pw_image_palette(flic.indexed, &count);
+    const pw_color none{};
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* from = pw_image_const_pixels(flic.indexed) + y * pw_image_stride(flic.indexed);
+        uint8_t* to = pw_image_pixels(flic.rgb) + y * pw_image_stride(flic.rgb);
+        for (uint32_t x = 0; x < width; ++x, to += 3) {
+            const pw_color& c = from[x] < count ? palette[from[x]] : none;
+            to[0] = c.red, to[1] = c.green, to[2] = c.blue;
+        }
+    }
+    return PW_OK;
+}
+
+// The frame as the reader gives it, in flic.rgb.
+pw_result readFrame(DeepFlic& flic) {
+    if (flic.bits > 8) return pw_reader_next(flic.reader, &flic.rgb, nullptr);
+    const pw_result result = pw_reader_next(flic.reader, &flic.indexed, nullptr);
+    if (flic.indexed && (result == PW_OK || result == PW_ERROR_TRUNCATED || result == PW_ERROR_CORRUPT)) {
+        if (const pw_result widened = widen(flic); widened != PW_OK) return widened;
+    }
+    return result;
+}
+
 // The next frame decoded into flic.rgb: true when there was one, whole or partial.
 bool decodeNext(DeepFlic& flic) {
     if (flic.ended) return false;
-    const pw_result result = pw_reader_next(flic.reader, &flic.rgb, nullptr);
+    const pw_result result = readFrame(flic);
     flic.last = result;
     if (result == PW_OK) return true;
     flic.ended = true;
@@ -93,7 +123,6 @@ pw_result openReader(DeepFlic& flic, pw_info& info) {
     pw_result result = pw_reader_create(&flic.reader);
     if (result == PW_OK) result = pw_reader_set_path(flic.reader, app.filePath);
     if (result == PW_OK) result = pw_reader_info(flic.reader, &info);
-    if (result == PW_OK && info.pixels != PW_PIXELS_RGB) result = PW_ERROR_UNSUPPORTED;
     flic.bits = info.bits_per_pixel;
     return result;
 }
@@ -141,7 +170,9 @@ CommandResult DeepFlicOpenChosen() {
     DeepFlic next;
     pw_info info{};
     if (!readHeader(app.filePath, app.header) || openReader(next, info) != PW_OK) {
-        CommandResult refusal = refused(CommandStatus::NotTaken, next, "is not an FLI or FLC file it can show");
+        // The header read went into app.header, which the flic shown still times by.
+        CommandResult refusal =
+            GiveBackPicture(refused(CommandStatus::NotTaken, next, "is not an FLI or FLC file it can show"));
         release(next);
         return refusal;
     }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Deep-colour flics (15, 16 and 24 bits a pixel) in the window: the core's reader decodes
-// each frame in RGB, which is fitted into the palette's free entries as the other
-// true-colour pictures are, since the kit's flic player draws 8-bit frames only.
+// Deep-colour flics (15, 16 and 24 bits a pixel), and the extended type of any depth, in
+// the window: the core's reader decodes each frame, whose colours are fitted into the
+// palette's free entries as the other true-colour pictures' are, since the kit's flic
+// player draws the 8-bit FLI and FLC types only.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,8 @@
 
 #include "commands.h"
 
-// Whether the file's header is a deep-colour flic's: the extended type, or an FLC whose
-// depth says 15, 16 or 24 bits.
+// Whether the file's header is one for the core's reader: the extended type, or an FLC
+// whose depth says 15, 16 or 24 bits.
 bool IsDeepFlicFile(const std::string& path);
 // The FLI/FLC menu's Open on a deep-colour flic: its first frame shown.
 CommandResult DeepFlicOpenChosen();

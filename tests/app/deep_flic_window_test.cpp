@@ -79,8 +79,9 @@ protected:
         program.screen().answerDialog(path);
         program.command(kCmdFlicOpen);
     }
-    void press(UINT key) {
+    void press(UINT key, char typed = 0) {
         platform::userKey(program.window(), key, true);
+        if (typed) platform::userTyped(program.window(), typed);
         program.pump();
     }
     // The frame's pixel farthest from what the window shows, as "x,y: shown S, file F",
@@ -136,6 +137,26 @@ TEST_P(DeepFlicWindow, ResetLeftAndEndDecodeAgainFromTheStart) {
     EXPECT_EQ(farthestFrom(frames.back()), "") << "End";
 }
 
+TEST_P(DeepFlicWindow, SpacePlaysTheFramesAtTheHeadersSpeed) {
+    ASSERT_GE(frames.size(), 3u);
+    DWORD now = 5000;
+    platform::setMillisecondSource([&] { return now; });
+    open();
+    const DWORD speed = app.header[16] | app.header[17] << 8;  // milliseconds, at least 10
+    ASSERT_GE(speed, 10u);
+    press(VK_SPACE, ' ');
+    for (size_t k = 1; k <= 2; ++k) {
+        now = static_cast<DWORD>(5000 + k * speed - 1);
+        program.pump();
+        EXPECT_EQ(farthestFrom(frames[k - 1]), "") << "1 ms before frame " << k + 1 << " is due";
+        ++now;
+        program.pump();
+        EXPECT_EQ(farthestFrom(frames[k]), "") << "when frame " << k + 1 << " is due";
+    }
+    press(VK_SPACE, ' ');
+    platform::setMillisecondSource({});  // before now goes
+}
+
 TEST_P(DeepFlicWindow, InfoTellsSizeFramesAndBitsAPixel) {
     open();
     program.command(kCmdFlicInfo);
@@ -170,6 +191,53 @@ TEST_P(DeepFlicWindow, OpensByContentAndIsListedInItsFolder) {
     EXPECT_EQ(farthestFrom(frames[0]), "");
     program.command(kCmdFlicFrame);
     EXPECT_EQ(farthestFrom(frames[1]), "");
+}
+
+// An extended flic of 8 bits, 8x6, whose frame k shows colour k of its palette.
+std::vector<uint8_t> extendedEightBits(const std::vector<uint32_t>& shades) {
+    std::vector<uint8_t> rgb;
+    for (uint32_t c : shades) rgb.insert(rgb.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    std::vector<made::Bytes> frames = {made::frame({made::chunk(4, made::colors({{0, rgb}})), made::chunk(16, made::Bytes(48, 0))})};
+    for (uint8_t k = 1; k < shades.size(); ++k) frames.push_back(made::frame({made::chunk(16, made::Bytes(48, k))}));
+    return made::file(deep::header(deep::kExtended, 8, static_cast<uint16_t>(shades.size()), 8, 6, 40), frames);
+}
+
+TEST(DeepFlicWindowFile, AnExtendedFlicOfEightBitsShowsItsPalettesColours) {
+    pwtest::Program program(24, false, 8, 6);
+    const std::vector<uint32_t> shades = {0xC01020, 0x10C040, 0x2040E0};
+    const std::string path = program.env.folder.file("eight.flc");
+    made::save(path, extendedEightBits(shades));
+    program.screen().answerDialog(path);
+    program.command(kCmdFlicOpen);
+    ASSERT_TRUE(program.screen().messageBoxes.empty()) << program.lastMessage().text;
+    for (uint32_t shade : shades) {
+        EXPECT_TRUE(program.allShown(shade)) << std::hex << shade << " shown as " << program.shown(3, 3);
+        program.command(kCmdFlicFrame);
+    }
+    EXPECT_TRUE(program.allShown(shades[0])) << "past the last frame";
+}
+
+// A header the core refuses gives its reason, and the flic shown before stays.
+TEST(DeepFlicWindowFile, AnExtendedFlicOfAnUnknownDepthIsRefusedWithTheReason) {
+    pwtest::Program program(24, false, 8, 6);
+    const std::vector<uint32_t> shades = {0xC01020, 0x10C040};
+    const std::string kept = program.env.folder.file("eight.flc"), odd = program.env.folder.file("odd.flc");
+    made::save(kept, extendedEightBits(shades));
+    made::save(odd, made::file(deep::header(deep::kExtended, 12, 1, 8, 6, 40), {made::frame({made::chunk(13, {})})}));
+    program.screen().answerDialog(kept);
+    program.command(kCmdFlicOpen);
+    program.command(kCmdFlicFrame);
+    program.screen().answerDialog(odd);
+    program.command(kCmdFlicOpen);
+    ASSERT_EQ(program.screen().messageBoxes.size(), 1u);
+    EXPECT_NE(program.lastMessage().text.find("odd.flc is not an FLI or FLC file it can show: "), std::string::npos)
+        << program.lastMessage().text;
+    EXPECT_NE(program.lastMessage().text.find("depth of 12 bits"), std::string::npos) << program.lastMessage().text;
+    EXPECT_EQ(program.lastMessage().caption, "flic");
+    EXPECT_TRUE(program.allShown(shades[1]));
+    EXPECT_EQ(app.header[12], 8) << "the kept flic's header";
+    program.command(kCmdFlicFrame);
+    EXPECT_TRUE(program.allShown(shades[0])) << "the kept flic steps on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, DeepFlicWindow, ::testing::ValuesIn(kCases), pwtest::NameField());
