@@ -22,7 +22,8 @@ FileKind kindOfFile(const std::string& path, std::string& why) {
     static const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (got >= 8 && std::memcmp(head, kPngSignature, sizeof kPngSignature) == 0) return FileKind::Png;
     unsigned type = head[4] | (head[5] << 8);
-    if (got == 128 && (type == 0xAF11 || type == 0xAF12)) return FileKind::Flic;
+    // 0xAF44: the extended FLC type of the deep-colour flics.
+    if (got == 128 && (type == 0xAF11 || type == 0xAF12 || type == 0xAF44)) return FileKind::Flic;
     if (got == 128 && head[0] == 10) return FileKind::Pcx;
     why = "not a BMP, PCX, FLI or FLC file";
     return FileKind::Unknown;

@@ -1,8 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The FLI/FLC menu's commands.
+#include "deep_flic.h"
 #include "playback.h"
 
 namespace {
+
+// The frames of the open flic: a deep-colour one's through the core's reader, an 8-bit
+// one's through the kit's player.
+int16_t playFrames(uint16_t count) {
+    if (DeepFlicOpen()) return static_cast<int16_t>(PlayDeepFlicFrames(count));
+    return pwFlicPlayFrames(&app.flic, count, PW_NO_DELAY);
+}
+
+void rewindFlic() {
+    if (DeepFlicOpen()) RewindDeepFlic();
+    else pwFlicSkip(&app.flic, -1);
+}
 
 uint16_t headerWord(int offset) {
     return static_cast<uint16_t>(app.header[offset] | (app.header[offset + 1] << 8));
@@ -33,13 +46,12 @@ constexpr uint16_t kEscapeScanCode = 1;
 // Steps the program's flic as Frame does, wrapping at its end, until Escape is down,
 // as fast as it can.
 void playUntilEscape() {
-    constexpr uint16_t flags = PW_NO_DELAY;
     bool rewound = false;
     for (;;) {
-        if (pwFlicPlayFrames(&app.flic, 1, flags) == 0) {
+        if (playFrames(1) == 0) {
             // A flic that gives no frame even from its start would never be shown again.
             if (rewound) return;
-            pwFlicSkip(&app.flic, -1);
+            rewindFlic();
             app.playback.frame = 0;
             rewound = true;
             continue;
@@ -57,6 +69,7 @@ void CloseOpenFlic() {
     StopPlayback(GetActiveWindow());
     if (app.openFlic != HFILE_ERROR && app.flic.handle == app.openFlic) pwFlicClose(&app.flic);
     app.openFlic = HFILE_ERROR;
+    CloseDeepFlic();
 }
 
 CommandResult FlicOpen() {
@@ -65,6 +78,7 @@ CommandResult FlicOpen() {
 }
 
 CommandResult FlicOpenChosen() {
+    if (IsDeepFlicFile(app.filePath)) return DeepFlicOpenChosen();
     if (pwFlicHeader(app.filePath, app.header) != PW_OK)
         return StopNamingFile(CommandStatus::NotTaken, kCaption, "%s is not an FLI or FLC file.");
     pwFlicSize(app.header, &app.imageWidth, &app.imageHeight);
@@ -82,29 +96,29 @@ CommandResult FlicOpenChosen() {
 
 CommandResult FlicPlay() {
     StopPlayback(GetActiveWindow());
-    if (app.view == View::Stretched) {
+    if (app.view == View::Stretched && !DeepFlicOpen()) {
         pwFlicPlay(app.filePath, 0, PW_NO_DELAY);
     } else {
         // The kit's player pastes over the whole client area; the other views play the
         // program's flic from its start, pasting each frame where the view puts it.
-        pwFlicSkip(&app.flic, -1);
+        rewindFlic();
         playUntilEscape();
     }
     // The program's own flic goes back to its start; the window keeps the last frame,
     // whose number the kit's player does not tell.
-    pwFlicSkip(&app.flic, -1);
+    rewindFlic();
     app.playback.frame = 0;
     return {};
 }
 
 // A step shows its frame at once: the header's delay is the player's business.
 bool StepFlicForward() {
-    if (pwFlicPlayFrames(&app.flic, 1, PW_NO_DELAY) > 0) {
+    if (playFrames(1) > 0) {
         ++app.playback.frame;
     } else {
         // Past the last frame: wrap to the first.
-        pwFlicSkip(&app.flic, -1);
-        if (pwFlicPlayFrames(&app.flic, 1, PW_NO_DELAY) == 0) return false;
+        rewindFlic();
+        if (playFrames(1) == 0) return false;
         app.playback.frame = 1;
     }
     PasteImage();
@@ -114,8 +128,8 @@ bool StepFlicForward() {
 
 // Deltas build on the frames before, so a frame behind is decoded again from the start.
 bool ShowFlicFrame(uint16_t frame) {
-    pwFlicSkip(&app.flic, -1);
-    const int16_t decoded = pwFlicPlayFrames(&app.flic, frame, PW_NO_DELAY);
+    rewindFlic();
+    const int16_t decoded = playFrames(frame);
     if (decoded <= 0) return false;
     app.playback.frame = static_cast<uint16_t>(decoded);
     PasteImage();
@@ -149,5 +163,9 @@ CommandResult FlicInfo() {
     // The header's sizes and frame count are 16 bits unsigned.
     wsprintf(app.message, "%s\n%ux%u pixels\n%u frames", app.fileTitle, static_cast<unsigned>(static_cast<uint16_t>(app.imageWidth)),
              static_cast<unsigned>(static_cast<uint16_t>(app.imageHeight)), static_cast<unsigned>(static_cast<uint16_t>(app.frameCount)));
+    if (DeepFlicOpen()) {
+        const std::string facts = std::string(app.message) + "\n" + std::to_string(DeepFlicBits()) + " bits a pixel";
+        wsprintf(app.message, "%s", facts.c_str());
+    }
     return Information("FLI/FLC");
 }
