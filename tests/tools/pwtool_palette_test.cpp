@@ -166,7 +166,10 @@ TEST(PwtoolPalette, PillowsGimpReaderReadsTheGplEntriesAfterItsThreeHeaderLines)
     pwtest::TempFolder tmp;
     for (int n : {16, 253}) {
         const Colors colors = pwtest::distinctColors(n);
-        const std::string out = tmp.file("p" + std::to_string(n) + ".gpl");
+        // Appended, not "literal" + string: GCC 12 at -O3 warns of the latter falsely.
+        std::string name = "p";
+        name += std::to_string(n) + ".gpl";
+        const std::string out = tmp.file(name);
         const ToolRun r = pwtool({"palette", indexedBmp(tmp, "in.bmp", colors), out}, tmp.path());
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<uint8_t> read = pillowGimpPalette(out, tmp.path());

@@ -127,8 +127,13 @@ bool pillowReduce(const std::vector<std::string>& inFactorOut, const pwtest::Tem
     std::ofstream(script) << "import sys\nfrom PIL import Image\na = sys.argv[1:]\n"
                              "for i in range(0, len(a), 3):\n"
                              "    Image.open(a[i]).convert('RGB').reduce(int(a[i + 1])).save(a[i + 2])\n";
-    std::string line = "/usr/bin/python3 " + shellQuoted(script);
-    for (const std::string& a : inFactorOut) line += " " + shellQuoted(a);
+    // Appended, not "literal" + string: GCC 12 at -O3 warns of the latter falsely (-Wrestrict).
+    std::string line = "/usr/bin/python3 ";
+    line += shellQuoted(script);
+    for (const std::string& a : inFactorOut) {
+        line += ' ';
+        line += shellQuoted(a);
+    }
     return pwtest::runShell(line, tmp.path()).status == 0;
 }
 
