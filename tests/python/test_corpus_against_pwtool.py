@@ -60,7 +60,7 @@ def test_a_still_picture_opens_as_pwtool_converts_it(path, tmp_path):
     try:
         image = pixelwren.open(path)
     except pixelwren.PixelwrenError:
-        # pwtool hands a file the core refuses to the kit, whose picture is not the core's.
+        # A file the core refuses has no picture of the core's to hold against pwtool's.
         assert_refusal_is_explained(path)
         return
     assert tool.returncode == 0, tool.stderr
