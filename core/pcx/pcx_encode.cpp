@@ -8,9 +8,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
+#include "pcx/pcx_gather.h"
 
 namespace pwcore {
 
@@ -96,34 +94,7 @@ uint8_t* encodePcxLineBytewise(const uint8_t* line, uint32_t length, uint8_t* ou
 
 #if defined(__x86_64__) || defined(__i386__)
 
-namespace {
-
-// For each 8-bit mask, the shuffle that gathers the bytes whose bits are set to the front.
-constexpr std::array<uint64_t, 256> kGather = [] {
-    std::array<uint64_t, 256> table{};
-    for (uint32_t mask = 0; mask < 256; ++mask) {
-        uint64_t order = 0x8080808080808080ull;
-        uint32_t placed = 0;
-        for (uint32_t bit = 0; bit < 8; ++bit) {
-            if (!(mask >> bit & 1)) continue;
-            order &= ~(uint64_t{0xFF} << (8 * placed));
-            order |= uint64_t{bit} << (8 * placed);
-            ++placed;
-        }
-        table[mask] = order;
-    }
-    return table;
-}();
-
-// Stores the bytes of the low eight lanes of codes that mask keeps, in order; writes 8
-// bytes whatever it keeps.
-__attribute__((target("ssse3,popcnt"))) inline uint8_t* gather(__m128i codes, uint32_t mask, uint8_t* out) {
-    const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kGather[mask]));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(codes, order));
-    return out + __builtin_popcount(mask);
-}
-
-}  // namespace
+using pcx::gather;
 
 // Sixteen bytes at a time, every block sixteen on from the last, so that no load waits
 // for the block before. Every lane whose byte differs from the next ends a run; a run's

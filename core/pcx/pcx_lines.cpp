@@ -3,6 +3,8 @@
 
 #include <bit>
 
+#include "pcx/pcx_gather.h"
+
 namespace pwcore::pcx {
 
 namespace {
@@ -54,7 +56,7 @@ uint64_t load8(const uint8_t* p) {
 
 // Eight bytes at a time while the input and the line have that many left (and one more
 // input byte, for a run's value), one at a time near their ends.
-const uint8_t* decodeRunsFrom(const uint8_t* p, const uint8_t* end, uint8_t* line, uint32_t& pos, uint32_t total) {
+const uint8_t* decodeRunsBytewise(const uint8_t* p, const uint8_t* end, uint8_t* line, uint32_t& pos, uint32_t total) {
     uint32_t at = pos;
     while (at < total && p < end) {
         if (end - p >= 9 && total - at >= 8) {
@@ -93,6 +95,112 @@ const uint8_t* decodeRunsFrom(const uint8_t* p, const uint8_t* end, uint8_t* lin
     }
     pos = at;
     return p;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+
+namespace {
+
+// The lanes whose bits mask sets, as bytes of all ones.
+__attribute__((target("ssse3"))) inline __m128i laneMask(uint32_t mask) {
+    const __m128i bit = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m128i spread = _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(mask)),
+                                            _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1));
+    return _mm_cmpeq_epi8(_mm_and_si128(spread, bit), bit);
+}
+
+// Which lanes of a block that begins at a code hold count bytes, from the lanes of bytes
+// of 192 up (high): such a byte is a count unless the byte before it is one, so in each
+// stretch of them the counts are its first, third, fifth ... byte. Adding a stretch's
+// first bit to it clears the stretch: that picks the stretches that begin at even lanes.
+inline uint32_t countLanes(uint32_t high) {
+    const uint32_t starts = high & ~(high << 1);
+    const uint32_t evenStretches = high & ~(high + (starts & 0x5555u));
+    return (evenStretches & 0x5555u) | (high & ~evenStretches & 0xAAAAu);
+}
+
+// Positions of a stretch of the line, the stretch that is saved while its blocks are decoded.
+constexpr uint32_t kStretch = 512 + 16;
+
+// One block of sixteen input bytes at p, the first a code, decoded to out. Lone bytes
+// and runs of zero, one and two are gathered by shuffles: a run of two's count lane
+// takes its value, so that both lanes stay; every other count lane and a run of zero's
+// value go. The block ends before a run of three or more and before a count in its last
+// lane, whose value lies in the next block. Gives the input bytes used; the 16 bytes
+// from out on are written, those past the pixels it adds with no meaning.
+__attribute__((target("ssse3,popcnt,bmi"))) inline uint32_t decodeBlock(const uint8_t* p, uint8_t* out,
+                                                                        uint32_t& added) {
+    const __m128i two = _mm_set1_epi8(static_cast<char>(0xC2)), none = _mm_set1_epi8(static_cast<char>(kRunFlag));
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Bit 7 of a byte and its bit 6 (moved up by one) both set: 192 or more.
+    const auto high = static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(bytes, _mm_slli_epi16(bytes, 1))));
+    if (high == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+        added = 16;
+        return 16;
+    }
+    const uint32_t counts = countLanes(high);
+    const auto upToTwo = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, two), bytes)));
+    const uint32_t longer = counts & ~upToTwo;
+    const uint32_t lanes = longer != 0 ? static_cast<uint32_t>(__builtin_ctz(longer)) : 16 - (counts >> 15);
+    const uint32_t twos = counts & static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, two)));
+    const uint32_t zeros = counts & static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, none)));
+    const uint32_t keep = ~(counts & ~twos) & ~(zeros << 1) & ((1u << lanes) - 1);
+    const __m128i pairs = laneMask(twos);
+    const __m128i filled = _mm_or_si128(_mm_and_si128(pairs, _mm_srli_si128(bytes, 1)), _mm_andnot_si128(pairs, bytes));
+    gather(_mm_srli_si128(filled, 8), keep >> 8, gather(filled, keep & 0xFFu, out));
+    added = static_cast<uint32_t>(__builtin_popcount(keep));
+    return lanes;
+}
+
+}  // namespace
+
+// Blocks of sixteen input bytes while the input has seventeen and the line sixteen
+// positions left; a run of three or more is stored on its own. The line is taken a
+// stretch at a time: its bytes are saved first, and those past the last pixel that the
+// blocks' stores wrote over get their bytes back, so that only the pixels are written.
+__attribute__((target("ssse3,popcnt,bmi"))) const uint8_t* decodeRunsVector(const uint8_t* p, const uint8_t* end,
+                                                                             uint8_t* line, uint32_t& pos,
+                                                                             uint32_t total) {
+    uint32_t at = pos;
+    uint8_t saved[kStretch];
+    while (end - p >= 17 && at < total && total - at >= 16) {
+        const uint32_t from = at, limit = std::min(total, at + kStretch);
+        std::memcpy(saved, line + from, limit - from);
+        uint32_t written = at;  // the end of the blocks' stores
+        while (end - p >= 17 && at + 16 <= limit) {
+            if (p[0] > 0xC2) {
+                const uint32_t count = p[0] & 0x3Fu;
+                storeRun(line + at, p[1], count);
+                at += count;
+                p += 2;
+                continue;
+            }
+            uint32_t added;
+            p += decodeBlock(p, line + at, added);
+            written = std::max(written, at + 16);
+            at += added;
+        }
+        if (written > at) std::memcpy(line + at, saved + (at - from), written - at);
+    }
+    pos = at;
+    return p;
+}
+
+bool pcxVectorDecoderAvailable() {
+    return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+}
+
+#else
+
+const uint8_t* decodeRunsVector(const uint8_t* p, const uint8_t*, uint8_t*, uint32_t&, uint32_t) { return p; }
+bool pcxVectorDecoderAvailable() { return false; }
+
+#endif
+
+const uint8_t* decodeRunsFrom(const uint8_t* p, const uint8_t* end, uint8_t* line, uint32_t& pos, uint32_t total) {
+    if (pcxVectorDecoderAvailable()) p = decodeRunsVector(p, end, line, pos, total);
+    return decodeRunsBytewise(p, end, line, pos, total);
 }
 
 // Positions of this line are held at line_[pos] below kept_ and at

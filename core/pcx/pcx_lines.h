@@ -22,6 +22,15 @@ constexpr uint32_t kLongestSurplus = 62;
 // nothing else is written outside [pos, total).
 const uint8_t* decodeRunsFrom(const uint8_t* p, const uint8_t* end, uint8_t* line, uint32_t& pos, uint32_t total);
 
+// The two ways it is done: eight bytes at a time at most, which decodes every run to the
+// end; and sixteen at a time with byte shuffles where the processor has them, which
+// stops where fewer than seventeen bytes or sixteen positions remain, the rest left to
+// the first way. decodeRunsFrom takes the second, then the first.
+const uint8_t* decodeRunsBytewise(const uint8_t* p, const uint8_t* end, uint8_t* line, uint32_t& pos,
+                                  uint32_t total);
+const uint8_t* decodeRunsVector(const uint8_t* p, const uint8_t* end, uint8_t* line, uint32_t& pos, uint32_t total);
+bool pcxVectorDecoderAvailable();
+
 // Scan lines of `total` bytes, one after another, of which the first `kept` are held in
 // line (at least kept + kLongestSurplus bytes long); the bytes of a line from kept on
 // are decoded and dropped. A run's surplus past a line's end waits behind its kept
