@@ -57,9 +57,13 @@ private:
         const uint8_t* rowDone;
     };
     uint32_t colorUnder(uint32_t x, uint32_t y) const;
-    uint32_t colorAt(const Drawn& d, uint32_t x, uint32_t y) const;
+    void composeRow(const Drawn& d, uint32_t y, uint32_t left, uint32_t right, uint32_t* out) const;
+    void underRow(uint32_t y, uint32_t left, uint32_t right, uint32_t* out) const;
+    int freshIndex(uint32_t color, uint32_t& fresh);
     Rect touched(const GifPlacement& f) const;
-    bool countColors(const Drawn& d, const Rect& r, uint64_t* counts, uint32_t& fresh);
+    bool countColors(const Drawn& d, const Rect& r, uint64_t* counts, uint32_t& fresh, bool write);
+    bool mayWriteAsCounted(const Drawn& d) const;
+    void writeRow(uint8_t* out, const uint32_t* colors, uint32_t count) const;
     void giveEntries(uint32_t fresh, const uint64_t* counts);
     void writeEntries(const Drawn& d, const Rect& r);
     bool keepUnder(const GifPlacement& f);
@@ -71,6 +75,8 @@ private:
 
     uint32_t width_ = 0, height_ = 0, background_ = 0;
     std::vector<uint8_t> screen_;
+    std::vector<uint32_t> row_;     // one row's colours as a frame is shown
+    std::vector<uint8_t> rowLeft_;  // rows of the frame not yet written as entries
     uint64_t shown_[256] = {};  // pixels of each entry
     uint32_t colorOf_[256] = {};
     uint32_t assigned_ = 0;
