@@ -126,6 +126,12 @@ bool FlicSink::add(const std::string& frame, const pw_image* image, std::string&
     return true;
 }
 
+bool FlicSink::repeat(std::string& why) {
+    if (writer_ && pw_writer_repeat(writer_, delayMs_) == PW_OK) return true;
+    why = "cannot be added: the flic grew past what memory or the format holds";
+    return false;
+}
+
 bool FlicSink::finish(std::string& why) {
     errno = 0;
     if (writer_ && pw_writer_finish(writer_) == PW_OK) {

@@ -25,6 +25,8 @@ public:
     // Adds the indexed image as the next frame, its values and palette as they are; false,
     // with why (which names no file: the caller names frame), when it cannot.
     bool add(const std::string& frame, const pw_image* image, std::string& why);
+    // The frame added last shown once more (an empty flic frame); false, with why.
+    bool repeat(std::string& why);
     // Writes the file: false, with why, when it cannot be.
     bool finish(std::string& why);
 

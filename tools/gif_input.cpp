@@ -93,15 +93,13 @@ bool nextFrame(pw_reader* reader, CoreImage& frame, uint32_t& delayMs, long numb
     return false;
 }
 
-// The delays of every frame, decoded; false, with why, when one cannot be.
+// The delays of every frame, as the reader tells them before decoding any; false, with
+// why, when it cannot.
 bool delaysOf(pw_reader* reader, const pw_info& info, std::vector<uint32_t>& delays, std::string& why) {
-    CoreImage frame;
-    for (uint32_t k = 1; k <= info.frames; ++k) {
-        uint32_t delay = 0;
-        if (!nextFrame(reader, frame, delay, k, why)) return false;
-        delays.push_back(delay);
-    }
-    return true;
+    delays.assign(info.frames, 0);
+    if (pw_reader_delays(reader, delays.data(), info.frames) == PW_OK) return true;
+    why = std::string("cannot be read as GIF: ") + pw_reader_error(reader);
+    return false;
 }
 
 std::string loopsText(uint32_t loops) {

@@ -29,26 +29,21 @@ constexpr const char* kFromAGif = "; a flic is made from an animated GIF";
 // A GIF's screen is held as one of the window's buffers.
 constexpr uint64_t kMostScreenPixels = 256u * 1024u * 1024u;
 
-// A composed frame, kept as the rows where it differs from the frame before (most of
-// an animation stays as it was), its palette and its delay in ms.
-struct GifFrame {
-    uint32_t top = 0;
-    std::vector<uint8_t> rows;
-    std::vector<pw_color> palette;
-    uint32_t delay = 0;
-};
+// The frames' pixels composed in all: the work of writing a flic of them, each compared
+// with the one before, grows with the screen for every frame the GIF holds, so that a
+// small file of thousands of frames on a large screen is refused rather than taking
+// minutes (a frame shown again costs nothing: it is an empty flic frame).
+constexpr uint64_t kMostComposedPixels = uint64_t{1} << 34;
 
 // The flic's speed and each frame's repeats: each GIF frame once at --delay, else the
 // speed that keeps the GIF's times; a line tells when none keeps them within half a delay.
-FlicTiming timingFor(const Options& o, const std::vector<GifFrame>& frames, const std::string& in, bool fli) {
+FlicTiming timingFor(const Options& o, const std::vector<uint32_t>& delays, const std::string& in, bool fli) {
     FlicTiming timing;
     if (o.delayGiven) {
-        timing.repeats.assign(frames.size(), 1);
-        timing.frames = frames.size();
+        timing.repeats.assign(delays.size(), 1);
+        timing.frames = delays.size();
         return timing;
     }
-    std::vector<uint32_t> delays;
-    for (const GifFrame& f : frames) delays.push_back(f.delay);
     timing = flicTimingOf(delays, fli ? 70 : 1000);
     if (!timing.repeats.empty() && !timing.withinHalf)
         note(in, "no one flic speed keeps every frame's start within half its delay; the nearest, " +
@@ -105,69 +100,33 @@ Reader openGif(const std::vector<uint8_t>& bytes, pw_info& info, std::string& wh
     return nullptr;
 }
 
-// The rows of image that differ from before, which then holds image's pixels.
-void keepChangedRows(const pw_image* image, std::vector<uint8_t>& before, GifFrame& frame) {
-    const size_t width = pw_image_width(image);
-    const uint32_t height = pw_image_height(image);
-    const auto row = [&](uint32_t y) { return pw_image_const_pixels(image) + size_t{y} * pw_image_stride(image); };
-    const auto same = [&](uint32_t y) { return std::memcmp(row(y), before.data() + y * width, width) == 0; };
-    uint32_t top = 0, bottom = height;
-    while (top < bottom && same(top)) ++top;
-    while (bottom > top && same(bottom - 1)) --bottom;
-    frame.top = top;
-    frame.rows.resize((bottom - top) * width);
-    for (uint32_t y = top; y < bottom; ++y) {
-        std::memcpy(frame.rows.data() + (y - top) * width, row(y), width);
-        std::memcpy(before.data() + y * width, row(y), width);
-    }
-}
-
-// The frames as the screen shows them after each, every palette of 256 entries (those
-// no colour takes black), as a flic's frames hold them.
-bool readFrames(pw_reader* reader, const pw_info& info, std::vector<GifFrame>& frames, std::string& why) {
-    pw_image* made = nullptr;
-    if (pw_image_create(&made, PW_PIXELS_INDEXED, info.width, info.height) != PW_OK) {
-        why = "too large to show";
-        return false;
-    }
-    const CoreImage screen(made);
-    std::vector<uint8_t> before(size_t{info.width} * info.height, 0);
-    for (;;) {
-        uint32_t delayMs = 0;
-        const pw_result result = pw_reader_next(reader, &made, &delayMs);
-        if (result == PW_END) return true;
-        if (result != PW_OK) {
-            why = "frame " + std::to_string(frames.size() + 1) +
-                  (result == PW_ERROR_COLORS ? " shows more than 256 colours" : " cannot be shown");
-            return false;
-        }
-        GifFrame frame;
-        uint32_t count = 0;
-        const pw_color* palette = pw_image_palette(made, &count);
-        frame.palette.assign(palette, palette + count);
-        frame.palette.resize(256, pw_color{0, 0, 0});
-        frame.delay = delayMs;
-        keepChangedRows(made, before, frame);
-        frames.push_back(std::move(frame));
-    }
-}
-
-// The frames into the sink, each drawn over the one before on canvas.
-int writeFrames(const std::vector<GifFrame>& frames, pw_image* canvas, FlicSink& sink, const std::string& in,
-                const FlicTiming& timing) {
-    const size_t width = pw_image_width(canvas);
+// Each frame as the screen shows it after it, with a palette of 256 entries (those no
+// colour takes black), as a flic's frames hold it, into the sink as soon as it is decoded:
+// once, then shown again for as many flic frames as its delay takes.
+int writeFrames(pw_reader* reader, pw_image* screen, FlicSink& sink, const std::string& in, const FlicTiming& timing) {
     std::string why;
-    for (size_t k = 0; k < frames.size(); ++k) {
-        const GifFrame& f = frames[k];
-        for (size_t y = 0; y * width < f.rows.size(); ++y)
-            std::memcpy(pw_image_pixels(canvas) + (f.top + y) * pw_image_stride(canvas), f.rows.data() + y * width,
-                        width);
+    for (size_t k = 0; k < timing.repeats.size(); ++k) {
         const std::string frame = "frame " + std::to_string(k + 1);
-        if (pw_image_set_palette(canvas, f.palette.data(), 256) != PW_OK) return fail(in, frame + " cannot be shown");
-        for (uint32_t r = 0; r < timing.repeats[k]; ++r)
-            if (!sink.add(frame, canvas, why)) return fail(in, frame + " " + why);
+        pw_image* given = screen;
+        const pw_result result = pw_reader_next(reader, &given, nullptr);
+        if (result != PW_OK)
+            return fail(in, frame + (result == PW_ERROR_COLORS ? " shows more than 256 colours" : " cannot be shown"));
+        uint32_t count = 0;
+        const pw_color* palette = pw_image_palette(screen, &count);
+        std::vector<pw_color> colors(palette, palette + count);
+        colors.resize(256, pw_color{0, 0, 0});
+        if (pw_image_set_palette(screen, colors.data(), 256) != PW_OK) return fail(in, frame + " cannot be shown");
+        if (!sink.add(frame, screen, why)) return fail(in, frame + " " + why);
+        for (uint32_t r = 1; r < timing.repeats[k]; ++r)
+            if (!sink.repeat(why)) return fail(in, frame + " " + why);
     }
     return kExitDone;
+}
+
+// Every frame's delay, told by the reader before any frame is decoded.
+bool delaysOf(pw_reader* reader, const pw_info& info, std::vector<uint32_t>& delays) {
+    delays.assign(info.frames, 0);
+    return pw_reader_delays(reader, delays.data(), info.frames) == PW_OK;
 }
 
 }  // namespace
@@ -185,24 +144,26 @@ int convertGifToFlic(const Options& o) {
     pw_info info{};
     const Reader reader = openGif(bytes, info, why);
     if (!reader) return fail(inputName(in), why);
-    // Every frame is decoded once, before the first is written: the flic's one speed
-    // comes from all the delays.
-    std::vector<GifFrame> frames;
-    if (!readFrames(reader.get(), info, frames, why)) return fail(inputName(in), why);
+    // The flic's one speed comes from all the delays, which the reader tells first; then
+    // each frame goes to the flic as it is decoded, none held.
+    std::vector<uint32_t> delays;
+    if (!delaysOf(reader.get(), info, delays)) return fail(inputName(in), "cannot be read as GIF: " + gifReason(reader.get()));
+    if (uint64_t{info.frames} * info.width * info.height > kMostComposedPixels)
+        return fail(inputName(in), "its " + std::to_string(info.frames) + " frames on a " + std::to_string(info.width) +
+                                       " x " + std::to_string(info.height) + " screen compose more than " +
+                                       std::to_string(kMostComposedPixels >> 30) + " Gpx in all" + kFromAGif);
     const bool fli = isFliName(out);
-    const FlicTiming timing = timingFor(o, frames, inputName(in), fli);
-    if (timing.repeats.size() != frames.size() || timing.frames > kFlicMostFrames)
+    const FlicTiming timing = timingFor(o, delays, inputName(in), fli);
+    if (timing.repeats.size() != delays.size() || timing.frames > kFlicMostFrames)
         return fail(inputName(in), "its delays need more frames than a flic holds at one speed (--delay MS "
                                    "shows each frame once)");
     const uint32_t speedMs = fli ? (timing.speed * 1000 + 35) / 70 : timing.speed;
     FlicSink sink(out, o, o.delayGiven ? static_cast<uint32_t>(o.delayMs) : speedMs);
-    pw_image* canvas = nullptr;
-    if (pw_image_create(&canvas, PW_PIXELS_INDEXED, info.width, info.height) != PW_OK)
+    pw_image* screen = nullptr;
+    if (pw_image_create(&screen, PW_PIXELS_INDEXED, info.width, info.height) != PW_OK)
         return fail(inputName(in), "too large to show");
-    const CoreImage owned(canvas);
-    // The rows kept of the first frame are those that differ from zeros.
-    std::memset(pw_image_pixels(canvas), 0, size_t{pw_image_stride(canvas)} * info.height);
-    const int written = writeFrames(frames, canvas, sink, inputName(in), timing);
+    const CoreImage owned(screen);
+    const int written = writeFrames(reader.get(), screen, sink, inputName(in), timing);
     if (written != kExitDone) return written;
     return sink.finish(why) ? kExitDone : fail(out, why);
 }

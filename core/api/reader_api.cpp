@@ -139,6 +139,19 @@ PW_API pw_result pw_reader_info(pw_reader* reader, pw_info* info) {
     });
 }
 
+PW_API pw_result pw_reader_delays(pw_reader* reader, uint32_t* delays_ms, uint32_t count) {
+    if (!delays_ms && count > 0) return PW_ERROR_ARGUMENT;
+    return guarded(reader, [&](pw_reader& r) {
+        if (!r.in.hasInput()) return r.failure.set(PW_ERROR_STATE, "the reader has no input");
+        const pw_result result = readHeader(r);
+        if (result != PW_OK) return result;
+        if (count > r.info.frames)
+            return r.failure.set(PW_ERROR_ARGUMENT, "%u delays asked of a file of %u frames", count, r.info.frames);
+        r.decoder->frameDelays(r.info, delays_ms, count);
+        return PW_OK;
+    });
+}
+
 PW_API pw_result pw_reader_next(pw_reader* reader, pw_image** image, uint32_t* delay_ms) {
     if (!image) return PW_ERROR_ARGUMENT;
     return guarded(reader, [&](pw_reader& r) {

@@ -111,6 +111,16 @@ PW_API pw_result pw_writer_add(pw_writer* writer, const pw_image* image, uint32_
     });
 }
 
+PW_API pw_result pw_writer_repeat(pw_writer* writer, uint32_t delay_ms) {
+    return guarded(writer, [&](pw_writer& w) {
+        if (w.finished) return w.failure.set(PW_ERROR_STATE, "the writer is finished");
+        if (!w.started) return w.failure.set(PW_ERROR_STATE, "no frame was added to show again");
+        if (w.failure.failed()) return w.failure.code();
+        EncodeContext ctx = contextOf(w);
+        return w.encoder->repeat(ctx, delay_ms);
+    });
+}
+
 PW_API pw_result pw_writer_finish(pw_writer* writer) {
     return guarded(writer, [](pw_writer& w) {
         if (!w.out.hasOutput()) return w.failure.set(PW_ERROR_STATE, "the writer has no output");

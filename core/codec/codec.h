@@ -53,6 +53,12 @@ public:
     // frames together show more than 256 colours decodes into RGB); otherwise the
     // reader decodes into the kind info.pixels names and widens indices to RGB.
     virtual bool fills(pw_pixels) const { return false; }
+    // After readHeader: the delay of each frame in ms, as nextFrame will give them, for
+    // callers that must know the timing before the pixels (one speed for a flic made
+    // from them). The default: every frame at the header's delay.
+    virtual void frameDelays(const pw_info& info, uint32_t* delaysMs, uint32_t count) const {
+        for (uint32_t k = 0; k < count && k < info.frames; ++k) delaysMs[k] = info.delay_ms;
+    }
     // Back before the first frame; in can seek. The default reads the header again.
     virtual pw_result rewind(DecodeContext& ctx) {
         if (!ctx.in.seek(0)) return ctx.failure.set(PW_ERROR_READ, "the input cannot go back to its start");
@@ -74,6 +80,11 @@ public:
     // Takes the next picture (stills: the only one; a second is PW_ERROR_STATE). It may
     // write to ctx.out at once or keep what it needs for finish(); image stays the caller's.
     virtual pw_result add(EncodeContext& ctx, const pw_image& image, uint32_t delayMs) = 0;
+    // The picture added last, shown once more for delayMs, at the cost of a frame that
+    // changes nothing; formats that cannot hold it refuse.
+    virtual pw_result repeat(EncodeContext& ctx, uint32_t) {
+        return ctx.failure.set(PW_ERROR_STATE, "only an animation shows a frame again");
+    }
     // Writes what is left (the writer commits the sink after it). PW_ERROR_STATE when
     // nothing was added.
     virtual pw_result finish(EncodeContext& ctx) = 0;

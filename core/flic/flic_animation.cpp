@@ -46,6 +46,20 @@ void Animation::addFrame() {
     ++frames_;
 }
 
+void Animation::addRepeat() {
+    if (frames_ == 1) secondFrame_ = static_cast<uint32_t>(body_.size());
+    const size_t start = body_.size();
+    body_.resize(start + kFrameHeaderSize);
+    Bytes header;
+    header.reserve(kFrameHeaderSize);
+    putLe32(header, kFrameHeaderSize);
+    putLe16(header, kFrameType);
+    putLe16(header, 0);
+    header.resize(kFrameHeaderSize);
+    std::memcpy(body_.data() + start, header.data(), kFrameHeaderSize);
+    ++frames_;
+}
+
 void Animation::addRing() {
     if (frames_ == 1) secondFrame_ = static_cast<uint32_t>(body_.size());
     append(&last_, lastColors_.data(), first_, firstColors_.data());

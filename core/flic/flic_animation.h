@@ -35,6 +35,8 @@ public:
     uint8_t* nextPixels() { return now_.data(); }
     Palette& nextColors() { return nowColors_; }
     void addFrame();
+    // The frame added last once more: an empty frame (throws std::bad_alloc).
+    void addRepeat();
     // Appends the ring frame, after at least one frame (throws std::bad_alloc).
     void addRing();
 

@@ -23,6 +23,12 @@ pw_result FlicEncoder::checkFrame(EncodeContext& ctx, const pw_image& image, uin
     if (image.width != animation_.width() || image.height != animation_.height())
         return ctx.failure.set(PW_ERROR_SIZE, "%s: frame %" PRIu32 " is %" PRIu32 " x %" PRIu32 ", the first %u x %u",
                                name(), frame, image.width, image.height, animation_.width(), animation_.height());
+    return checkTiming(ctx, delayMs);
+}
+
+// One speed for every frame, and no more frames than the header counts.
+pw_result FlicEncoder::checkTiming(EncodeContext& ctx, uint32_t delayMs) const {
+    const uint32_t frame = animation_.frames() + 1;
     if (delayMs != delayMs_)
         return ctx.failure.set(PW_ERROR_ARGUMENT,
                                "%s: frame %" PRIu32 " is shown for %" PRIu32 " ms, the first for %" PRIu32
@@ -75,6 +81,14 @@ pw_result FlicEncoder::add(EncodeContext& ctx, const pw_image& image, uint32_t d
     animation_.addFrame();
     if (animation_.body().size() > Animation::kMostBodyBytes)
         return ctx.failure.set(PW_ERROR_SIZE, "%s: the frames pass the 4 GiB a flic can hold", name());
+    frameEnds_.push_back(animation_.body().size());
+    return PW_OK;
+}
+
+pw_result FlicEncoder::repeat(EncodeContext& ctx, uint32_t delayMs) {
+    const pw_result result = checkTiming(ctx, delayMs);
+    if (result != PW_OK) return result;
+    animation_.addRepeat();
     frameEnds_.push_back(animation_.body().size());
     return PW_OK;
 }

@@ -15,10 +15,12 @@ class FlicEncoder final : public Encoder {
 public:
     explicit FlicEncoder(bool flc) : flc_(flc) {}
     pw_result add(EncodeContext& ctx, const pw_image& image, uint32_t delayMs) override;
+    pw_result repeat(EncodeContext& ctx, uint32_t delayMs) override;
     pw_result finish(EncodeContext& ctx) override;
 
 private:
     pw_result checkFrame(EncodeContext& ctx, const pw_image& image, uint32_t delayMs) const;
+    pw_result checkTiming(EncodeContext& ctx, uint32_t delayMs) const;
     pw_result takeColors(EncodeContext& ctx, const pw_image& image);
     void takePixels(const pw_image& image);
     pw_result writeFrames(EncodeContext& ctx);

@@ -2,6 +2,7 @@
 #include "gif/gif_decoder.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -34,6 +35,7 @@ pw_result GifDecoder::readHeader(DecodeContext& ctx, pw_info& info) {
     if (!gif) return ctx.failure.code();
     pw_result result = checkScreen(ctx, gif.get());
     if (result == PW_OK) result = scanRecords(ctx, gif.get());
+    if (result == PW_OK) result = checkMemory(ctx);
     if (result != PW_OK) return result;
     const ColorMapObject* map = gif->SColorMap;
     background_ = map && gif->SBackGroundColor < map->ColorCount ? rgbOf(map->Colors[gif->SBackGroundColor]) : 0;
@@ -55,16 +57,23 @@ pw_result GifDecoder::checkScreen(DecodeContext& ctx, const GifFileType* gif) {
         return ctx.failure.set(PW_ERROR_CORRUPT, "GIF: the screen is %d x %d pixels", gif->SWidth, gif->SHeight);
     width_ = static_cast<uint32_t>(gif->SWidth);
     height_ = static_cast<uint32_t>(gif->SHeight);
-    const pw_result result = ctx.limits.checkSize("GIF", width_, height_, ctx.failure);
-    if (result != PW_OK) return result;
-    // The screen, its copy for frames that put it back, and one frame's indices.
-    return ctx.limits.checkMemory("GIF", uint64_t{width_} * height_ * 9, ctx.failure);
+    return ctx.limits.checkSize("GIF", width_, height_, ctx.failure);
+}
+
+// The screen a byte a pixel, the largest frame's indices, and the colours under a frame
+// that puts them back; a screen of more than 256 colours asks again when it comes.
+pw_result GifDecoder::checkMemory(DecodeContext& ctx) const {
+    const uint64_t bytes = uint64_t{width_} * height_ + largestFrame_ * (putsBack_ ? 5 : 1);
+    return ctx.limits.checkMemory("GIF", bytes, ctx.failure);
 }
 
 // Counts the frames, checking each one's place and table, and notes the first delay.
 pw_result GifDecoder::scanRecords(DecodeContext& ctx, GifFileType* gif) {
     GraphicsControlBlock control = kNoGifControl;
     frames_ = 0;
+    delays_.clear();
+    largestFrame_ = 0;
+    putsBack_ = false;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &type) == GIF_ERROR) return scanStopped(ctx, gif);
@@ -77,6 +86,13 @@ pw_result GifDecoder::scanRecords(DecodeContext& ctx, GifFileType* gif) {
         if (result == PW_OK) result = ctx.limits.checkFrames("GIF", uint64_t{frames_} + 1, ctx.failure);
         if (result != PW_OK) return result;
         if (frames_++ == 0) firstDelay_ = control.DelayTime;
+        largestFrame_ = std::max(largestFrame_, uint64_t(gif->Image.Width) * uint64_t(gif->Image.Height));
+        putsBack_ = putsBack_ || control.DisposalMode == DISPOSE_PREVIOUS;
+        try {
+            delays_.push_back(static_cast<uint16_t>(control.DelayTime));
+        } catch (const std::bad_alloc&) {
+            return ctx.failure.set(PW_ERROR_MEMORY, "GIF: no memory to count frame %u", frames_);
+        }
         // A frame whose data is cut short is counted: it gives what it holds.
         if (!skipImageData(gif)) return scanStopped(ctx, gif);
         control = kNoGifControl;
@@ -115,17 +131,24 @@ pw_result GifDecoder::startFrames(DecodeContext& ctx) {
     gif_ = openGif(input_, ctx.failure);
     if (!gif_) return ctx.failure.code();
     try {
-        frame_.resize(size_t{width_} * height_);
+        frame_.resize(largestFrame_);
         rowDone_.resize(height_);
     } catch (const std::bad_alloc&) {
-        return ctx.failure.set(PW_ERROR_MEMORY, "GIF: no memory for a %u x %u frame", width_, height_);
+        return ctx.failure.set(PW_ERROR_MEMORY, "GIF: no memory for a frame of %llu pixels",
+                               static_cast<unsigned long long>(largestFrame_));
     }
-    if (!screen_.make(width_, height_, background_))
+    if (!indexed_.make(width_, height_, background_))
         return ctx.failure.set(PW_ERROR_MEMORY, "GIF: no memory for a %u x %u screen", width_, height_);
+    keepsColors_ = false;
+    screen_ = GifScreen{};
     entries_ = GifScreenEntries{};
     next_ = 0;
     ready_ = false;
     return PW_OK;
+}
+
+void GifDecoder::frameDelays(const pw_info&, uint32_t* delaysMs, uint32_t count) const {
+    for (uint32_t k = 0; k < count && k < delays_.size(); ++k) delaysMs[k] = delayMsOf(delays_[k]);
 }
 
 pw_result GifDecoder::rewind(DecodeContext& ctx) {
@@ -160,6 +183,8 @@ pw_result GifDecoder::readImage(DecodeContext& ctx, const GraphicsControlBlock& 
     // The input gave other bytes than in the header's pass: checked again.
     if (checkGifImage(gif, next_, ctx.failure) != PW_OK) return ctx.failure.code();
     takeGifImage(gif, control, facts_);
+    if (uint64_t{facts_.placement.width} * facts_.placement.height > frame_.size())
+        return ctx.failure.set(PW_ERROR_CORRUPT, "GIF: frame %u is larger than when the file was first read", next_ + 1);
     uint32_t row = 0;
     drawn_ = PW_OK;
     if (!readGifRows(gif, facts_, frame_.data(), rowDone_.data(), row)) {
@@ -168,14 +193,79 @@ pw_result GifDecoder::readImage(DecodeContext& ctx, const GraphicsControlBlock& 
         std::snprintf(drawnReason_, sizeof drawnReason_, "%s", ctx.failure.text());
     }
     if (drawn_ != PW_OK && drawn_ != PW_ERROR_TRUNCATED && drawn_ != PW_ERROR_CORRUPT) return drawn_;
-    if (!screen_.draw(facts_.placement, frame_.data(), facts_.colors, facts_.colorCount, rowDone_.data()))
+    if (keepsColors_ && !drawColors())
         return ctx.failure.set(PW_ERROR_MEMORY, "GIF: no memory to keep the screen under frame %u", next_ + 1);
     ready_ = true;
     return drawn_;
 }
 
-// The screen into image: its colours, or its entries with the palette.
-pw_result GifDecoder::show(DecodeContext& ctx, pw_image& image) {
+bool GifDecoder::drawColors() {
+    return screen_.draw(facts_.placement, frame_.data(), facts_.colors, facts_.colorCount, rowDone_.data());
+}
+
+// The entries' colours as the image's palette.
+void GifDecoder::giveEntries(pw_image& image, const uint32_t* colors, uint32_t count) const {
+    image.paletteCount = count;
+    for (uint32_t e = 0; e < count; ++e)
+        image.palette[e] = {static_cast<uint8_t>(colors[e] >> 16), static_cast<uint8_t>(colors[e] >> 8),
+                            static_cast<uint8_t>(colors[e])};
+}
+
+// The frame shown on the screen of entries, into image as entries or as their colours.
+pw_result GifDecoder::showIndexed(DecodeContext& ctx, pw_image& image) {
+    bool tooManyColors = false;
+    if (!indexed_.show(facts_.placement, frame_.data(), facts_.colors, facts_.colorCount, rowDone_.data(),
+                       tooManyColors)) {
+        if (!tooManyColors)
+            return ctx.failure.set(PW_ERROR_MEMORY, "GIF: no memory to keep the screen under frame %u", next_ + 1);
+        if (image.kind != PW_PIXELS_RGB)
+            return ctx.failure.set(PW_ERROR_COLORS,
+                                   "GIF: the screen of frame %u shows more than 256 colours; give an RGB image",
+                                   next_ + 1);
+        const pw_result kept = keepColors(ctx);
+        return kept == PW_OK ? showColors(ctx, image) : kept;
+    }
+    const uint8_t* entries = indexed_.entries();
+    const uint32_t* colors = indexed_.colorOfEntry();
+    for (uint32_t y = 0; y < height_; ++y) {
+        uint8_t* out = imageRow(image, y);
+        const uint8_t* in = entries + size_t{y} * width_;
+        if (image.kind != PW_PIXELS_RGB) {
+            std::memcpy(out, in, width_);
+            continue;
+        }
+        for (uint32_t x = 0; x < width_; ++x, out += 3) {
+            const uint32_t c = colors[in[x]];
+            out[0] = static_cast<uint8_t>(c >> 16);
+            out[1] = static_cast<uint8_t>(c >> 8);
+            out[2] = static_cast<uint8_t>(c);
+        }
+    }
+    if (image.kind != PW_PIXELS_RGB) giveEntries(image, colors, indexed_.entryCount());
+    return PW_OK;
+}
+
+// From the frame whose screen shows more than 256 colours, the screen four bytes a pixel.
+pw_result GifDecoder::keepColors(DecodeContext& ctx) {
+    const uint64_t bytes = uint64_t{width_} * height_ * (putsBack_ ? 9 : 5) + largestFrame_;
+    if (ctx.limits.checkMemory("GIF", bytes, ctx.failure) != PW_OK) return ctx.failure.code();
+    try {
+        std::vector<uint32_t> under(size_t{width_} * height_);
+        indexed_.colorsUnder(under.data());
+        screen_.adopt(std::move(under), width_, height_, background_);
+    } catch (const std::bad_alloc&) {
+        return ctx.failure.set(PW_ERROR_MEMORY, "GIF: no memory for the colours of a %u x %u screen", width_, height_);
+    }
+    entries_.seed(indexed_.colorOfEntry(), indexed_.entryCount());
+    indexed_ = GifIndexedScreen{};
+    keepsColors_ = true;
+    if (!drawColors())
+        return ctx.failure.set(PW_ERROR_MEMORY, "GIF: no memory to keep the screen under frame %u", next_ + 1);
+    return PW_OK;
+}
+
+// The screen of colours into image: its colours, or its entries with the palette.
+pw_result GifDecoder::showColors(DecodeContext& ctx, pw_image& image) {
     const uint32_t* screen = screen_.pixels();
     const bool indexed = entries_.assign(screen, screen_.size());
     if (image.kind == PW_PIXELS_RGB) {
@@ -203,12 +293,12 @@ pw_result GifDecoder::show(DecodeContext& ctx, pw_image& image) {
             out[x] = entry;
         }
     }
-    image.paletteCount = entries_.count();
-    for (uint32_t e = 0; e < image.paletteCount; ++e) {
-        const uint32_t c = entries_.colors()[e];
-        image.palette[e] = {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
-    }
+    giveEntries(image, entries_.colors(), entries_.count());
     return PW_OK;
+}
+
+pw_result GifDecoder::show(DecodeContext& ctx, pw_image& image) {
+    return keepsColors_ ? showColors(ctx, image) : showIndexed(ctx, image);
 }
 
 pw_result GifDecoder::nextFrame(DecodeContext& ctx, pw_image& image, uint32_t& delayMs) {
@@ -223,7 +313,10 @@ pw_result GifDecoder::nextFrame(DecodeContext& ctx, pw_image& image, uint32_t& d
     const pw_result shown = show(ctx, image);
     if (shown != PW_OK) return shown;
     delayMs = delayMsOf(facts_.delay);
-    screen_.dispose(facts_.placement);
+    if (keepsColors_)
+        screen_.dispose(facts_.placement);
+    else
+        indexed_.dispose(facts_.placement);
     ready_ = false;
     ++next_;
     if (drawn_ == PW_OK) return PW_OK;

@@ -57,6 +57,20 @@ void GifScreen::dispose(const GifPlacement& f) {
     for (uint32_t y = 0; y < f.height; ++y) std::fill_n(row(f.top + y) + f.left, f.width, background_);
 }
 
+void GifScreen::adopt(std::vector<uint32_t>&& pixels, uint32_t width, uint32_t height, uint32_t background) {
+    screen_ = std::move(pixels);
+    width_ = width;
+    height_ = height;
+    background_ = background;
+    hasSaved_ = false;
+}
+
+void GifScreenEntries::seed(const uint32_t* colors, uint32_t count) {
+    std::copy(colors, colors + count, colorOf_);
+    assigned_ = count;
+    indexed_ = false;
+}
+
 void GifScreenEntries::index() {
     std::memset(known_, 0xFF, sizeof known_);
     for (uint32_t e = 0; e < assigned_; ++e) {

@@ -30,6 +30,8 @@ public:
     bool draw(const GifPlacement& f, const uint8_t* pixels, const uint32_t* colors, size_t count,
               const uint8_t* rowDone);
     void dispose(const GifPlacement& f);
+    // Takes pixels (width x height, 0xRRGGBB) as the screen, nothing kept to put back.
+    void adopt(std::vector<uint32_t>&& pixels, uint32_t width, uint32_t height, uint32_t background);
     const uint32_t* pixels() const { return screen_.data(); }
     size_t size() const { return screen_.size(); }
     uint32_t width() const { return width_; }
@@ -49,6 +51,8 @@ public:
     // Gives each colour the screen shows first an entry that no pixel of it shows; false
     // (nothing changed) when more than 256 colours show.
     bool assign(const uint32_t* screen, size_t count);
+    // Starts from entries 0 to count - 1 holding colors, as an assign() left them.
+    void seed(const uint32_t* colors, uint32_t count);
     // The entry of a colour that the last assign() saw.
     uint8_t entryOf(uint32_t color) const;
     // The colour of each entry; entries past count() were never given one.

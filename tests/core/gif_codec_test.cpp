@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include "core_helpers.h"
 #include "gif_kit_reference.h"
@@ -133,6 +134,34 @@ GifRecipe tooManyColoursRecipe() {
     for (int i = 0; i < 256; ++i) other.push_back({uint8_t(i), 1, 1});
     s.frames.push_back({0, 0, 32, 16, [](int x, int y) { return uint8_t(y * 32 + x); }});
     s.frames.push_back({0, 0, 16, 16, [](int x, int y) { return uint8_t(y * 16 + x); }, other});
+    return s;
+}
+
+// Forty frames from a fixed seed over a 24 x 16 screen: small rectangles anywhere, local
+// tables drawn from 200 colours, every disposal and transparency, so that colours leave
+// the screen, come back, and give their entries to others.
+GifRecipe comingAndGoingRecipe() {
+    std::mt19937 random(20270103);
+    const auto upTo = [&](int n) { return int(random() % uint32_t(n)); };
+    GifRecipe s{24, 16, ramp(8, 40, 40), 2, {}};
+    for (int k = 0; k < 40; ++k) {
+        FrameRecipe f;
+        f.left = upTo(20);
+        f.top = upTo(12);
+        f.width = 1 + upTo(24 - f.left);
+        f.height = 1 + upTo(16 - f.top);
+        const int colors = 2 + upTo(30);
+        for (int i = 0; i < colors; ++i) {
+            const int c = upTo(200);
+            f.local.push_back({uint8_t(c), uint8_t(c * 7), uint8_t(255 - c)});
+        }
+        const int seed = upTo(1000);
+        f.index = [seed, colors](int x, int y) { return uint8_t((x * 3 + y * 5 + seed + x * y) % colors); };
+        f.disposal = upTo(4);
+        f.transparent = upTo(3) == 0 ? upTo(colors) : NO_TRANSPARENT_COLOR;
+        f.delay = upTo(20);
+        s.frames.push_back(f);
+    }
     return s;
 }
 
@@ -263,6 +292,10 @@ TEST_P(CoreGifMatchesKit, GivesTheKitsScreensEntriesAndDelays) {
     ASSERT_EQ(pw_reader_info(reader.get(), &info), PW_OK) << pw_reader_error(reader.get());
     EXPECT_EQ(info.format, PW_FORMAT_GIF);
     EXPECT_EQ(info.pixels, PW_PIXELS_INDEXED);
+    // The delays told before any frame is decoded are those the frames then give.
+    std::vector<uint32_t> delays(info.frames);
+    ASSERT_EQ(pw_reader_delays(reader.get(), delays.data(), info.frames), PW_OK) << pw_reader_error(reader.get());
+    EXPECT_EQ(pw_reader_delays(reader.get(), delays.data(), info.frames + 1), PW_ERROR_ARGUMENT);
     pw_result last = PW_OK;
     const std::vector<Frame> core = coretest::decodeAll(reader.get(), &last);
     EXPECT_EQ(last, PW_END) << pw_reader_error(reader.get());
@@ -274,6 +307,9 @@ TEST_P(CoreGifMatchesKit, GivesTheKitsScreensEntriesAndDelays) {
         EXPECT_EQ(core[k].pixels, kit[k].pixels) << "frame " << k + 1;
         EXPECT_EQ(core[k].palette, kit[k].palette) << "frame " << k + 1;
         EXPECT_EQ(core[k].delayMs, kit[k].delayMs) << "frame " << k + 1;
+        if (k < delays.size()) {
+            EXPECT_EQ(delays[k], core[k].delayMs) << "frame " << k + 1;
+        }
     }
 }
 
@@ -287,6 +323,7 @@ std::vector<ReadCase> readCases() {
              for (FrameRecipe& f : s.frames) f.local = ramp(16, uint8_t(f.left * 9), 77);
              return makeGif(s);
          }},
+        {"ColoursComingAndGoing", [] { return makeGif(comingAndGoingRecipe()); }},
         {"PixelsPastTheTable",
          [] {
              GifRecipe s{8, 8, ramp(4, 1, 2), 7, {}};  // background past the table too

@@ -383,6 +383,57 @@ void writeManyFrames(const std::string& path, size_t frames, uint16_t hundredths
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
+// A GIF of 1 x 1 frames of white on a black screen of width x height: each at (x, y)
+// with its delay in hundredths.
+struct Dot {
+    uint16_t x, y, hundredths;
+};
+void writeDots(const std::string& path, uint16_t width, uint16_t height, const std::vector<Dot>& dots) {
+    std::vector<uint8_t> b = {'G', 'I', 'F', '8', '9', 'a', uint8_t(width), uint8_t(width >> 8), uint8_t(height),
+                              uint8_t(height >> 8), 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    for (const Dot& d : dots) {
+        const uint8_t frame[] = {0x21, 0xF9, 4, 0, uint8_t(d.hundredths), uint8_t(d.hundredths >> 8), 0, 0, 0x2C,
+                                 uint8_t(d.x), uint8_t(d.x >> 8), uint8_t(d.y), uint8_t(d.y >> 8), 1, 0, 1, 0, 0,
+                                 2, 2, 0x4C, 1, 0};  // codes: clear, 1 (white), end
+        b.insert(b.end(), frame, frame + sizeof frame);
+    }
+    b.push_back(0x3B);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+// A frame held for minutes on a large screen is shown again by empty flic frames: the
+// flic's frames after the first two are 16 bytes each, and none is compared whole.
+TEST(PwtoolGifBombs, AFrameHeldLongOnALargeScreenIsRepeatedByEmptyFrames) {
+    pwtest::TempFolder tmp;
+    writeDots(tmp.file("held.gif"), 2048, 2048, {{0, 0, 65534}, {5, 5, 1}});
+    const ToolRun r = pwtool({"-q", "convert", tmp.file("held.gif"), tmp.file("held.flc")}, tmp.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const FlicHeader header = headerOf(tmp.file("held.flc"));
+    ASSERT_GT(header.frames, 1000u);
+    const std::vector<uint8_t> b = pwtest::flic::readFile(tmp.file("held.flc"));
+    size_t at = 128, empty = 0;
+    for (uint32_t k = 0; k < header.frames && at + 16 <= b.size(); ++k) {
+        const uint32_t size = uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+        empty += size == 16;
+        at += size;
+    }
+    EXPECT_EQ(empty, header.frames - 2) << "frames that change nothing, of " << header.frames;
+}
+
+// Thousands of tiny frames on a large screen would compose the whole screen for each:
+// past 16 Gpx in all the GIF is refused before any frame is decoded.
+TEST(PwtoolGifBombs, FramesComposingMoreThanTheLimitAreRefusedWithTheFigures) {
+    pwtest::TempFolder tmp;
+    writeDots(tmp.file("many.gif"), 1024, 1024, std::vector<Dot>(16385, Dot{3, 3, 2}));
+    const ToolRun r = pwtool({"convert", tmp.file("many.gif"), tmp.file("many.flc")}, tmp.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "pwtool: " + tmp.file("many.gif") +
+                         ": its 16385 frames on a 1024 x 1024 screen compose more than 16 Gpx in all; a flic is "
+                         "made from an animated GIF.\n")
+        << r.err;
+    EXPECT_FALSE(fs::exists(tmp.file("many.flc")));
+}
+
 TEST(PwtoolGifFrames, AGifOf65535FramesBecomesAFlicOfAsManyAndOneMoreIsRefusedByEveryCommand) {
     pwtest::TempFolder tmp;
     writeManyFrames(tmp.file("most.gif"), 65535, 5);

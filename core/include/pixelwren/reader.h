@@ -44,6 +44,10 @@ PW_API pw_result pw_reader_set_callbacks(pw_reader* reader, const pw_read_callba
 
 /* Reads and checks the header (once; later calls give the same facts). */
 PW_API pw_result pw_reader_info(pw_reader* reader, pw_info* info);
+/* The delays of the file's first count frames (count at most pw_info.frames), as
+ * pw_reader_next will give them, told before any frame is decoded: a GIF's from each
+ * frame's own control block, a flic's and a still's the header's. */
+PW_API pw_result pw_reader_delays(pw_reader* reader, uint32_t* delays_ms, uint32_t count);
 /* Decodes the next frame (a still picture is one frame) into *image: when *image is null
  * a new image of the kind pw_info names is made, which the caller then owns; else the
  * image given is filled, which must have the file's width and height (indexed, with the

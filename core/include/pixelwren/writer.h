@@ -40,6 +40,10 @@ PW_API pw_result pw_writer_set_callback(pw_writer* writer, pw_write_fn write, vo
  * where the format holds it (BMP, PCX and PNG), else PW_ERROR_COLORS. */
 PW_API pw_result pw_writer_add(pw_writer* writer, const pw_image* image, uint32_t delay_ms);
 /* Writes out what was added. After it the writer takes no more frames. */
+/* The frame added last shown again for delay_ms, as an animation's frame that changes
+ * nothing (FLI and FLC: an empty frame, with no comparison of the pictures); other
+ * formats refuse with PW_ERROR_STATE. */
+PW_API pw_result pw_writer_repeat(pw_writer* writer, uint32_t delay_ms);
 PW_API pw_result pw_writer_finish(pw_writer* writer);
 /* The bytes a finished memory writer made, owned by the writer. */
 PW_API pw_result pw_writer_memory(const pw_writer* writer, const void** data, size_t* size);
