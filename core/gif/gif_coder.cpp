@@ -31,15 +31,15 @@ bool grow(std::unique_ptr<uint8_t[]>& bytes, size_t& room, size_t pixels) {
 // has a transparent index, that index for every pixel that keeps its colour.
 void fillIndices(const GifFrameJob& job, const Encoding& e, uint8_t* out) {
     const size_t count = size_t{job.rect.width} * job.rect.height;
-    const uint8_t* values = job.values.get();
+    const uint8_t* values = job.now.pixels.get();
     if (e.transparent < 0 || !job.hasBefore) {
         for (size_t i = 0; i < count; ++i) out[i] = e.map[values[i]];
         return;
     }
-    const uint8_t* before = job.before.get();
+    const uint8_t* before = job.was.pixels.get();
     const auto clear = static_cast<uint8_t>(e.transparent);
     for (size_t i = 0; i < count; ++i)
-        out[i] = job.beforeKeys[before[i]] != job.keys[values[i]] ? e.map[values[i]] : clear;
+        out[i] = job.was.keys[before[i]] != job.now.keys[values[i]] ? e.map[values[i]] : clear;
 }
 
 void putLe16(uint8_t* at, uint16_t v) {
@@ -65,7 +65,7 @@ bool codeImage(const GifFrameJob& job, const Encoding& e, GifScratch& s, GifByte
         e.table.putColors(o + size);
         size += size_t{3} * e.table.size();
     }
-    const size_t coded = s.lzw.code(s.indices.get(), pixels, e.local ? e.table.bits() : job.globalBits, o + size);
+    const size_t coded = s.lzw.code(s.indices.get(), pixels, e.local ? e.table.bits() : job.global->bits(), o + size);
     bytes.size = size + coded;
     return coded > 0;
 }
@@ -87,14 +87,16 @@ unsigned onlineCores() {
 }  // namespace
 
 bool GifFrameJob::reserve(size_t pixels) {
-    size_t valuesRoom = room, beforeRoom = room;
-    const bool ok = grow(values, valuesRoom, pixels) && grow(before, beforeRoom, pixels);
-    room = ok ? std::max(room, pixels) : 0;
-    return ok;
+    if (pixels <= room) return true;
+    room = makeGifPicture(now, static_cast<uint32_t>(pixels)) && makeGifPicture(was, static_cast<uint32_t>(pixels))
+               ? pixels
+               : 0;
+    return room != 0;
 }
 
 void codeFrameJob(GifFrameJob& job, GifScratch& scratch) {
     job.kept = -1;
+    planFrameJob(job);
     size_t cost = 0;
     for (int p = 0; p < job.plans; ++p) {
         GifBytes& into = job.kept < 0 ? job.image : scratch.trial;
@@ -136,10 +138,10 @@ bool GifCoder::start(unsigned threads, uint32_t framePixels) {
         }
         scratch_.push_back(std::move(s));
     }
-    // The calling thread codes too while it waits; a thread the system will not start
-    // leaves its share to the others.
+    // Beside the calling thread, which plans and writes, one worker a thread; a thread
+    // the system will not start leaves its share to the others.
     try {
-        for (size_t t = 1; t < scratch_.size(); ++t) workers_.emplace_back([this, t] { work(t); });
+        for (size_t t = threads == 1 ? 1 : 0; t < scratch_.size(); ++t) workers_.emplace_back([this, t] { work(t); });
     } catch (const std::system_error&) {
     }
     return true;
@@ -159,12 +161,12 @@ void GifCoder::work(size_t scratch) {
     }
 }
 
-// Waits for the oldest frame not written, coding frames not yet taken meanwhile, and
+// Waits for the oldest frame not written (coding it, on the calling thread alone), and
 // writes it out.
 bool GifCoder::writeOldest(GifOutput& out, std::unique_lock<std::mutex>& lock) {
     GifFrameJob& job = *ring_[written_ % ring_.size()];
     while (!job.done) {
-        if (taken_ < handed_) {
+        if (workers_.empty() && taken_ < handed_) {
             GifFrameJob& other = *ring_[taken_++ % ring_.size()];
             lock.unlock();
             codeFrameJob(other, *scratch_[0]);

@@ -21,20 +21,19 @@
 
 namespace pwcore {
 
-// One frame to code: its rectangle's values (and those it was over, where a plan makes
-// unchanged pixels transparent), the one or two ways planned to store it, and, once
-// coded, the smaller way's image (descriptor, local table, LZW data).
+// One frame to plan and code: its rectangle's values and those it is over (none for the
+// first frame), as pictures of the rectangle's size; once planned, the one or two ways
+// to store it, and once coded, the smaller way's image (descriptor, local table, LZW data).
 struct GifFrameJob {
-    GifRect rect;
+    GifRect rect;  // where it lies in the frame
     uint16_t delay = 0;
-    uint8_t globalBits = 1;  // of the global table, which plans not local index
+    const GifTable* global = nullptr;  // fixed once the first frame is planned
+    GifPicture now, was;
+    bool hasBefore = false;
+    size_t room = 0;  // pixels the pictures hold
+
     int plans = 0;
     Encoding plan[2];
-    uint32_t keys[256], beforeKeys[256];
-    std::unique_ptr<uint8_t[]> values, before;  // rect.width x rect.height each
-    bool hasBefore = false;
-    size_t room = 0;  // pixels the buffers hold
-
     GifBytes image;
     int kept = -1;  // the plan the image holds, -1 when coding failed
     bool done = false;
@@ -44,6 +43,9 @@ struct GifFrameJob {
     // Whether plan p's image needs a graphics control extension before it.
     bool needsControl(int p) const { return plan[p].transparent >= 0 || delay > 0; }
 };
+
+// Chooses the ways to store the job's frame (in gif_frame_encoder.cpp).
+void planFrameJob(GifFrameJob& job);
 
 // What one coding thread works with.
 struct GifScratch {
@@ -86,7 +88,7 @@ private:
     bool failed_ = false;
 };
 
-// Codes every plan of the job with scratch and keeps the smallest in job.image.
+// Plans the job, codes every plan with scratch and keeps the smallest in job.image.
 void codeFrameJob(GifFrameJob& job, GifScratch& scratch);
 
 }  // namespace pwcore

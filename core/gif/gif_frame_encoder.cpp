@@ -59,13 +59,13 @@ private:
 // Plans the frame one way, transparent or not: in the global table where it holds the
 // colours, in a local table where it does not, or where one might be smaller (both are then
 // planned, and the coder keeps the smaller). False when that way cannot be taken.
-bool tryWay(GifAnimation& w, Plans& plans, const GifPicture& frame, const RectUse& use, bool transparent) {
-    const bool inGlobal = planGlobal(w.global, frame, use, transparent, plans.spare());
+bool tryWay(const GifTable& global, Plans& plans, const GifPicture& frame, const RectUse& use, bool transparent) {
+    const bool inGlobal = planGlobal(global, frame, use, transparent, plans.spare());
     if (inGlobal) plans.take();
     Encoding& local = plans.spare();
     if (planLocal(frame, use, transparent, local) &&
-        (!inGlobal || (local.table.bits() < w.global.bits() &&
-                       localMayPay(w.global.bits(), local.table.bits(),
+        (!inGlobal || (local.table.bits() < global.bits() &&
+                       localMayPay(global.bits(), local.table.bits(),
                                    transparent ? use.transparentRuns : use.opaqueRuns)))) {
         plans.take();
         return true;
@@ -73,46 +73,47 @@ bool tryWay(GifAnimation& w, Plans& plans, const GifPicture& frame, const RectUs
     return inGlobal;
 }
 
-// The rectangle of a picture, row after row, into out.
-void copyRectOf(const GifPicture& picture, GifRect r, uint16_t width, uint8_t* out) {
+// The rectangle of a picture, row after row, into the job's picture of its size.
+void copyRectOf(const GifPicture& picture, GifRect r, uint16_t width, GifPicture& into) {
+    std::memcpy(into.keys, picture.keys, sizeof into.keys);
+    uint8_t* out = into.pixels.get();
     for (uint32_t y = r.y; y < uint32_t{r.y} + r.height; ++y, out += r.width)
         std::memcpy(out, picture.pixels.get() + y * width + r.x, r.width);
 }
 
-// What the coder needs of the frame: its values in the rectangle, with those before it
-// where a plan makes unchanged pixels transparent.
-bool takeValues(GifFrameJob& job, const GifPicture& frame, const GifPicture* before, uint16_t width) {
-    if (!job.reserve(size_t{job.rect.width} * job.rect.height)) return false;
-    copyRectOf(frame, job.rect, width, job.values.get());
-    std::memcpy(job.keys, frame.keys, sizeof job.keys);
-    job.hasBefore = false;
-    for (int p = 0; p < job.plans; ++p) job.hasBefore = job.hasBefore || job.plan[p].transparent >= 0;
-    job.hasBefore = job.hasBefore && before;
-    if (!job.hasBefore) return true;
-    copyRectOf(*before, job.rect, width, job.before.get());
-    std::memcpy(job.beforeKeys, before->keys, sizeof job.beforeKeys);
-    return true;
-}
-
 }  // namespace
 
+void planFrameJob(GifFrameJob& job) {
+    const GifRect whole{0, 0, job.rect.width, job.rect.height};
+    RectUse use;
+    scanRect(job.now, job.hasBefore ? &job.was : nullptr, whole, job.rect.width, use);
+    Plans plans(job);
+    // Unchanged pixels made transparent where that gives fewer runs, and so a smaller file.
+    const bool transparent = use.unchanged > 0 && use.transparentRuns < use.opaqueRuns;
+    if (!tryWay(*job.global, plans, job.now, use, transparent) && transparent)
+        tryWay(*job.global, plans, job.now, use, false);
+}
+
+// The first frame's colours make the global table, so it is looked at here before it
+// goes to the coder; every frame is planned there, on the coder's threads.
 bool writeGifFrame(GifAnimation& w, const GifPicture& frame, const GifPicture* before, GifRect rect,
                    uint16_t delay) {
     // A frame that changes nothing still carries its delay, in one pixel.
     if (rect.empty()) rect = {0, 0, 1, 1};
-    RectUse use;
-    scanRect(frame, before, rect, w.width, use);
-    if (!w.started && !startFile(w, frame, use)) return false;
+    if (!w.started) {
+        RectUse use;
+        scanRect(frame, before, rect, w.width, use);
+        if (!startFile(w, frame, use)) return false;
+    }
     GifFrameJob* job = w.coder.next(*w.out);
-    if (!job) return false;
+    if (!job || !job->reserve(size_t{rect.width} * rect.height)) return false;
     job->rect = rect;
     job->delay = delay;
-    job->globalBits = w.global.bits();
-    Plans plans(*job);
-    // Unchanged pixels made transparent where that gives fewer runs, and so a smaller file.
-    const bool transparent = use.unchanged > 0 && use.transparentRuns < use.opaqueRuns;
-    if (!tryWay(w, plans, frame, use, transparent) && transparent) tryWay(w, plans, frame, use, false);
-    return job->plans > 0 && takeValues(*job, frame, before, w.width) && w.coder.submit(*w.out);
+    job->global = &w.global;
+    job->hasBefore = before != nullptr;
+    copyRectOf(frame, rect, w.width, job->now);
+    if (before) copyRectOf(*before, rect, w.width, job->was);
+    return w.coder.submit(*w.out);
 }
 
 }  // namespace pwcore
