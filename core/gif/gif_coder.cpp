@@ -138,19 +138,28 @@ bool GifCoder::start(unsigned threads, uint32_t framePixels) {
         }
         scratch_.push_back(std::move(s));
     }
-    // Beside the calling thread, which plans and writes, one worker a thread; a thread
-    // the system will not start leaves its share to the others.
-    try {
-        for (size_t t = threads == 1 ? 1 : 0; t < scratch_.size(); ++t) workers_.emplace_back([this, t] { work(t); });
-    } catch (const std::system_error&) {
-    }
+    // Beside the calling thread, which plans and writes, up to one worker a thread, each
+    // started when a frame finds every other one busy: a short animation starts few.
+    mostWorkers_ = threads == 1 ? 0 : scratch_.size();
     return true;
+}
+
+// A thread the system will not start leaves its share to the others.
+void GifCoder::addWorker() {
+    const size_t t = workers_.size();
+    try {
+        workers_.emplace_back([this, t] { work(t); });
+    } catch (const std::system_error&) {
+        mostWorkers_ = workers_.size();
+    }
 }
 
 void GifCoder::work(size_t scratch) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+        ++idle_;
         toCode_.wait(lock, [this] { return stopping_ || taken_ < handed_; });
+        --idle_;
         if (stopping_) return;
         GifFrameJob& job = *ring_[taken_++ % ring_.size()];
         lock.unlock();
@@ -204,6 +213,7 @@ GifFrameJob* GifCoder::next(GifOutput& out) {
 bool GifCoder::submit(GifOutput& out) {
     std::unique_lock<std::mutex> lock(mutex_);
     ++handed_;
+    if (idle_ < handed_ - taken_ && workers_.size() < mostWorkers_) addWorker();
     if (workers_.empty()) return writeOldest(out, lock);
     toCode_.notify_one();
     // What is done already goes out now, so that the window does not fill up waiting.

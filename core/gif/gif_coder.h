@@ -74,6 +74,7 @@ public:
 
 private:
     void work(size_t scratch);
+    void addWorker();
     bool writeOldest(GifOutput& out, std::unique_lock<std::mutex>& lock);
     bool writeDone(GifOutput& out);
     void stop();
@@ -84,6 +85,8 @@ private:
     std::mutex mutex_;
     std::condition_variable toCode_, coded_;
     uint64_t written_ = 0, handed_ = 0, taken_ = 0;  // frames, in order
+    size_t mostWorkers_ = 0;
+    size_t idle_ = 0;  // workers waiting for a frame
     bool stopping_ = false;
     bool failed_ = false;
 };
