@@ -17,6 +17,9 @@ constexpr size_t kMostTableBytes = 3 * 256;
 // What the frames in flight may hold at most, beyond two of them.
 constexpr size_t kMostWindowBytes = size_t{256} << 20;
 constexpr unsigned kMostThreads = 256;
+// A rectangle of fewer pixels is coded at once on the calling thread when no frame waits
+// before it: handing it over costs more than its coding.
+constexpr size_t kHandedPixels = size_t{1} << 17;
 
 size_t imageRoom(size_t pixels) { return kDescriptorBytes + kMostTableBytes + lzwRoom(pixels); }
 
@@ -130,7 +133,8 @@ bool GifCoder::start(unsigned threads, uint32_t framePixels) {
     const size_t jobBytes = 2 * size_t{framePixels} + imageRoom(framePixels) + 1;
     const size_t window = threads == 1 ? 1 : std::max<size_t>(2, std::min<size_t>(2 * threads, kMostWindowBytes / jobBytes));
     ring_.resize(window);
-    for (unsigned t = 0; t < threads; ++t) {
+    // The calling thread's, then one for each worker.
+    for (unsigned t = 0; t < (threads == 1 ? 1 : threads + 1); ++t) {
         std::unique_ptr<GifScratch> s(new (std::nothrow) GifScratch);
         if (!s || !s->lzw.ok()) {
             if (t == 0) return false;
@@ -140,13 +144,13 @@ bool GifCoder::start(unsigned threads, uint32_t framePixels) {
     }
     // Beside the calling thread, which plans and writes, up to one worker a thread, each
     // started when a frame finds every other one busy: a short animation starts few.
-    mostWorkers_ = threads == 1 ? 0 : scratch_.size();
+    mostWorkers_ = scratch_.size() - 1;
     return true;
 }
 
 // A thread the system will not start leaves its share to the others.
 void GifCoder::addWorker() {
-    const size_t t = workers_.size();
+    const size_t t = workers_.size() + 1;
     try {
         workers_.emplace_back([this, t] { work(t); });
     } catch (const std::system_error&) {
@@ -212,8 +216,17 @@ GifFrameJob* GifCoder::next(GifOutput& out) {
 
 bool GifCoder::submit(GifOutput& out) {
     std::unique_lock<std::mutex> lock(mutex_);
+    GifFrameJob& job = *ring_[handed_ % ring_.size()];
     ++handed_;
-    if (idle_ < handed_ - taken_ && workers_.size() < mostWorkers_) addWorker();
+    if (size_t{job.rect.width} * job.rect.height < kHandedPixels && taken_ + 1 == handed_) {
+        ++taken_;
+        lock.unlock();
+        codeFrameJob(job, *scratch_[0]);
+        lock.lock();
+        job.done = true;
+    } else if (idle_ < handed_ - taken_ && workers_.size() < mostWorkers_) {
+        addWorker();
+    }
     if (workers_.empty()) return writeOldest(out, lock);
     toCode_.notify_one();
     // What is done already goes out now, so that the window does not fill up waiting.
