@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     pwbench::registerQuantizeBenchmarks(workloads);
     pwbench::registerHostileFlicBenchmarks(workloads);
     pwbench::registerToolBenchmarks(workloads);
+    pwbench::registerNoisyGifBenchmarks(workloads);
     pwbench::registerScaleBenchmarks(workloads, argv[0]);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -367,7 +367,26 @@ def peer_times(folder):
         figures["ImageMagick"] = times["ImageMagick"]
     figures["psnr"] = psnr
     ffmpeg_process_frames(files, scratch, figures)
+    ffmpeg_noisy_gif(folder, scratch, figures)
     return figures
+
+
+# --- the noisy flic to GIF: ffmpeg run whole on the file pwbench made ----------------------
+NOISY_FLIC = "noisy-640x480.flc"
+
+
+def ffmpeg_noisy_gif(folder, scratch, figures):
+    """`ffmpeg -i noisy-640x480.flc out.gif`, start to exit, best of three; the figure of
+    both of pwbench's rows (default threads and --jobs 1). Nothing when pwbench's rows did
+    not run (the file is theirs) or ffmpeg is missing."""
+    path = os.path.join(folder, NOISY_FLIC)
+    if not shutil.which("ffmpeg") or not os.path.exists(path):
+        return
+    args = ["ffmpeg", "-v", "error", "-nostdin", "-y", "-i", path, os.path.join(scratch, "ffmpeg-noisy.gif")]
+    best = min(_run_seconds(args) for _ in range(3)) * 1e6
+    for row in ("process/gif/noisy-640x480", "process/gif/noisy-640x480/jobs1"):
+        figures["ffmpeg"][row] = best
+# --- end of the noisy flic to GIF ---------------------------------------------------------
 
 
 if __name__ == "__main__":

@@ -32,6 +32,8 @@ void registerQuantizeBenchmarks(const Workloads& workloads);
 void registerHostileFlicBenchmarks(const Workloads& workloads);
 // Rows that run pwtool, or pwbench itself (self), as a child process.
 void registerToolBenchmarks(const Workloads& workloads);
+// The noisy flic to GIF by pwtool, on its default threads and on one.
+void registerNoisyGifBenchmarks(const Workloads& workloads);
 void registerScaleBenchmarks(const Workloads& workloads, const char* self);
 // pwbench --scale-child WHAT FILE TARGET: one Open or Make, timed and measured;
 // pwbench --scale-child run PROGRAM ARGS...: a program timed and measured.

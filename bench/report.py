@@ -74,6 +74,18 @@ for _flic in ("a.fli", "2422.flc"):
 SIZE_ROWS = [("gif/a.fli", 1.0), ("gif/2422.flc", 1.0)]
 # pwtool frames whole, start to exit, against ffmpeg writing the same BMP files.
 ROWS.append(("process/frames/a.fli", 0, [("peer", 0.5), ("os", 1.2)]))
+# --- the noisy flic to GIF: pwtool convert whole, on its threads and on one --------------
+NOISY_GIF = "process/gif/noisy-640x480"
+ROWS.append((NOISY_GIF, 0, [("peer", 0.3)]))
+ROWS.append((NOISY_GIF + "/jobs1", 0, []))
+
+
+def noisy_gif_note(ours):
+    """The threads' speed-up of the noisy flic's GIF, or "" without both rows."""
+    if NOISY_GIF not in ours or NOISY_GIF + "/jobs1" not in ours or not ours[NOISY_GIF]:
+        return ""
+    return "%s: %.2f x as fast as with --jobs 1 (one thread)" % (NOISY_GIF, ours[NOISY_GIF + "/jobs1"] / ours[NOISY_GIF])
+# --- end of the noisy flic to GIF ---------------------------------------------------------
 
 
 def markdown_rows(header, lines):
@@ -486,6 +498,8 @@ def table(ours, theirs, our_files=None):
         out.append("flic figures are per frame; ours/memcpy of a frame is against memcpy of 64,000 bytes")
     if any(n.startswith("gif/") for n in ours):
         out.append("gif figures are one whole flic to a GIF file, written beside the target and renamed over it")
+    if noisy_gif_note(ours):
+        out.append(noisy_gif_note(ours))
     if any(n.startswith("process/") for n in ours):
         out.append("process figures are pwtool run whole, from its start to its exit; their ours/OS is against"
                    " saving the same files plainly (floor/process)")

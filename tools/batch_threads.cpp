@@ -15,7 +15,8 @@ namespace {
 Options singleForm(const Options& o, OutputFormat format) {
     Options single = o;
     single.outputDir.clear();
-    single.jobs = 0;
+    // The batch's workers are its threads: each file's GIF is coded on its worker alone.
+    single.jobs = 1;
     single.format = format;
     return single;
 }

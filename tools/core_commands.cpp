@@ -239,7 +239,8 @@ int gifOfFlic(const Options& o, const std::string& in, const std::string& out, c
     if (!nextFrame(flic, 1, in, why)) return fail(inputName(in), why);
     if (o.frame != 1) return fail(inputName(in), "--frame does not apply to a flic's GIF, which holds every frame");
     CoreWriter writer;
-    if (!writer.open(OutputFormat::Gif, out, out == "-", why) || !writer.setLoops(static_cast<uint32_t>(o.loops), why))
+    if (!writer.open(OutputFormat::Gif, out, out == "-", why) || !writer.setLoops(static_cast<uint32_t>(o.loops), why) ||
+        !writer.setThreads(static_cast<unsigned>(o.jobs), why))
         return fail(outputName(out), why);
     const int added = addFlicFrames(flic, writer, o, in, out);
     if (added != kExitDone) return added;

@@ -71,6 +71,8 @@ public:
     bool open(OutputFormat format, const std::string& path, bool toMemory, std::string& why);
     // An animation's times to play (GIF: 0 for ever, the default).
     bool setLoops(uint32_t loops, std::string& why);
+    // The threads a GIF's frames are coded on (--jobs): 0 one a core online.
+    bool setThreads(unsigned threads, std::string& why);
     bool add(const pw_image* image, uint32_t delayMs, std::string& why);
     bool finish(std::vector<uint8_t>* out, std::string& why);
 

@@ -123,9 +123,11 @@ std::string jsonText(const std::string& text) {
     return out + "\"";
 }
 
-// The writer of a GIF to out (a file, or standard output for "-") that plays loops times.
-bool openGifWriter(CoreWriter& writer, const std::string& out, uint32_t loops, std::string& why) {
-    return writer.open(OutputFormat::Gif, out, out == "-", why) && writer.setLoops(loops, why);
+// The writer of a GIF to out (a file, or standard output for "-") that plays loops times,
+// its frames coded on the threads --jobs asks for.
+bool openGifWriter(CoreWriter& writer, const std::string& out, uint32_t loops, long jobs, std::string& why) {
+    return writer.open(OutputFormat::Gif, out, out == "-", why) && writer.setLoops(loops, why) &&
+           writer.setThreads(static_cast<unsigned>(jobs), why);
 }
 
 int finishGifWriter(CoreWriter& writer, const std::string& out) {
@@ -141,7 +143,7 @@ int gifOfGif(const Options& o, const std::string& in, const std::string& out, pw
              uint32_t loops) {
     CoreWriter writer;
     std::string why;
-    if (!openGifWriter(writer, out, o.loopGiven ? static_cast<uint32_t>(o.loops) : loops, why))
+    if (!openGifWriter(writer, out, o.loopGiven ? static_cast<uint32_t>(o.loops) : loops, o.jobs, why))
         return fail(outputName(out), why);
     Progress progress(inputName(in), info.frames);
     CoreImage frame;
@@ -243,7 +245,7 @@ CoreImage gifFrame(const std::vector<uint8_t>& bytes, long number, std::string& 
 int gifOfPicture(const Options& o, const pw_image* image, const std::string& out) {
     CoreWriter writer;
     std::string why;
-    if (!openGifWriter(writer, out, static_cast<uint32_t>(o.loops), why) ||
+    if (!openGifWriter(writer, out, static_cast<uint32_t>(o.loops), o.jobs, why) ||
         !writer.add(image, o.delayGiven ? gifDelayMs(o.delayMs) : 0, why))
         return fail(outputName(out), why);
     return finishGifWriter(writer, out);

@@ -35,6 +35,8 @@ constexpr const char* kFitFormats = "--fit and --colors write BMP or PCX, as the
 constexpr const char* kNoFitOfDeepFlics =
     "is a deep-colour flic, which --fit and --colors do not take (the window's Make fits 8-bit pictures)";
 
+constexpr const char* kJobsApply = "--jobs goes with -o DIR, or with a GIF output (its threads)";
+
 bool fitsTheFormat(const Options& o, OutputFormat format) {
     return !o.fit || format == OutputFormat::Bmp || format == OutputFormat::Pcx;
 }
@@ -48,8 +50,9 @@ int convert(const Options& o) {
     if (const std::string refused = optionNotApplying(o); !refused.empty()) return usageError(refused);
     if (!o.paletteFile.empty()) return convertOntoPalette(o);
     if (!o.outputDir.empty()) return convertBatch(o);
-    if (o.jobs) return usageError("--jobs goes with -o DIR");
-    if (o.files.size() != 2) return usageError("convert takes IN and OUT");
+    if (o.files.size() != 2) return usageError(o.jobs ? kJobsApply : "convert takes IN and OUT");
+    // One conversion takes --jobs as the threads its GIF's frames are coded on.
+    if (o.jobs && formatFor(o, o.files[1]) != OutputFormat::Gif) return usageError(kJobsApply);
     const std::string& in = o.files[0];
     const std::string& out = o.files[1];
     if (!o.format && isFlicName(out)) return convertGifToFlic(o);

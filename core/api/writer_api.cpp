@@ -13,6 +13,7 @@ struct pw_writer {
     Failure failure;
     Progress progress;
     pw_write_options options{};
+    unsigned threads = 0;  // 0: one a core online
     std::unique_ptr<Encoder> encoder;
     bool started = false;   // a frame was added: the output is fixed
     bool finished = false;  // finish ran, well or not
@@ -21,7 +22,7 @@ struct pw_writer {
 
 namespace {
 
-EncodeContext contextOf(pw_writer& w) { return EncodeContext{w.out, w.failure, w.progress, w.options}; }
+EncodeContext contextOf(pw_writer& w) { return EncodeContext{w.out, w.failure, w.progress, w.options, w.threads}; }
 
 template <typename Call>
 pw_result guarded(pw_writer* w, Call call) {
@@ -65,6 +66,13 @@ PW_API pw_result pw_writer_set_options(pw_writer* writer, const pw_write_options
     if (!writer || !options) return PW_ERROR_ARGUMENT;
     if (writer->started) return writer->failure.set(PW_ERROR_STATE, "options are set before the first frame");
     writer->options = *options;
+    return PW_OK;
+}
+
+PW_API pw_result pw_writer_set_threads(pw_writer* writer, unsigned threads) {
+    if (!writer) return PW_ERROR_ARGUMENT;
+    if (writer->started) return writer->failure.set(PW_ERROR_STATE, "threads are set before the first frame");
+    writer->threads = threads;
     return PW_OK;
 }
 

@@ -72,6 +72,7 @@ struct EncodeContext {
     Failure& failure;
     Progress& progress;
     const pw_write_options& options;
+    unsigned threads = 0;  // pw_writer_set_threads: 0 one a core online, 1 the calling thread alone
 };
 
 class Encoder {

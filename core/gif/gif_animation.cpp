@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Frames in, one held back until the next shows whether it changed, each stored through
-// giflib into the output.
+// Frames in, one held back until the next shows whether it changed, each planned here
+// and coded by the animation's coder into the output.
 #include "gif/gif_animation.h"
 
 #include <cstring>
@@ -10,21 +10,11 @@
 namespace pwcore {
 namespace {
 
-int writeToOutput(GifFileType* gif, const GifByteType* bytes, int count) {
-    auto* out = static_cast<GifOutput*>(gif->UserData);
-    out->put(bytes, static_cast<size_t>(count));
-    return out->ok() ? count : 0;
-}
-
-// The most bytes giflib can make of a frame: every pixel a 12-bit code, with room for the
-// clear codes, the sub-block lengths, the descriptor and a table.
-size_t encodingRoom(uint32_t pixels) { return size_t{pixels} + pixels / 2 + pixels / 64 + 1024; }
-
 bool makeRoom(GifAnimation& a) {
     const uint32_t pixels = uint32_t{a.width} * a.height;
     a.row.reset(new (std::nothrow) uint8_t[a.width]);
     return a.row && makeGifPicture(a.shown, pixels) && makeGifPicture(a.pending, pixels) &&
-           a.best.reserve(encodingRoom(pixels)) && a.trial.reserve(encodingRoom(pixels));
+           a.coder.start(a.threads, pixels);
 }
 
 bool flushPending(GifAnimation& a) {
@@ -56,19 +46,12 @@ void followFrame(GifAnimation& a, const GifFrameRows& frame, GifRect change) {
 
 }  // namespace
 
-GifAnimation::~GifAnimation() {
-    if (gif) EGifCloseFile(gif, nullptr);
-}
-
 bool beginGifAnimation(GifAnimation& a, GifOutput& out, uint16_t width, uint16_t height, int32_t repeats) {
     a.out = &out;
     a.width = width;
     a.height = height;
     a.repeats = repeats;
-    if (!makeRoom(a)) return false;
-    int error = 0;
-    a.gif = EGifOpen(&out, writeToOutput, &error);
-    return a.gif != nullptr;
+    return makeRoom(a);
 }
 
 bool addGifFrame(GifAnimation& a, const GifFrameRows& frame, uint16_t delay, GifRows mayDiffer) {
@@ -93,12 +76,13 @@ bool addGifFrame(GifAnimation& a, const GifFrameRows& frame, uint16_t delay, Gif
 }
 
 bool endGifAnimation(GifAnimation& a, bool keep) {
-    bool ok = keep && !a.failed && a.hasPending && flushPending(a);
-    // Closing writes the trailer through the output and frees giflib's state.
-    int error = 0;
-    if (a.gif && EGifCloseFile(a.gif, &error) != GIF_OK) ok = false;
-    a.gif = nullptr;
-    return ok;
+    if (!keep || a.failed || !a.hasPending || !flushPending(a) || !a.coder.drain(*a.out)) {
+        a.failed = true;
+        return false;
+    }
+    constexpr uint8_t kTrailer = 0x3B;
+    a.out->put(&kTrailer, 1);
+    return a.out->ok();
 }
 
 }  // namespace pwcore

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: MIT
-// An animated GIF being written through giflib, frame after frame. A frame is held back
+// An animated GIF being written, frame after frame. A frame is held back
 // until the next one comes, so that a frame equal to it can add its delay instead of
 // being stored again; after the first, a frame stores only the rectangle that changed.
 // The same bytes for the same frames wherever it runs: the core's GIF writer and the
 // kit's both write through it. Internal to the core.
 #pragma once
 
-#include <gif_lib.h>
-
 #include <cstdint>
 #include <memory>
 
+#include "gif/gif_coder.h"
 #include "gif/gif_output.h"
 #include "gif/gif_picture.h"
 #include "gif/gif_table.h"
@@ -22,12 +21,11 @@ constexpr int32_t kGifPlayOnce = -1;
 
 struct GifAnimation {
     GifAnimation() = default;
-    ~GifAnimation();  // closes giflib's side when endGifAnimation did not
     GifAnimation(const GifAnimation&) = delete;
     GifAnimation& operator=(const GifAnimation&) = delete;
 
     GifOutput* out = nullptr;
-    GifFileType* gif = nullptr;
+    unsigned threads = 0;  // that code frames: 0 one a core, 1 the calling thread alone
     uint16_t width = 0, height = 0;
     int32_t repeats = 0;
     GifPicture shown;           // the last frame stored: what a viewer shows now
@@ -38,22 +36,23 @@ struct GifAnimation {
     bool started = false;  // the screen, its table and the loop are stored
     bool failed = false;
     GifTable global;
-    GifBytes best, trial;            // encodings of one frame, the smallest kept
-    std::unique_ptr<uint8_t[]> row;  // one row of indices, or of shifted values
+    GifCoder coder;                  // the frames' LZW coding, written out in order
+    std::unique_ptr<uint8_t[]> row;  // one row of shifted values, for the kit
 };
 
-// Makes room for frames of width x height and opens giflib's writer over out; false when
-// memory or giflib fails. repeats: the loop extension's count, or kGifPlayOnce.
+// Makes room for frames of width x height, to be written to out on a.threads threads;
+// false when memory fails. repeats: the loop extension's count, or kGifPlayOnce.
 bool beginGifAnimation(GifAnimation& a, GifOutput& out, uint16_t width, uint16_t height, int32_t repeats);
 // The next frame (of the animation's size), shown for delay hundredths of a second; only
 // the rows in mayDiffer can hold other values than the frame before it. False once
 // anything failed.
 bool addGifFrame(GifAnimation& a, const GifFrameRows& frame, uint16_t delay, GifRows mayDiffer);
-// Stores the frame held back (when keep) and the trailer, and closes giflib's side: true
-// when every frame and byte went out.
+// Stores the frame held back and the trailer (when keep): true when every frame and
+// byte went out.
 bool endGifAnimation(GifAnimation& a, bool keep);
 
-// Stores a frame: pending with its rectangle, over shown (none for the first frame).
+// Plans a frame, pending with its rectangle over shown (none for the first frame), and
+// hands it to the coder.
 bool writeGifFrame(GifAnimation& a, const GifPicture& frame, const GifPicture* before, GifRect rect, uint16_t delay);
 
 }  // namespace pwcore

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Storing one frame: the rectangle that changed, in the global colour table or a local one
+// Planning one frame: the rectangle that changed, in the global colour table or a local one
 // of its own colours, its unchanged pixels kept as they were or made transparent, which
-// ever the rectangle's runs say is smaller.
-#include <bit>
+// ever the rectangle's runs say is smaller. Where two ways might pay, both are handed to
+// the coder, which keeps the smaller.
 #include <cstring>
-#include <utility>
 
 #include "gif/gif_animation.h"
 #include "gif/gif_plan.h"
@@ -12,92 +11,17 @@
 namespace pwcore {
 namespace {
 
-constexpr size_t kControlBytes = 8;  // a graphics control extension, whole
-
-bool changes(const GifPicture* before, const GifPicture& frame, uint32_t i) {
-    return !before || before->differs(frame, i);
+void putLe16(uint8_t* at, uint16_t v) {
+    at[0] = static_cast<uint8_t>(v);
+    at[1] = static_cast<uint8_t>(v >> 8);
 }
-
-void fillRow(uint8_t* out, const GifPicture& frame, const GifPicture* before, uint32_t start, uint16_t n,
-             const Encoding& e) {
-    const uint8_t* in = frame.pixels.get() + start;
-    if (e.transparent < 0) {
-        for (uint16_t x = 0; x < n; ++x) out[x] = e.map[in[x]];
-        return;
-    }
-    const auto clear = static_cast<uint8_t>(e.transparent);
-    for (uint16_t x = 0; x < n; ++x) out[x] = changes(before, frame, start + x) ? e.map[in[x]] : clear;
-}
-
-// giflib forgets without freeing an image's local table when the next image has none.
-void dropImageTable(GifFileType* gif) {
-    if (!gif->Image.ColorMap) return;
-    GifFreeMapObject(gif->Image.ColorMap);
-    gif->Image.ColorMap = nullptr;
-}
-
-// The image descriptor, its table and its pixels, as giflib writes them, into out.
-bool encode(GifAnimation& w, GifBytes& out, const GifPicture& frame, const GifPicture* before, GifRect r,
-            const Encoding& e) {
-    GifColorType colors[256];
-    const ColorMapObject table = e.local ? e.table.toGif(colors) : ColorMapObject{};
-    w.out->captureInto(&out);
-    dropImageTable(w.gif);
-    bool ok = EGifPutImageDesc(w.gif, r.x, r.y, r.width, r.height, false, e.local ? &table : nullptr) == GIF_OK;
-    for (uint32_t y = r.y; ok && y < uint32_t{r.y} + r.height; ++y) {
-        fillRow(w.row.get(), frame, before, y * w.width + r.x, r.width, e);
-        ok = EGifPutLine(w.gif, w.row.get(), r.width) == GIF_OK;
-    }
-    w.out->captureInto(nullptr);
-    return ok && w.out->ok();
-}
-
-size_t costOf(const GifBytes& bytes, const Encoding& e, uint16_t delay) {
-    return bytes.size + (e.transparent >= 0 || delay > 0 ? kControlBytes : 0);
-}
-
-// Encodes the plans it is given one by one and keeps the smallest encoding in w.best.
-class Chooser {
-public:
-    Chooser(GifAnimation& w, const GifPicture& frame, const GifPicture* before, GifRect r, uint16_t delay)
-        : w_(w), frame_(frame), before_(before), rect_(r), delay_(delay) {}
-
-    // The plan to fill before the next tryPlan().
-    Encoding& spare() { return plans_[kept_ == 0 ? 1 : 0]; }
-    void tryPlan() {
-        Encoding& plan = spare();
-        if (!encode(w_, w_.trial, frame_, before_, rect_, plan)) {
-            failed_ = true;
-            return;
-        }
-        const size_t cost = costOf(w_.trial, plan, delay_);
-        if (kept_ >= 0 && cost >= cost_) return;
-        std::swap(w_.best, w_.trial);
-        kept_ = static_cast<int>(&plan - plans_);
-        cost_ = cost;
-    }
-    // The smallest plan, or nullptr when none could be encoded.
-    const Encoding* best() const { return failed_ || kept_ < 0 ? nullptr : &plans_[kept_]; }
-
-private:
-    GifAnimation& w_;
-    const GifPicture& frame_;
-    const GifPicture* before_;
-    GifRect rect_;
-    uint16_t delay_;
-    Encoding plans_[2];
-    int kept_ = -1;
-    size_t cost_ = 0;
-    bool failed_ = false;
-};
 
 // The loop extension: sub-block 1 holds how many times more to play (0: for ever).
-bool putLoop(GifAnimation& w) {
-    if (w.repeats == kGifPlayOnce) return true;
-    const uint8_t loop[3] = {1, static_cast<uint8_t>(w.repeats), static_cast<uint8_t>(w.repeats >> 8)};
-    return EGifPutExtensionLeader(w.gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-           EGifPutExtensionBlock(w.gif, 11, "NETSCAPE2.0") == GIF_OK &&
-           EGifPutExtensionBlock(w.gif, 3, loop) == GIF_OK && EGifPutExtensionTrailer(w.gif) == GIF_OK;
+void putLoop(GifAnimation& w) {
+    if (w.repeats == kGifPlayOnce) return;
+    uint8_t loop[19] = {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0};
+    putLe16(loop + 16, static_cast<uint16_t>(w.repeats));
+    w.out->put(loop, sizeof loop);
 }
 
 // The logical screen with the global table, and the loop: before the first frame. The
@@ -109,58 +33,87 @@ bool startFile(GifAnimation& w, const GifPicture& first, const RectUse& use) {
         if (use.shown[v]) w.global.add(first.keys[v]);
     const uint16_t room = w.global.size();
     for (int v = 0; v < 256 && w.global.count() < room; ++v) w.global.add(first.keys[v]);
-    GifColorType colors[256];
-    const ColorMapObject table = w.global.toGif(colors);
-    EGifSetGifVersion(w.gif, true);
-    w.started = EGifPutScreenDesc(w.gif, w.width, w.height, 8, 0, &table) == GIF_OK && putLoop(w);
-    return w.started && w.out->ok();
-}
-
-// The delay and transparent index, then the chosen encoding. Pixels outside a frame's
-// rectangle are left as the frames before drew them (disposal 1).
-bool storeFrame(GifAnimation& w, const Encoding& e, uint16_t delay) {
-    if (e.transparent >= 0 || delay > 0) {
-        const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay, e.transparent};
-        GifByteType bytes[4];
-        EGifGCBToExtension(&control, bytes);
-        if (EGifPutExtension(w.gif, GRAPHICS_EXT_FUNC_CODE, 4, bytes) != GIF_OK) return false;
-    }
-    w.out->put(w.best.data.get(), w.best.size);
+    // Eight bits of each colour; no background colour, no aspect ratio.
+    uint8_t screen[13 + 3 * 256] = {'G', 'I', 'F', '8', '9', 'a'};
+    putLe16(screen + 6, w.width);
+    putLe16(screen + 8, w.height);
+    screen[10] = static_cast<uint8_t>(0x80 | 0x70 | (w.global.bits() - 1));
+    w.global.putColors(screen + 13);
+    w.out->put(screen, 13 + size_t{3} * w.global.size());
+    putLoop(w);
+    w.started = true;
     return w.out->ok();
 }
 
-// Stores the frame one way, transparent or not: in the global table where it holds the
+// The planned ways of storing the frame, in the order they are tried.
+class Plans {
+public:
+    explicit Plans(GifFrameJob& job) : job_(job) { job.plans = 0; }
+    Encoding& spare() { return job_.plan[job_.plans]; }
+    void take() { ++job_.plans; }
+
+private:
+    GifFrameJob& job_;
+};
+
+// Plans the frame one way, transparent or not: in the global table where it holds the
 // colours, in a local table where it does not, or where one might be smaller (both are then
-// encoded, and the smaller kept). False when that way cannot be taken.
-bool tryWay(GifAnimation& w, Chooser& choose, const GifPicture& frame, const RectUse& use, bool transparent) {
-    const bool inGlobal = planGlobal(w.global, frame, use, transparent, choose.spare());
-    if (inGlobal) choose.tryPlan();
-    Encoding& local = choose.spare();
+// planned, and the coder keeps the smaller). False when that way cannot be taken.
+bool tryWay(const GifTable& global, Plans& plans, const GifPicture& frame, const RectUse& use, bool transparent) {
+    const bool inGlobal = planGlobal(global, frame, use, transparent, plans.spare());
+    if (inGlobal) plans.take();
+    Encoding& local = plans.spare();
     if (planLocal(frame, use, transparent, local) &&
-        (!inGlobal || (local.table.bits() < w.global.bits() &&
-                       localMayPay(w.global.bits(), local.table.bits(),
+        (!inGlobal || (local.table.bits() < global.bits() &&
+                       localMayPay(global.bits(), local.table.bits(),
                                    transparent ? use.transparentRuns : use.opaqueRuns)))) {
-        choose.tryPlan();
+        plans.take();
         return true;
     }
     return inGlobal;
 }
 
+// The rectangle of a picture, row after row, into the job's picture of its size.
+void copyRectOf(const GifPicture& picture, GifRect r, uint16_t width, GifPicture& into) {
+    std::memcpy(into.keys, picture.keys, sizeof into.keys);
+    uint8_t* out = into.pixels.get();
+    for (uint32_t y = r.y; y < uint32_t{r.y} + r.height; ++y, out += r.width)
+        std::memcpy(out, picture.pixels.get() + y * width + r.x, r.width);
+}
+
 }  // namespace
 
+void planFrameJob(GifFrameJob& job) {
+    const GifRect whole{0, 0, job.rect.width, job.rect.height};
+    RectUse use;
+    scanRect(job.now, job.hasBefore ? &job.was : nullptr, whole, job.rect.width, use);
+    Plans plans(job);
+    // Unchanged pixels made transparent where that gives fewer runs, and so a smaller file.
+    const bool transparent = use.unchanged > 0 && use.transparentRuns < use.opaqueRuns;
+    if (!tryWay(*job.global, plans, job.now, use, transparent) && transparent)
+        tryWay(*job.global, plans, job.now, use, false);
+}
+
+// The first frame's colours make the global table, so it is looked at here before it
+// goes to the coder; every frame is planned there, on the coder's threads.
 bool writeGifFrame(GifAnimation& w, const GifPicture& frame, const GifPicture* before, GifRect rect,
                    uint16_t delay) {
     // A frame that changes nothing still carries its delay, in one pixel.
     if (rect.empty()) rect = {0, 0, 1, 1};
-    RectUse use;
-    scanRect(frame, before, rect, w.width, use);
-    if (!w.started && !startFile(w, frame, use)) return false;
-    Chooser choose(w, frame, before, rect, delay);
-    // Unchanged pixels made transparent where that gives fewer runs, and so a smaller file.
-    const bool transparent = use.unchanged > 0 && use.transparentRuns < use.opaqueRuns;
-    if (!tryWay(w, choose, frame, use, transparent) && transparent) tryWay(w, choose, frame, use, false);
-    const Encoding* best = choose.best();
-    return best && storeFrame(w, *best, delay);
+    if (!w.started) {
+        RectUse use;
+        scanRect(frame, before, rect, w.width, use);
+        if (!startFile(w, frame, use)) return false;
+    }
+    GifFrameJob* job = w.coder.next(*w.out);
+    if (!job || !job->reserve(size_t{rect.width} * rect.height)) return false;
+    job->rect = rect;
+    job->delay = delay;
+    job->global = &w.global;
+    job->hasBefore = before != nullptr;
+    copyRectOf(frame, rect, w.width, job->now);
+    if (before) copyRectOf(*before, rect, w.width, job->was);
+    return w.coder.submit(*w.out);
 }
 
 }  // namespace pwcore

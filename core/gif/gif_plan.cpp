@@ -9,7 +9,7 @@ bool planGlobal(const GifTable& global, const GifPicture& frame, const RectUse& 
     const bool* values = transparent ? use.changed : use.shown;
     bool taken[256] = {};
     e.local = false;
-    e.transparent = NO_TRANSPARENT_COLOR;
+    e.transparent = kNoTransparent;
     for (int v = 0; v < 256; ++v) {
         if (!values[v]) continue;
         const int index = global.find(frame.keys[v]);
@@ -29,7 +29,7 @@ bool planLocal(const GifPicture& frame, const RectUse& use, bool transparent, En
     e.table.clear();
     for (int v = 0; v < 256; ++v)
         if (values[v]) e.map[v] = static_cast<uint8_t>(e.table.add(frame.keys[v]));
-    e.transparent = transparent ? e.table.addUnlisted() : NO_TRANSPARENT_COLOR;
+    e.transparent = transparent ? e.table.addUnlisted() : kNoTransparent;
     return !transparent || e.transparent >= 0;
 }
 

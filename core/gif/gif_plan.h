@@ -9,9 +9,11 @@
 
 namespace pwcore {
 
+constexpr int kNoTransparent = -1;
+
 struct Encoding {
     bool local = false;
-    int transparent = NO_TRANSPARENT_COLOR;  // the index of unchanged pixels
+    int transparent = kNoTransparent;  // the index of unchanged pixels
     GifTable table;                          // the local table
     uint8_t map[256];                        // value v is stored as map[v]
 };

@@ -39,14 +39,14 @@ int GifTable::addUnlisted() {
     return count_++;
 }
 
-ColorMapObject GifTable::toGif(GifColorType* colors) const {
+void GifTable::putColors(uint8_t* out) const {
     const uint16_t entries = size();
-    for (uint16_t i = 0; i < entries; ++i) {
+    for (uint16_t i = 0; i < entries; ++i, out += 3) {
         const uint32_t key = i < count_ ? keys_[i] : 0;
-        colors[i] = {static_cast<GifByteType>(key >> 16), static_cast<GifByteType>(key >> 8),
-                     static_cast<GifByteType>(key)};
+        out[0] = static_cast<uint8_t>(key >> 16);
+        out[1] = static_cast<uint8_t>(key >> 8);
+        out[2] = static_cast<uint8_t>(key);
     }
-    return {entries, bits(), false, colors};
 }
 
 }  // namespace pwcore

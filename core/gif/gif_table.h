@@ -4,8 +4,6 @@
 // core (the kit's GIF writer shares it).
 #pragma once
 
-#include <gif_lib.h>
-
 #include <cstdint>
 
 namespace pwcore {
@@ -24,8 +22,8 @@ public:
     // Takes one more entry that no colour is looked up at (the transparent index): its
     // index, or -1 when the table is full.
     int addUnlisted();
-    // The table as giflib takes it; colors has room for size() entries.
-    ColorMapObject toGif(GifColorType* colors) const;
+    // The table's size() entries as GIF stores them, red, green, blue: 3 x size() bytes.
+    void putColors(uint8_t* out) const;
 
 private:
     static constexpr int kSlots = 512;  // of the lookup, twice the most colours

@@ -25,6 +25,10 @@ PW_API pw_result pw_writer_create(pw_writer** writer, pw_format format);
 /* Frees the writer; one never finished writes nothing. Null is allowed. */
 PW_API void pw_writer_free(pw_writer* writer);
 PW_API pw_result pw_writer_set_options(pw_writer* writer, const pw_write_options* options);
+/* The threads a GIF's frames are coded on, before the first frame: 0 (the default) one
+ * a core online, 1 the calling thread alone. The bytes are the same on any number. The
+ * other formats are written on the calling thread. */
+PW_API pw_result pw_writer_set_threads(pw_writer* writer, unsigned threads);
 /* Told of each frame written (done of frames added) while pw_writer_finish runs. */
 PW_API pw_result pw_writer_set_progress(pw_writer* writer, pw_progress_fn progress, void* user);
 

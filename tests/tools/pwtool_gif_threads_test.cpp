@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// convert IN OUT.gif --jobs N: the threads one conversion codes its GIF's frames on. The
+// file is the same byte for byte on one thread, on many and on the default.
+#include <gtest/gtest.h>
+
+#include "support/bmp_fixture.h"
+#include "support/headless_env.h"
+#include "tool_run.h"
+
+namespace {
+
+using pwtest::corpus;
+using pwtest::pwtool;
+
+TEST(PwtoolGifThreads, AFlicsGifIsTheSameOnOneThreadAndOnMany) {
+    PW_NEED_CORPUS();
+    pwtest::TempFolder tmp;
+    for (const std::string flic : {"flic/a.fli", "flic/2422.flc"}) {
+        ASSERT_EQ(pwtool({"convert", corpus(flic), tmp.file("default.gif"), "-q"}, tmp.path()).status, 0) << flic;
+        const std::vector<uint8_t> made = pwtest::readBytes(tmp.file("default.gif"));
+        ASSERT_FALSE(made.empty()) << flic;
+        for (const std::string jobs : {"1", "8"}) {
+            const pwtest::ToolRun r =
+                pwtool({"convert", corpus(flic), tmp.file("jobs.gif"), "--jobs", jobs, "-q"}, tmp.path());
+            ASSERT_EQ(r.status, 0) << flic << " --jobs " << jobs << ": " << r.err;
+            EXPECT_TRUE(pwtest::readBytes(tmp.file("jobs.gif")) == made) << flic << " --jobs " << jobs;
+        }
+    }
+    const pwtest::ToolRun png = pwtool({"convert", corpus("flic/a.fli"), tmp.file("a.png"), "--jobs", "2"}, tmp.path());
+    EXPECT_EQ(png.status, 2) << png.err;
+    EXPECT_NE(png.err.find("--jobs goes with -o DIR, or with a GIF output"), std::string::npos) << png.err;
+}
+
+}  // namespace
