@@ -59,6 +59,19 @@ uint16_t Animation::wholePicture(const Picture& now) {
     return kLiteral;
 }
 
+// The smaller delta from before: in FLC both the word delta and the line delta, which
+// FLC readers take too and which costs less where lines change in a few pixels at their
+// edges; the second stops once it is no smaller than the first. FLI has the line delta
+// alone. Gives 0 when neither can be had.
+uint16_t Animation::smallerDelta(const Picture& before, const Picture& now) {
+    const bool line = encodeByteDelta(before, now, picture_);
+    if (!flc_) return line ? kDeltaByte : 0;
+    if (!line) return encodeWordDelta(before, now, picture_) ? kDeltaWord : 0;
+    if (!encodeWordDelta(before, now, trial_, picture_.size() - 1)) return kDeltaByte;
+    std::swap(picture_, trial_);
+    return kDeltaWord;
+}
+
 // The smallest of the delta from before, a byte run and a black frame; a byte run is
 // tried only where the delta is larger than a byte run can be.
 uint16_t Animation::changedPicture(const Picture& before, const Picture& now) {
@@ -66,11 +79,10 @@ uint16_t Animation::changedPicture(const Picture& before, const Picture& now) {
         picture_.clear();
         return kBlack;
     }
-    const uint16_t deltaType = flc_ ? kDeltaWord : kDeltaByte;
-    const bool delta = flc_ ? encodeWordDelta(before, now, picture_) : encodeByteDelta(before, now, picture_);
-    if (delta && picture_.size() <= leastByteRun(now)) return deltaType;
+    const uint16_t deltaType = smallerDelta(before, now);
+    if (deltaType != 0 && picture_.size() <= leastByteRun(now)) return deltaType;
     encodeByteRun(now, trial_);
-    if (delta && picture_.size() <= trial_.size()) return deltaType;
+    if (deltaType != 0 && picture_.size() <= trial_.size()) return deltaType;
     std::swap(picture_, trial_);
     return kByteRun;
 }

@@ -46,6 +46,7 @@ public:
 private:
     void append(const Bytes* before, const Rgb* colorsBefore, const Bytes& now, const Rgb* colorsNow);
     uint16_t wholePicture(const Picture& now);
+    uint16_t smallerDelta(const Picture& before, const Picture& now);
     uint16_t changedPicture(const Picture& before, const Picture& now);
     Picture pictureOf(const Bytes& pixels) const { return {pixels.data(), width_, height_}; }
 

@@ -38,9 +38,10 @@ size_t leastByteRun(const Picture& now);
 
 // Line-compressed delta (type 12) and word delta (type 7) from before to now, which must
 // differ: false when the format's packet counts cannot hold the changes (a line of too many
-// of them), and the frame needs another chunk.
-bool encodeByteDelta(const Picture& before, const Picture& now, Bytes& out);
-bool encodeWordDelta(const Picture& before, const Picture& now, Bytes& out);
+// of them; for the word delta also a whole line of odd width changed), and the frame needs
+// another chunk, or when the data grows past limit bytes, where it stops.
+bool encodeByteDelta(const Picture& before, const Picture& now, Bytes& out, size_t limit = SIZE_MAX);
+bool encodeWordDelta(const Picture& before, const Picture& now, Bytes& out, size_t limit = SIZE_MAX);
 
 // A palette chunk (type 11 or 4: the components as given) of the entries of now that
 // differ from before, all 256 without before; false, with out empty, when none differ.
