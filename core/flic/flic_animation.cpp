@@ -51,10 +51,11 @@ void Animation::addRing() {
     append(&last_, lastColors_.data(), first_, firstColors_.data());
 }
 
-// The smaller of a byte run and a copy of the whole picture.
+// The smaller of a byte run and a copy of the whole picture. Some readers (ffmpeg's
+// among them) take a copy only of rows of a multiple of 4 pixels; others get the byte run.
 uint16_t Animation::wholePicture(const Picture& now) {
     encodeByteRun(now, picture_);
-    if (picture_.size() <= size_t{now.width} * now.height) return kByteRun;
+    if (now.width % 4 != 0 || picture_.size() <= size_t{now.width} * now.height) return kByteRun;
     encodeLiteral(now, picture_);
     return kLiteral;
 }
