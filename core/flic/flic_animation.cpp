@@ -60,17 +60,17 @@ uint16_t Animation::wholePicture(const Picture& now) {
     return kLiteral;
 }
 
-// The smaller delta from before: in FLC both the word delta and the line delta, which
-// FLC readers take too and which costs less where lines change in a few pixels at their
-// edges; the second stops once it is no smaller than the first. FLI has the line delta
-// alone. Gives 0 when neither can be had.
+// The smaller delta from before: in FLC the word delta and the line delta, which FLC
+// readers take too and which costs less where lines change in a few pixels at their
+// edges, both from one pass; FLI has the line delta alone. Gives 0 when neither can be had.
 uint16_t Animation::smallerDelta(const Picture& before, const Picture& now) {
-    const bool line = encodeByteDelta(before, now, picture_);
-    if (!flc_) return line ? kDeltaByte : 0;
-    if (!line) return encodeWordDelta(before, now, picture_) ? kDeltaWord : 0;
-    if (!encodeWordDelta(before, now, trial_, picture_.size() - 1)) return kDeltaByte;
-    std::swap(picture_, trial_);
-    return kDeltaWord;
+    const ChangedRows rows = findChangedRows(before, now, rowFlags_);
+    const Deltas ok = encodeDeltas(before, now, rows, picture_, flc_ ? &trial_ : nullptr);
+    if (ok.word && (!ok.line || trial_.size() < picture_.size())) {
+        std::swap(picture_, trial_);
+        return kDeltaWord;
+    }
+    return ok.line ? kDeltaByte : 0;
 }
 
 // The smallest of the delta from before, a byte run and a black frame; a byte run is

@@ -59,6 +59,7 @@ private:
     Bytes body_;
     uint32_t secondFrame_ = 0;  // where the second frame starts in body_
     Bytes colors_, picture_, trial_;  // one frame's sub-chunk data
+    Bytes rowFlags_;                  // which rows of the frame changed
 };
 
 }  // namespace pwcore::flic
