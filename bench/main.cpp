@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     pwbench::registerCoreApiBenchmarks(pwbench::coreApiFiles(workloads));
     pwbench::registerFlicBenchmarks(workloads);
     pwbench::registerFlicWriterBenchmarks(workloads);
+    pwbench::registerFlicSizeBenchmarks(workloads);
     pwbench::registerPlaybackBenchmarks(workloads);
     pwbench::registerQuantizeBenchmarks(workloads);
     pwbench::registerHostileFlicBenchmarks(workloads);

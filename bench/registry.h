@@ -26,6 +26,8 @@ inline CoreApiFiles coreApiFiles(const Workloads& w) {
 }
 void registerFlicBenchmarks(const Workloads& workloads);
 void registerFlicWriterBenchmarks(const Workloads& workloads);
+// pwtool flic run whole on three sets of frames, with the size of the flic it writes.
+void registerFlicSizeBenchmarks(const Workloads& workloads);
 // The window's steps through a flic, back and forward.
 void registerPlaybackBenchmarks(const Workloads& workloads);
 void registerQuantizeBenchmarks(const Workloads& workloads);

@@ -88,6 +88,35 @@ def noisy_gif_note(ours):
 # --- end of the noisy flic to GIF ---------------------------------------------------------
 
 
+# --- flics written by pwtool flic: a run's time, and the file's size ----------------------
+# The frames of a.fli and 2422.flc (as pwtool frames writes them) and the bench's sprite
+# over a textured background, written as FLC (a.fli also as FLI). FLIC_SIZE_REFERENCE: the
+# smallest FLC that another encoder makes when each frame takes its smaller delta,
+# measured on the same frames for a.fli and 2422.flc; for the sprite on a sprite of its
+# own (not the bench's frames), so that row is shown for orientation, not judged.
+for _flic in ("a.fli/flc", "a.fli/fli", "2422.flc/flc", "sprite/flc"):
+    ROWS.append(("process/flic/" + _flic, 0, []))
+FLIC_SIZE_REFERENCE = {"a.fli": (96938, True), "2422.flc": (8034, True), "sprite": (115598, False)}
+
+
+def flic_size_table(our_files):
+    """Our flics' sizes against the other encoder's per-frame smallest."""
+    lines = []
+    for name in sorted(n for n in our_files if n.startswith("process/flic/")):
+        reference, same_frames = FLIC_SIZE_REFERENCE.get(name.split("/")[2], (None, False))
+        if reference is None:
+            continue
+        verdict = ("met" if our_files[name] <= reference else "MISSED") if same_frames else "other frames"
+        lines.append([name, str(our_files[name]), "%d%s" % (reference, "" if same_frames else " (its own sprite)"),
+                      ratio(our_files[name] / reference), "<= reference", verdict])
+    if not lines:
+        return ""
+    header = ["flic", "ours (bytes)", "other encoder's per-frame smallest (bytes)", "ours/reference", "target",
+              "verdict"]
+    return "\n".join(markdown_rows(header, lines))
+# --- end of the pwtool flic rows ----------------------------------------------------------
+
+
 def markdown_rows(header, lines):
     """A Markdown table's lines, each column as wide as its widest cell."""
     widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
@@ -534,6 +563,10 @@ def main(argv):
     if scale:
         print()
         print(scale)
+    flic_sizes = flic_size_table(our_sizes(args))
+    if flic_sizes:
+        print()
+        print(flic_sizes)
     sizes = size_table(our_gif_sizes(args), theirs.get("sizes", {}))
     if sizes:
         print()

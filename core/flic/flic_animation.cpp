@@ -65,12 +65,26 @@ void Animation::addRing() {
     append(&last_, lastColors_.data(), first_, firstColors_.data());
 }
 
-// The smaller of a byte run and a copy of the whole picture.
+// The smaller of a byte run and a copy of the whole picture. Some readers (ffmpeg's
+// among them) take a copy only of rows of a multiple of 4 pixels; others get the byte run.
 uint16_t Animation::wholePicture(const Picture& now) {
     encodeByteRun(now, picture_);
-    if (picture_.size() <= size_t{now.width} * now.height) return kByteRun;
+    if (now.width % 4 != 0 || picture_.size() <= size_t{now.width} * now.height) return kByteRun;
     encodeLiteral(now, picture_);
     return kLiteral;
+}
+
+// The smaller delta from before: in FLC the word delta and the line delta, which FLC
+// readers take too and which costs less where lines change in a few pixels at their
+// edges, both from one pass; FLI has the line delta alone. Gives 0 when neither can be had.
+uint16_t Animation::smallerDelta(const Picture& before, const Picture& now) {
+    const ChangedRows rows = findChangedRows(before, now, rowFlags_);
+    const Deltas ok = encodeDeltas(before, now, rows, picture_, flc_ ? &trial_ : nullptr);
+    if (ok.word && (!ok.line || trial_.size() < picture_.size())) {
+        std::swap(picture_, trial_);
+        return kDeltaWord;
+    }
+    return ok.line ? kDeltaByte : 0;
 }
 
 // The smallest of the delta from before, a byte run and a black frame; a byte run is
@@ -80,11 +94,10 @@ uint16_t Animation::changedPicture(const Picture& before, const Picture& now) {
         picture_.clear();
         return kBlack;
     }
-    const uint16_t deltaType = flc_ ? kDeltaWord : kDeltaByte;
-    const bool delta = flc_ ? encodeWordDelta(before, now, picture_) : encodeByteDelta(before, now, picture_);
-    if (delta && picture_.size() <= leastByteRun(now)) return deltaType;
+    const uint16_t deltaType = smallerDelta(before, now);
+    if (deltaType != 0 && picture_.size() <= leastByteRun(now)) return deltaType;
     encodeByteRun(now, trial_);
-    if (delta && picture_.size() <= trial_.size()) return deltaType;
+    if (deltaType != 0 && picture_.size() <= trial_.size()) return deltaType;
     std::swap(picture_, trial_);
     return kByteRun;
 }

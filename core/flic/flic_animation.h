@@ -48,6 +48,7 @@ public:
 private:
     void append(const Bytes* before, const Rgb* colorsBefore, const Bytes& now, const Rgb* colorsNow);
     uint16_t wholePicture(const Picture& now);
+    uint16_t smallerDelta(const Picture& before, const Picture& now);
     uint16_t changedPicture(const Picture& before, const Picture& now);
     Picture pictureOf(const Bytes& pixels) const { return {pixels.data(), width_, height_}; }
 
@@ -60,6 +61,7 @@ private:
     Bytes body_;
     uint32_t secondFrame_ = 0;  // where the second frame starts in body_
     Bytes colors_, picture_, trial_;  // one frame's sub-chunk data
+    Bytes rowFlags_;                  // which rows of the frame changed
 };
 
 }  // namespace pwcore::flic

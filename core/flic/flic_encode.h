@@ -36,11 +36,22 @@ bool isAllBlack(const Picture& now);
 // The smallest byte run can be: a packet count and one run packet for every 127 pixels.
 size_t leastByteRun(const Picture& now);
 
-// Line-compressed delta (type 12) and word delta (type 7) from before to now, which must
-// differ: false when the format's packet counts cannot hold the changes (a line of too many
-// of them), and the frame needs another chunk.
-bool encodeByteDelta(const Picture& before, const Picture& now, Bytes& out);
-bool encodeWordDelta(const Picture& before, const Picture& now, Bytes& out);
+// Which rows of now differ from before, found once for both deltas.
+struct ChangedRows {
+    const uint8_t* changed;  // a byte a row, not 0 where the row differs
+    int32_t top, bottom;     // the first row that differs and the one past the last
+};
+ChangedRows findChangedRows(const Picture& before, const Picture& now, Bytes& flags);
+
+// Line-compressed delta (type 12) into line and, unless word is null, the word delta
+// (type 7) into *word, from before to now, which must differ, in one pass over the
+// changes. A flag is false where that delta cannot hold the changes (a line of too many
+// packets; for the word delta also a whole line of odd width changed), and the frame
+// needs another chunk.
+struct Deltas {
+    bool line, word;
+};
+Deltas encodeDeltas(const Picture& before, const Picture& now, const ChangedRows& rows, Bytes& line, Bytes* word);
 
 // A palette chunk (type 11 or 4: the components as given) of the entries of now that
 // differ from before, all 256 without before; false, with out empty, when none differ.

@@ -177,10 +177,12 @@ std::vector<Frame> ffmpegDecode(const std::string& path, int width, int height, 
 
 // The chunks a frame must get for what it changed: a palette chunk only where colours
 // changed, no picture chunk for a frame equal to the one before. One pixel changed is a
-// delta, but in a picture of a few pixels, where a byte run of it is smaller.
+// delta, but in a picture of a few pixels, where a byte run of it is smaller. FLC has
+// both deltas and takes the smaller: a delta of type 7 or 12; FLI has type 12 alone.
 void expectChunksFor(Change change, const FrameLayout& layout, bool flc, bool tiny, size_t k) {
-    const uint16_t palette = flc ? 4 : 11, delta = flc ? 7 : 12;
+    const uint16_t palette = flc ? 4 : 11;
     const std::vector<uint16_t>& t = layout.subChunkTypes;
+    const uint16_t delta = !t.empty() && flc && t[0] == 7 ? 7 : 12;
     switch (change) {
         case Change::First:
             ASSERT_EQ(t.size(), 2u) << "frame " << k + 1;
@@ -222,8 +224,9 @@ TEST_P(RandomFrames, DecodeToTheSameIndicesAndColoursInEveryFrame) {
             }
             expectChunksFor(seq.changes[k], layouts[k], s.flc, s.width * s.height < 64, k);
         }
-        // ffmpeg's decoder sets an odd row's last pixel at the end of its padded line.
-        if (s.width % 2 == 0 && pwtest::flic::haveFfmpeg())
+        // Odd widths too: the writer never uses the word that sets a row's last pixel,
+        // which ffmpeg's decoder puts at the end of its padded line.
+        if (pwtest::flic::haveFfmpeg())
             expectSameFrames(ffmpegDecode(path, s.width, s.height, !s.flc, w.kit.env.folder.path()),
                              withRing(seq.frames), "ffmpeg");
     }
