@@ -47,7 +47,7 @@ void showFitted(pw_image* fitted) {
     const uint32_t width = pw_image_width(fitted), height = pw_image_height(fitted);
     const uint8_t* from = pw_image_const_pixels(fitted);
     for (uint32_t y = 0; y < height && y < pwState.height; ++y, from += pw_image_stride(fitted)) {
-        uint8_t* row = pwState.bits + size_t{pwState.height - 1u - y} * pwState.stride;
+        uint8_t* row = pwBufferRow(static_cast<int32_t>(y));
         for (uint32_t x = 0; x < width && x < pwState.stride; ++x) row[x] = static_cast<uint8_t>(from[x] + kFirstFree);
     }
     pwSetColors(kFirstFree, static_cast<uint16_t>(count < kFreeColors ? count : kFreeColors), colors);

@@ -165,7 +165,7 @@ void encodePcxRows(benchmark::State& state, PictureFile opened) {
     if (!openedWhole(state, program, opened)) return;
     std::vector<uint8_t> out(2 * kWidth + 16);
     for (auto _ : state)
-        for (int32_t y = 0; y < kHeight; ++y) benchmark::DoNotOptimize(encodePcxLine(activeRow(y), kWidth, out.data()));
+        for (int32_t y = 0; y < kHeight; ++y) benchmark::DoNotOptimize(encodePcxLine(pwBufferRow(y), kWidth, out.data()));
 }
 
 }  // namespace

@@ -7,8 +7,12 @@
 
 namespace {
 
+#ifdef PW_KIT_TEST_BUILD
 bool directReads = true;
 int picturesDrawn = 0;
+#else
+constexpr bool directReads = true;
+#endif
 
 // The 0 to 3 bytes that pad each stored row go here, not into the buffer.
 uint8_t dropped[4];
@@ -72,8 +76,10 @@ void readLastBlock(HFILE file, uint64_t end) {
 
 }  // namespace
 
+#ifdef PW_KIT_TEST_BUILD
 void useDirectRowReads(bool on) { directReads = on; }
 int directRowReadsDone() { return picturesDrawn; }
+#endif
 
 bool drawRowsDirect(ByteSource& in, const BmpLayout& layout, const Placement& v) {
     const HFILE file = in.file();
@@ -87,8 +93,7 @@ bool drawRowsDirect(ByteSource& in, const BmpLayout& layout, const Placement& v)
     const uint64_t end = start + uint64_t{static_cast<uint32_t>(v.rows())} * padded;
     if (end <= in.position() + in.available()) return false;  // as quick from the block in hand
 
-    const uint32_t bottom = static_cast<uint32_t>(v.y + v.endRow - 1);
-    uint8_t* out = pwState.bits + size_t{pwState.height - 1u - bottom} * pwState.stride + static_cast<uint32_t>(v.left());
+    uint8_t* out = pwBufferRow(v.y + v.endRow - 1) + static_cast<uint32_t>(v.left());
     uint8_t* const lowest = out;
     const bool lineBufferToo = lowestRowThroughLineBuffer(start, padded);
     RowReads reads(file, start);
@@ -99,6 +104,8 @@ bool drawRowsDirect(ByteSource& in, const BmpLayout& layout, const Placement& v)
     if (!reads.flush()) return false;
     if (lineBufferToo) std::memcpy(pwState.lineBuffer, lowest, width);
     readLastBlock(file, end);
+#ifdef PW_KIT_TEST_BUILD
     ++picturesDrawn;
+#endif
     return true;
 }

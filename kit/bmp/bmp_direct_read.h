@@ -14,7 +14,9 @@
 // drawing block by block then gives the same picture as if this had never been tried.
 bool drawRowsDirect(ByteSource& in, const BmpLayout& layout, const Placement& visible);
 
-// For the tests that set this way against the block-by-block one: turns it off or on,
-// and how many pictures it has drawn so far.
+#ifdef PW_KIT_TEST_BUILD
+// For the tests that set this way against the block-by-block one, in the kit built for
+// them only: turns it off or on, and how many pictures it has drawn so far.
 void useDirectRowReads(bool on);
 int directRowReadsDone();
+#endif

@@ -19,8 +19,7 @@ void drawBmpRle(ByteSource& in, uint8_t bitsPerPixel, const Placement& v, bool t
     window.firstRow = static_cast<uint32_t>(v.firstRow);
     window.endRow = static_cast<uint32_t>(v.endRow);
     // The buffer's rows lie bottom row first: a picture row down is a stride back.
-    window.origin = pwState.bits + size_t{pwState.height - 1u - static_cast<uint32_t>(v.top())} * pwState.stride +
-                    static_cast<uint32_t>(v.left());
+    window.origin = pwBufferRow(v.top()) + static_cast<uint32_t>(v.left());
     window.step = -static_cast<ptrdiff_t>(pwState.stride);
     window.base = fourBits ? 10 : 0;
     pwcore::BmpRleCanvas canvas(window);

@@ -136,11 +136,10 @@ void writeHeaders(FileWriter& out, const Depth& depth, uint32_t width, uint32_t 
 void writeRows(FileWriter& out, const Depth& depth, int16_t minx, int16_t maxx, int16_t miny,
                int16_t maxy, uint32_t padded) {
     auto width = static_cast<uint32_t>(maxx - minx + 1);
-    const uint8_t* row = pwState.bits + size_t{pwState.height - 1u - static_cast<uint32_t>(maxy)} * pwState.stride +
-                         static_cast<uint32_t>(minx);
+    const uint8_t* row = pwBufferRow(maxy) + static_cast<uint32_t>(minx);
     uint32_t rowBytes = bmpRowBytes(width, depth.bitsPerPixel);
     for (int32_t y = maxy; y >= miny; --y, row += pwState.stride) {
-        uint8_t* to = out.room(padded);
+        uint8_t* to = out.room();
         if (depth.pack) {
             const uint8_t* pixels = row;
             if (depth.rebase) {

@@ -68,9 +68,8 @@ void drawRows(ByteSource& in, const BmpLayout& layout, const Placement& v, bool 
     const pwcore::BmpRowUnpacker unpack = unpackerFor(layout.bitsPerPixel);
     uint32_t padded = bmpPaddedRow(bmpRowBytes(static_cast<uint32_t>(layout.width), layout.bitsPerPixel));
     in.skip(static_cast<uint32_t>(topDown ? v.firstRow : v.height - v.endRow) * padded);
-    const uint32_t firstDrawn = static_cast<uint32_t>(v.y + (topDown ? v.firstRow : v.endRow - 1));
-    uint8_t* out =
-        pwState.bits + size_t{pwState.height - 1u - firstDrawn} * pwState.stride + static_cast<uint32_t>(v.left());
+    const int32_t firstDrawn = v.y + (topDown ? v.firstRow : v.endRow - 1);
+    uint8_t* out = pwBufferRow(firstDrawn) + static_cast<uint32_t>(v.left());
     // Up the buffer's memory for bottom-up rows, down it for top-down ones.
     const ptrdiff_t step = topDown ? -ptrdiff_t{pwState.stride} : ptrdiff_t{pwState.stride};
     auto columns = static_cast<uint32_t>(v.columns());

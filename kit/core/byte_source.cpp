@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Refills and block moves of the byte source, and the kit's one file read.
+// Refills and block moves of the byte source, and the read through the kit's file handle.
 #include "byte_source.h"
 
 #include <cstring>

@@ -13,7 +13,9 @@
 #include "pixelwren.h"
 
 // Reads up to count bytes of file into dest and records the result in ioCount; gives
-// what _lread gave. Every read of the kit goes through here.
+// what _lread gave. Every read through the kit's file handle goes through here, but not
+// the 8-bit BMP rows read straight into the buffer (kit/bmp/bmp_direct_read.cpp) nor the
+// GIF files, which the core's own byte source reads.
 int32_t readFileBytes(HFILE file, void* dest, uint32_t count);
 
 class ByteSource {

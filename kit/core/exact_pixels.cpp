@@ -43,7 +43,7 @@ uint8_t highestFileValue(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy,
     const auto columns = static_cast<uint32_t>(maxx - minx + 1);
     uint8_t highest = 0;
     for (int32_t y = miny; y <= maxy && highest < 255; ++y) {
-        const uint8_t row = rowMaximum(activeRow(y) + minx, columns, first);
+        const uint8_t row = rowMaximum(pwBufferRow(y) + minx, columns, first);
         highest = row > highest ? row : highest;
     }
     return highest;

@@ -12,11 +12,6 @@ bool regionInActiveBuffer(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy
 // True when the table can describe pixel values: 1 to 256 colours from first on.
 bool usableColorTable(const PwColorTable* table);
 
-// Row y (0 at the top) of the active buffer, whose rows lie bottom-up.
-inline uint8_t* activeRow(int32_t y) {
-    return pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride;
-}
-
 // The highest value - first (taken modulo 256) among the region's pixels.
 uint8_t highestFileValue(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, uint8_t first);
 // out[i] = in[i] + add, modulo 256: with add = 256 - first, the file's own pixel values.

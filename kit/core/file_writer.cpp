@@ -76,7 +76,7 @@ void FileWriter::put(const void* bytes, size_t count) {
 }
 
 // used_ stays below kBlock between calls, so kRoom bytes are always free after it.
-uint8_t* FileWriter::room(size_t) { return block_ + used_; }
+uint8_t* FileWriter::room() { return block_ + used_; }
 
 void FileWriter::used(size_t count) {
     used_ += count;

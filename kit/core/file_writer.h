@@ -34,8 +34,8 @@ public:
     void byte(uint8_t value);
     void le16(uint16_t value);
     void le32(uint32_t value);
-    // Room for count (at most kRoom) bytes to be made in place; used(n) keeps n of them.
-    uint8_t* room(size_t count);
+    // Room for kRoom bytes to be made in place; used(n) keeps n of them.
+    uint8_t* room();
     void used(size_t count);
     // Writes what is left and puts the file in place; false if any write fell short.
     bool commit();

@@ -38,8 +38,7 @@ void nearestEntries(const ColorTriple* colors, uint16_t count, uint8_t* values) 
 // The first visible pixel of the bottom visible row: the lowest in memory, as the
 // picture's first row is.
 uint8_t* bottomVisibleRow(const Placement& v) {
-    const auto bottom = static_cast<uint32_t>(v.top() + v.rows() - 1);
-    return pwState.bits + size_t{pwState.height - 1u - bottom} * pwState.stride + v.left();
+    return pwBufferRow(v.top() + v.rows() - 1) + v.left();
 }
 
 // Every visible pixel's fitted index becomes the palette value it shows.

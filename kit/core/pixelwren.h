@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "pixelwren/common.h"
@@ -105,6 +106,11 @@ struct PwState {
 };
 
 extern PwState pwState;
+// Row y of the open buffer, counted from 0 at the top (0 to maxY): the buffer's rows lie
+// bottom row first, so that row y begins maxY - y strides after bits.
+inline uint8_t* pwBufferRow(int32_t y) {
+    return pwState.bits + size_t{static_cast<uint32_t>(pwState.maxY - y)} * pwState.stride;
+}
 // Puts the state back as it is when the program starts, this record and every table the
 // codecs keep between calls (for hosts that run the program more than once in one
 // process: tests, benchmarks).

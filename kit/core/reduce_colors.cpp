@@ -28,7 +28,7 @@ void forEachClipRow(RowFn rowFn) {
     uint16_t maxY = s.clipMaxY < s.height ? s.clipMaxY : static_cast<uint16_t>(s.height - 1);
     if (s.clipMinX > maxX || s.clipMinY > maxY) return;
     size_t columns = size_t{maxX} - s.clipMinX + 1;
-    uint8_t* lowest = s.bits + size_t{s.height - 1u - maxY} * s.stride + s.clipMinX;
+    uint8_t* lowest = pwBufferRow(maxY) + s.clipMinX;
     size_t rows = size_t{maxY} - s.clipMinY + 1;
     if (columns == s.stride) {
         rowFn(lowest, columns * rows);

@@ -11,6 +11,6 @@ void resetFlicScratchHeader(); // kit/flic/flic_file.cpp: the header pwFlicOpen 
 void resetFlicTables();       // kit/flic/flic_palette.cpp: flicPalette, flicRemap, the merge tables
 void resetFlicCanvas();       // kit/flic/flic_canvas.cpp: the flic's own pixel values
 void resetReductionTables();  // kit/core/reduce_colors.cpp: the tables of pwReduceColors
-void resetKeyTable();         // kit/flic/key_down.cpp: pwKeyDown's key table
+void resetKeyTable();         // kit/core/key_down.cpp: pwKeyDown's key table
 void resetShownColors();      // kit/core/shown_colors.cpp: the table of the picture last shown
 void resetPngError();         // kit/png/png_session.cpp: the PNG library's last reason

@@ -159,10 +159,11 @@ void FlicCanvas::clearToBlack() const {
         // Only the rows inside the buffer can change; the others need no work.
         for (int32_t y = area.top(); y < area.y + area.endRow; ++y) fill(row(y), area.x, 0, area.width);
         drawn->clearedAll();
-        ++flicWork.clears;
+        countFlicWork(&FlicWork::clears);
         // A placement wholly outside the buffer has negative sides and clears nothing.
         if (!area.empty())
-            flicWork.blackPixels += static_cast<uint64_t>(area.columns()) * static_cast<uint64_t>(area.rows());
+            countFlicWork(&FlicWork::blackPixels,
+                          static_cast<uint64_t>(area.columns()) * static_cast<uint64_t>(area.rows()));
         return;
     }
     drawn->takeListed([&](int32_t r, FlicDrawn::Span s) {
@@ -171,12 +172,12 @@ void FlicCanvas::clearToBlack() const {
             const auto n = static_cast<size_t>(s.end - s.first);
             std::memset(at.own + s.first, 0, n);
             std::memset(at.shown + area.left() + s.first, shownBlack, n);
-            flicWork.blackPixels += n;
+            countFlicWork(&FlicWork::blackPixels, n);
         }
         if (s.last >= 0) {
             at.own[s.last] = 0;
             at.shown[area.left() + s.last] = shownBlack;
-            ++flicWork.blackPixels;
+            countFlicWork(&FlicWork::blackPixels);
         }
     });
 }

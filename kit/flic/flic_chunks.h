@@ -41,7 +41,7 @@ struct FlicCanvas {
     FlicRow row(int32_t y) const {
         if (y < 0 || y >= area.bufferHeight) return {nullptr, nullptr, 0};
         rows->note(y);
-        uint8_t* shown = pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride;
+        uint8_t* shown = pwBufferRow(y);
         const int32_t r = y - area.top();
         if (r < 0 || r >= area.rows() || area.columns() <= 0) return {shown, nullptr, 0};
         return {shown, own + static_cast<size_t>(r) * static_cast<size_t>(area.columns()), r};

@@ -14,7 +14,9 @@
 
 ColorTriple flicPalette[256];
 uint8_t flicRemap[256];
+#ifdef PW_KIT_TEST_BUILD
 FlicWork flicWork{};
+#endif
 
 namespace {
 
@@ -211,7 +213,7 @@ void resetFlicTables() {
 }
 
 const ColorTriple* reduceFlicPalette(uint16_t flags) {
-    ++flicWork.reductions;
+    countFlicWork(&FlicWork::reductions);
     std::memcpy(working, flicPalette, sizeof working);
     std::memset(inUse, 1, sizeof inUse);
     for (int v = 0; v < 256; ++v) flicRemap[v] = static_cast<uint8_t>(v);

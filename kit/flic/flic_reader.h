@@ -49,7 +49,6 @@ public:
         counting_ = false;
         return chunkLeft_;
     }
-    int32_t chunkLeft() const { return chunkLeft_; }
 
     // True once the data has ended or the sub-chunk's end was overrun; decoders stop then.
     bool stopped() const { return source_.ended() || chunkLeft_ < 0; }

@@ -22,7 +22,7 @@ bool frameFits(const PwFlicWriter& w, const PwColorTable* table) {
 void takePixels(PwFlicWriter& w, uint8_t first) {
     const uint16_t width = w.animation.width();
     for (int32_t y = 0; y < w.animation.height(); ++y) {
-        const uint8_t* row = pwState.bits + static_cast<uint32_t>(pwState.maxY - y) * pwState.stride;
+        const uint8_t* row = pwBufferRow(y);
         uint8_t* out = w.animation.nextPixels() + static_cast<size_t>(y) * width;
         if (first == 0) {
             std::memcpy(out, row, width);

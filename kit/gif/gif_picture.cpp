@@ -9,8 +9,7 @@ ActiveFrame::ActiveFrame(const PwColorTable& table, uint16_t frameWidth, uint16_
 }
 
 const uint8_t* ActiveFrame::row(uint32_t y) const {
-    // The buffer's rows lie bottom-up.
-    const uint8_t* in = pwState.bits + size_t{pwState.height - 1u - y} * pwState.stride;
+    const uint8_t* in = pwBufferRow(static_cast<int32_t>(y));
     if (first == 0) return in;
     for (uint32_t x = 0; x < width; ++x) scratch[x] = static_cast<uint8_t>(in[x] - first);
     return scratch;

@@ -152,7 +152,7 @@ void showScreen(const PwGifReader& r, PwColorTable& table) {
     uint32_t last = screen[0];
     uint8_t entry = r.entries.entryOf(last);
     for (int y = 0; y < r.height(); ++y) {
-        uint8_t* row = activeRow(y);
+        uint8_t* row = pwBufferRow(y);
         const uint32_t* in = screen + static_cast<size_t>(y) * static_cast<size_t>(r.width());
         for (int x = 0; x < r.width(); ++x) {
             if (in[x] != last) {

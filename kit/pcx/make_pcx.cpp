@@ -57,18 +57,18 @@ int16_t writePcxFile(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, con
     // rebase, goes through the line buffer, where its pad byte is 0; the rows put there
     // never reach it.
     uint8_t* line = pwState.lineBuffer;
-    // Each line is encoded straight into the writer's block.
-    const size_t encodedBound = 2 * size_t{bytesPerLine} + 8;
+    // Each line is encoded straight into the writer's block, whose room holds the
+    // longest line's encoding.
     line[bytesPerLine - 1] = 0;
     for (int32_t y = miny; y <= maxy; ++y) {
-        const uint8_t* row = activeRow(y) + minx;
+        const uint8_t* row = pwBufferRow(y) + minx;
         if (rebase) {
             rebasePixels(row, cols, rebase, line);
             row = line;
         } else if (cols != bytesPerLine) {
             row = static_cast<const uint8_t*>(std::memcpy(line, row, cols));
         }
-        uint8_t* to = out.room(encodedBound);
+        uint8_t* to = out.room();
         out.used(static_cast<size_t>(encodePcxLine(row, bytesPerLine, to) - to));
     }
     writePaletteBlock(out, colors);

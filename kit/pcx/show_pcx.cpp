@@ -31,7 +31,7 @@ void drawRows(ByteSource& in, const Header& header, const LineForm& form, const 
     lines.skip(in, p.firstRow);
     for (int32_t r = 0; r < p.rows(); ++r) {
         lines.decode(in);
-        uint8_t* row = pwState.bits + static_cast<uint32_t>(pwState.maxY - (p.top() + r)) * pwState.stride;
+        uint8_t* row = pwBufferRow(p.top() + r);
         pwcore::pcx::unpackColumns(form, lines.bytes(), static_cast<uint32_t>(p.firstColumn),
                                    static_cast<uint32_t>(p.columns()), base, row + p.left());
     }

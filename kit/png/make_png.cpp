@@ -54,7 +54,7 @@ void writeImage(const pwcore::PngWriting& writing, const PngPicture& p, const Pn
     fillPlte(p, plte);
     const auto rebase = static_cast<uint8_t>(-p.first);
     pwcore::writeIndexedPng(writing.png(), writing.info(), p.layout, plte, plan, how, [&](uint32_t y) {
-        const uint8_t* row = activeRow(p.miny + static_cast<int32_t>(y)) + p.minx;
+        const uint8_t* row = pwBufferRow(p.miny + static_cast<int32_t>(y)) + p.minx;
         if (!rebase) return row;
         rebasePixels(row, p.layout.width, rebase, pwState.lineBuffer);
         return static_cast<const uint8_t*>(pwState.lineBuffer);

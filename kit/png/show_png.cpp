@@ -32,7 +32,7 @@ bool drawRows(const PngReading& reading, const PngHeader& header, const Placemen
     const auto columns = static_cast<uint32_t>(p.columns());
     uint8_t* line = pwState.lineBuffer;
     uint8_t* visible = line + p.firstColumn;
-    auto out = [&p](uint32_t y) { return activeRow(p.y + static_cast<int32_t>(y)) + p.left(); };
+    auto out = [&p](uint32_t y) { return pwBufferRow(p.y + static_cast<int32_t>(y)) + p.left(); };
     const pwcore::PngRows rows = pwcore::readPngRows(
         reading, header.height, pwcore::PngRowRange{static_cast<uint32_t>(p.firstRow), static_cast<uint32_t>(p.endRow)},
         walk,

@@ -40,8 +40,6 @@ int bitsPerPixelOf(const std::string& path) {
     return in ? header[28] | header[29] << 8 : -1;
 }
 
-TEST_P(BmpXWindow, OpenShowsPillowsPictureInTheWindow) { EXPECT_TRUE(showsThePicture()); }
-
 TEST_P(BmpXWindow, InfoBoxShowsTitleSizeAndTableColours) {
     const std::string size = std::to_string(picture_.width) + "x" + std::to_string(picture_.height) + " pixels\n";
     const std::string title = GetParam().name;
@@ -49,7 +47,9 @@ TEST_P(BmpXWindow, InfoBoxShowsTitleSizeAndTableColours) {
                              title + "\n" + size + std::to_string(GetParam().tableColors + 1) + " colors"));
 }
 
-TEST_P(BmpXWindow, MakeWritesWhatPillowReadsAsThePicture) {
+// The picture opened shows in the window, and Make writes it.
+TEST_P(BmpXWindow, OpenShowsPillowsPictureAndMakeWritesIt) {
+    EXPECT_TRUE(showsThePicture()) << "as opened";
     auto saved = makeWithTheProposedName();
     ASSERT_TRUE(saved);
     // The title up to its first dot, with the default extension in lower case.

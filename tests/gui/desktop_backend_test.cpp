@@ -27,6 +27,18 @@ namespace {
 using guitest::Image;
 using Clock = std::chrono::steady_clock;
 
+// True once no window of a title that matches the pattern is on the screen, within this
+// many seconds; what the toolkit has asked of the server is sent on the way.
+bool noneShownWithin(const std::string& pattern, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        Fl::flush();
+        if (guitest::shell("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null").empty()) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 // A desktop platform with a clean kit and program state.
 class Desktop : public ::testing::Test {
 protected:
@@ -346,8 +358,7 @@ TEST_F(DesktopProgram, OpenDialogTakesATypedNameAndGivesPathAndTitle) {
     // The chooser opens in the current folder, where the user types the name.
     pwtest::InFolder inside(folder.path());
     guitest::Child helper;
-    ASSERT_TRUE(helper.startShell(guitest::answerScript("Open", guitest::typeIntoChooser("Mixed.Bmp")) +
-                                  "sleep 0.3; xdotool key Return"));
+    ASSERT_TRUE(helper.startShell(guitest::typeAndConfirmScript("Open", "Mixed.Bmp")));
     char filter[] = "BMP files (*.BMP)\0*.BMP\0";
     char file[256] = "", title[16] = "";
     OPENFILENAME dialog{};
@@ -377,14 +388,12 @@ TEST_F(DesktopProgram, SaveDialogProposesTheNameAndAsksOnceAboutAnExistingFile) 
     // after the proposal raced the chooser's completion of "PICTURE" to the existing
     // PICTURE.BMP, which then took the typed ".BMP" after it.
     for (const char* typed : {"", "key ctrl+a type --delay 100 PICTURE.BMP"}) {
-        std::string count = folder.file("left.txt");
         std::string script = guitest::answerScript("Save As", std::string("key End ") + typed) +
-                             "xdotool key Return; first=$id; " +
+                             guitest::untilDrawnScript() + "xdotool key Return; first=$id; " +
                              "for i in $(seq 200); do id=$(xdotool search --onlyvisible --name "
                              "'^Save As$' | grep -vx \"$first\" | head -1); [ -n \"$id\" ] && break;"
-                             " sleep 0.05; done; [ -n \"$id\" ] || exit 4; sleep 0.3; "
-                             "xdotool windowfocus --sync $id; xdotool key y; sleep 1; "
-                             "xdotool search --onlyvisible --name '^Save As$' | wc -l > " + count;
+                             " sleep 0.05; done; [ -n \"$id\" ] || exit 4; " + guitest::untilDrawnScript() +
+                             "xdotool windowfocus --sync $id; xdotool key y";
         guitest::Child helper;
         ASSERT_TRUE(helper.startShell(script));
         char file[256] = "PICTURE", title[16] = "";
@@ -402,10 +411,9 @@ TEST_F(DesktopProgram, SaveDialogProposesTheNameAndAsksOnceAboutAnExistingFile) 
         EXPECT_TRUE(confirmed);
         EXPECT_STREQ(file, folder.file("PICTURE.BMP").c_str());
         EXPECT_STREQ(title, "PICTURE.BMP");
-        std::ifstream left(count);
-        int stillShown = -1;
-        left >> stillShown;
-        EXPECT_EQ(stillShown, 0) << "a second question or the chooser stayed open";
+        // The dialog has ended: what it showed leaves the screen soon after.
+        EXPECT_TRUE(noneShownWithin("^Save As$", 5))
+            << "a second question or the chooser stayed open";
     }
 }
 
@@ -452,8 +460,7 @@ protected:
     // "" when the dialog was cancelled or the helper failed.
     std::string typedInto(bool save, const std::string& typed) {
         guitest::Child helper, watchdog;
-        EXPECT_TRUE(helper.startShell(guitest::answerScript(save ? "Save As" : "Open", guitest::typeIntoChooser(typed)) +
-                                      "sleep 0.3; xdotool key Return"));
+        EXPECT_TRUE(helper.startShell(guitest::typeAndConfirmScript(save ? "Save As" : "Open", typed)));
         // A name the dialog does not take brings the chooser (or a box) back: after a
         // while Escape cancels whatever is up, so that the dialog ends.
         // (Short sleeps: one the shell left running when it is killed would hold the test's

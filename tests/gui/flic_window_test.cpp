@@ -80,12 +80,7 @@ protected:
     // Open through the dialog, as the user types the path into it.
     void openThroughTheDialog() {
         guitest::Child helper;
-        std::string script =
-            "for i in $(seq 200); do id=$(xdotool search --onlyvisible --name '^Open$' | head -1); "
-            "[ -n \"$id\" ] && break; sleep 0.05; done; [ -n \"$id\" ] || exit 3; sleep 0.3; "
-            "xdotool windowfocus --sync $id; sleep 0.1; xdotool " + guitest::typeIntoChooser("A.FLI") + "; sleep 0.3; "
-            "xdotool key Return";
-        ASSERT_TRUE(helper.startShell(script));
+        ASSERT_TRUE(helper.startShell(guitest::typeAndConfirmScript("Open", "A.FLI")));
         command(kCmdFlicOpen);
         ASSERT_EQ(helper.waitForExit(20), std::optional<int>(0));
     }
@@ -189,6 +184,7 @@ TEST_F(FlicWindow, SpacePlaysAtTheHeadersSpeedUntilEscapeIsTapped) {
     const auto start = std::chrono::steady_clock::now();
     keys("space");
     ASSERT_TRUE(app.playback.playing);
+    // Played for 1.5 s on purpose: the frames shown in that time measure the speed.
     serveWhilePlaying(1.5);
     guitest::focus(xid_);
     guitest::key("Escape");
@@ -220,6 +216,7 @@ TEST_F(FlicWindow, AFlicOf100MsFramesShows30FramesIn3Seconds) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(app.playback.playing);
     uint16_t shown = app.playback.frame;
+    // Played for 3.5 s on purpose: the times at which the frames show are what is measured.
     serveWhilePlaying(3.5, [&] {
         if (app.playback.frame == shown) return;
         shown = app.playback.frame;
@@ -274,7 +271,7 @@ TEST_F(FlicWindow, AMenuKeyThatComesDuringAFrameIsTakenAfterIt) {
     ASSERT_TRUE(app.playback.playing);
     guitest::focus(xid_);
     guitest::key("alt+q");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(guitest::keyPressQueued("q", 10)) << "the key never reached the program";
     PasteImage();  // a frame shown while the key waits to be read
     serveWhilePlaying(3.0);
     EXPECT_FALSE(IsWindow(window_)) << "Alt+Q picked Quit";
@@ -284,32 +281,37 @@ TEST_F(FlicWindow, AMenuKeyThatComesDuringAFrameIsTakenAfterIt) {
 TEST_F(FlicWindow, AHeldKeyStepsOnlyWhileItIsHeld) {
     openThroughTheDialog();
     guitest::focus(xid_);
-    guitest::Child helper;
-    ASSERT_TRUE(helper.startShell("xdotool keydown Right; sleep 2; xdotool keyup Right"));
-    const auto start = std::chrono::steady_clock::now();
-    int atRelease = 0;
+    guitest::shell("xdotool keydown Right");
+    // Held until its repeats have stepped past frame 5, or for at most 20 s.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     MSG msg;
-    while (helper.running() || std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+    while (app.playback.frame <= 5 && std::chrono::steady_clock::now() < deadline) {
         while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
         desktop_->waitForInput(0.05);
-        if (helper.running()) atRelease = app.playback.frame;
     }
-    EXPECT_EQ(helper.waitForExit(10), std::optional<int>(0));
+    guitest::shell("xdotool keyup Right");
+    const int atRelease = app.playback.frame;
     serveUntilQuiet();
     EXPECT_GT(atRelease, 5) << "the key repeats while held";
     EXPECT_LE(app.playback.frame, atRelease + 1) << "after the key was let go";
 }
 
+// Play in the stretched view is the kit's player, which plays until Escape is down. The
+// helper holds Escape down once the window's picture has changed (a.fli's frames 8 and 10
+// change it), and notes first that it does so.
 TEST_F(FlicWindow, PlayEndsWhenEscapeIsHeldDown) {
     openThroughTheDialog();
+    const std::string pressed = scratch_.file("escape-pressed");
+    const std::string shot = "$(xwd -silent -id " + std::to_string(xid_) + " 2>/dev/null | md5sum)";
     guitest::Child helper;
-    ASSERT_TRUE(helper.startShell("sleep 1.5; xdotool keydown Escape"));
-    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(helper.startShell("first=" + shot + "; for i in $(seq 400); do [ \"" + shot +
+                                  "\" != \"$first\" ] && break; sleep 0.05; done; [ \"$i\" != 400 ] || exit 3; : > " +
+                                  pressed + "; xdotool keydown Escape"));
     command(kCmdFlicPlay);
-    double played = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const bool escapeWasDown = std::filesystem::exists(pressed);
     guitest::shell("xdotool keyup Escape");
-    EXPECT_EQ(helper.waitForExit(10), std::optional<int>(0));
-    EXPECT_GE(played, 1.0) << "playback ended before Escape went down";
+    EXPECT_EQ(helper.waitForExit(10), std::optional<int>(0)) << "the picture changed while Play played";
+    EXPECT_TRUE(escapeWasDown) << "playback ended before Escape went down";
     EXPECT_TRUE(IsWindow(window_));
     // The program's own flic was rewound: the next Frame shows the first frame.
     auto frames = ffmpegFrames(path_, 320, 200, scratch_.path().string());

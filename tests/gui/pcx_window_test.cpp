@@ -40,8 +40,6 @@ bool hasEightBitsAndAPaletteBlock(const std::string& path) {
     return data.size() > 128 + 769 && data[3] == 8 && data[65] == 1 && data[data.size() - 769] == 12;
 }
 
-TEST_P(PcxXWindow, OpenShowsPillowsPictureInTheWindow) { EXPECT_TRUE(showsThePicture()); }
-
 TEST_P(PcxXWindow, InfoBoxShowsTitleSizeAndColours) {
     const std::string size = std::to_string(picture_.width) + "x" + std::to_string(picture_.height) + " pixels\n";
     const std::string title = GetParam().name;
@@ -49,7 +47,9 @@ TEST_P(PcxXWindow, InfoBoxShowsTitleSizeAndColours) {
                              title + "\n" + size + std::to_string(GetParam().colors + 1) + " colors"));
 }
 
-TEST_P(PcxXWindow, MakeWritesWhatPillowReadsAsThePicture) {
+// The picture opened shows in the window, and Make writes it in 256 colours.
+TEST_P(PcxXWindow, OpenShowsPillowsPictureAndMakeWritesIt) {
+    EXPECT_TRUE(showsThePicture()) << "as opened";
     auto saved = makeWithTheProposedName();
     ASSERT_TRUE(saved);
     const std::string title = GetParam().name;

@@ -26,8 +26,8 @@ std::string visibleNamed(const std::string& title) {
 std::string untilClosed(const std::string& title) {
     const std::string shown = visibleNamed(title) + " | grep -qx \"$id\"";
     return "for i in $(seq 100); do " + shown + " || exit 0; sleep 0.05; done; "
-           "for i in 1 2 3; do xdotool windowfocus --sync $id; xdotool key Escape; sleep 0.5; " +
-           shown + " || exit 5; done; exit 5";
+           "for i in 1 2 3; do xdotool windowfocus --sync $id; xdotool key Escape; "
+           "for j in $(seq 40); do " + shown + " || exit 5; sleep 0.05; done; done; exit 5";
 }
 
 std::string shellQuoted(const std::string& s) {
@@ -201,7 +201,7 @@ int PictureWindow::withHelper(const std::string& script, bool boxExpected, const
     // dialog itself showed), so that no failure leaves the command waiting for ever.
     const std::string fired = nextScratchFile("watchdog");
     const std::string closeStrayBox = "id=$(" + visibleNamed(menu_->caption) +
-                                      " | head -1); if [ -n \"$id\" ]; then sleep 0.3; "
+                                      " | head -1); if [ -n \"$id\" ]; then " + untilDrawnScript() +
                                       "xdotool windowfocus --sync $id; xdotool key Return; exit 7; fi; ";
     const std::string watch = "for i in $(seq 300); do " + (boxExpected ? std::string() : closeStrayBox) +
                               "sleep 0.1; done; : > " + shellQuoted(fired) + "; for round in 1 2 3 4 5; do for id in $(" +
@@ -219,8 +219,8 @@ int PictureWindow::withHelper(const std::string& script, bool boxExpected, const
 int PictureWindow::commandThroughChooser(UINT command, const std::string& dialog, const std::string& name) {
     // An empty name takes what the chooser proposes.
     const std::string keys = name.empty() ? "key End" : typeIntoChooser(name);
-    return withHelper(answerScript(dialog, keys) + "sleep 0.3; xdotool key Return; " + untilClosed(dialog), false,
-                      [&] { runCommand(command); });
+    return withHelper(answerScript(dialog, keys) + untilDrawnScript() + "xdotool key Return; " + untilClosed(dialog),
+                      false, [&] { runCommand(command); });
 }
 
 std::optional<std::string> PictureWindow::commandShowingBox(UINT command) {

@@ -156,8 +156,8 @@ TEST_F(PwimageFiles, PlusZoomsAboutTheCentreAndADragPansTheZoomedPicture) {
     const int width = 608 - 16, height = 256 - 16;
     EXPECT_TRUE(showsInClient(pal8Picture_, {left, top, left + kWidth * 8, top + kHeight * 8}, width, height)) << "8x";
     const std::string w = std::to_string(window_);
+    // The server hands the press, the move and the release to the program in order.
     guitest::shell("xdotool mousemove --window " + w + " 100 " + std::to_string(bar_ + 100) + " mousedown 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     guitest::shell("xdotool mousemove --window " + w + " 140 " + std::to_string(bar_ + 116) + " mouseup 1");
     EXPECT_TRUE(showsInClient(pal8Picture_, {left + 40, top + 16, left + 40 + kWidth * 8, top + 16 + kHeight * 8},
                               width, height))

@@ -40,13 +40,16 @@ protected:
     void SetUp() override {
         PW_NEED_X_SERVER();
         PW_NEED_CORPUS();
+        startPlaying();
+    }
+    // pwimage with a.fli, once its title names the first frame, and Space pressed.
+    void startPlaying() {
         ASSERT_TRUE(program_.start({guitest::pwimagePath(), pwtest::corpusDir() + "/flic/a.fli"}));
         auto found = guitest::programWindows(10);
         ASSERT_EQ(found.size(), 1u);
         window_ = found[0];
         // The title names the frame once the flic is open.
-        for (int i = 0; i < 100 && guitest::windowTitle(window_).find("frame 1 of") == std::string::npos; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(titleNamesAFrameAfter(0)) << guitest::windowTitle(window_);
         ASSERT_NE(guitest::windowTitle(window_).find("a.fli - frame 1 of "), std::string::npos)
             << guitest::windowTitle(window_);
         guitest::focus(window_);
@@ -58,6 +61,16 @@ protected:
         const size_t at = title.find("frame ");
         return at == std::string::npos ? 0 : std::atoi(title.c_str() + at + 6);
     }
+    // True once the title names a frame other than this one, within 10 s.
+    bool titleNamesAFrameAfter(int frame) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            const int now = titledFrame();
+            if (now != 0 && now != frame) return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
 
     guitest::Child program_;
     unsigned long window_ = 0;
@@ -66,10 +79,12 @@ protected:
 // a.fli (320x200, 5/70 s a frame) stretched over the 640x480 client area. The bound is
 // loose so that a loaded machine does not fail it; the figure printed is the measure.
 TEST_F(PwimagePlayback, PlayingSleepsBetweenFrames) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(titleNamesAFrameAfter(1)) << "playing";
     const int firstFrame = titledFrame();
     const double cpuBefore = cpuSeconds(program_.pid());
     const auto start = std::chrono::steady_clock::now();
+    // Three seconds of playing on purpose: the program's share of a core over them, and
+    // the frames it shows in them, are what this measures.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const double cpu = cpuSeconds(program_.pid()) - cpuBefore;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -86,18 +101,9 @@ TEST_F(PwimagePlayback, TheCloseButtonCtrlQAndTheQuitItemEndTheProgramWhileItPla
     // Each case in a program of its own: the one SetUp started, then fresh ones.
     const char* const ways[] = {"close", "ctrl+q", "alt+q"};
     for (const char* way : ways) {
-        if (!program_.running()) {
-            ASSERT_TRUE(program_.start({guitest::pwimagePath(), pwtest::corpusDir() + "/flic/a.fli"}));
-            auto found = guitest::programWindows(10);
-            ASSERT_EQ(found.size(), 1u);
-            window_ = found[0];
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            guitest::focus(window_);
-            guitest::key("space");
-        }
-        const int before = titledFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        EXPECT_GT(titledFrame(), before) << way << ": playing";
+        if (!program_.running()) startPlaying();
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(titleNamesAFrameAfter(titledFrame())) << way << ": playing";
         if (std::string(way) == "close") {
             guitest::askToClose(window_);
         } else {

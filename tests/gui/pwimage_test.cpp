@@ -143,7 +143,11 @@ TEST_F(PwimageWindow, EscapeLeavesTheWindowOpen) {
     shown();
     guitest::focus(window_);
     guitest::key("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The program takes its events in order: once it has drawn the size asked after
+    // the key, it has taken the key too.
+    guitest::shell("xdotool windowsize " + std::to_string(window_) + " 500 400");
+    Image shot = settledShot(500, 400);
+    EXPECT_EQ(shot.width, 500) << "the window went with Escape";
     EXPECT_TRUE(program_.running());
     EXPECT_EQ(guitest::windowsNamed(kCaption, 0).size(), 1u);
     guitest::focus(window_);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "x_session.h"
 
+#include <FL/x.H>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -220,6 +221,30 @@ void focus(unsigned long window) {
 
 void key(const std::string& keys) { shell("xdotool key --delay 40 " + keys); }
 
+namespace {
+
+Bool noteKeyPress(Display*, XEvent* event, XPointer wanted) {
+    auto* key = reinterpret_cast<std::pair<unsigned, bool>*>(wanted);
+    if (event->type == KeyPress && event->xkey.keycode == key->first) key->second = true;
+    return False;  // leaves every event in the queue
+}
+
+}  // namespace
+
+bool keyPressQueued(const std::string& keysymName, double seconds) {
+    if (!fl_display) return false;
+    std::pair<unsigned, bool> key{XKeysymToKeycode(fl_display, XStringToKeysym(keysymName.c_str())), false};
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        XEventsQueued(fl_display, QueuedAfterReading);
+        XEvent unused;
+        XCheckIfEvent(fl_display, &unused, noteKeyPress, reinterpret_cast<XPointer>(&key));
+        if (key.second) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 void askToClose(unsigned long window) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return;
@@ -384,12 +409,18 @@ bool coverAndUncover(unsigned long window) {
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
         attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+        attributes.event_mask = ExposureMask;
         Window cover = XCreateWindow(display, root, x, y, target.width, target.height, 0,
                                      CopyFromParent, InputOutput, CopyFromParent,
-                                     CWOverrideRedirect | CWBackPixel, &attributes);
+                                     CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
         XMapRaised(display, cover);
         XSync(display, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Once the cover is exposed it lies on the screen over the window, which its
+        // going then exposes.
+        XEvent event;
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (!XCheckWindowEvent(display, cover, ExposureMask, &event) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         XDestroyWindow(display, cover);
         XSync(display, False);
     }
@@ -463,14 +494,26 @@ std::string typeIntoChooser(const std::string& name) {
     return "key ctrl+l ctrl+a type --delay 30 " + quoted + "'";
 }
 
+std::string untilDrawnScript() {
+    // xwd's dumps are compared, as the cheapest screenshot; identify counts the colours
+    // of the settled one (a window not yet drawn is one colour, and one not shown none).
+    return "last=; for k in $(seq 150); do now=$(xwd -silent -id $id 2>/dev/null | md5sum); "
+           "[ \"$now\" = \"$last\" ] && [ \"$(xwd -silent -id $id 2>/dev/null | identify -format %k xwd:- "
+           "2>/dev/null)\" -gt 1 ] 2>/dev/null && break; last=$now; sleep 0.05; done; ";
+}
+
 std::string answerScript(const std::string& title, const std::string& xdotoolArguments,
                          const std::string& shotFile) {
     std::string find = "xdotool search --onlyvisible --name " + quotedTitle(title);
     std::string script = "for i in $(seq 200); do id=$(" + find +
                          " | head -1); [ -n \"$id\" ] && break; sleep 0.05; done; "
-                         "[ -n \"$id\" ] || exit 3; sleep 0.3; ";
+                         "[ -n \"$id\" ] || exit 3; " + untilDrawnScript();
     if (!shotFile.empty()) script += "import -window $id -depth 8 ppm:" + shotFile + "; ";
-    return script + "xdotool windowfocus --sync $id; sleep 0.1; xdotool " + xdotoolArguments + "; ";
+    return script + "xdotool windowfocus --sync $id; xdotool " + xdotoolArguments + "; ";
+}
+
+std::string typeAndConfirmScript(const std::string& title, const std::string& name) {
+    return answerScript(title, typeIntoChooser(name)) + untilDrawnScript() + "xdotool key Return; ";
 }
 
 }  // namespace guitest

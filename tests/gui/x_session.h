@@ -52,6 +52,9 @@ std::string windowTitle(unsigned long window);
 void focus(unsigned long window);
 // Keys as xdotool names them ("alt+q", "Escape"), sent to the focused window.
 void key(const std::string& keys);
+// True once a press of the key (an X keysym's name: "q") lies unread in the queue of X
+// events of this test program's own toolkit connection; false when none came in time.
+bool keyPressQueued(const std::string& keysymName, double seconds);
 // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
 void askToClose(unsigned long window);
 // Drops text/uri-list text (such as "file:///tmp/a.bmp\r\n") on the middle of the window
@@ -92,11 +95,20 @@ std::string pwimagePath();
 // and focuses the desktop's location field, Ctrl+A selects the field's text.
 std::string typeIntoChooser(const std::string& name);
 
+// Script lines that wait, for at most fifteen seconds, until the window $id shows more
+// than one colour and two screenshots in a row of it are the same: it has drawn itself
+// and what it was given, and is idle, so that the keys sent next are taken.
+std::string untilDrawnScript();
+
 // A script for a Child that answers a dialog while the test waits inside it: it waits
-// for a visible window with this title, optionally screenshots it (PPM), focuses it and
-// runs xdotool with these arguments ("key Return"). It ends with 3 if no such window came.
-// Both choosers open in the current folder (pwtest::InFolder makes one current).
+// for a visible window with this title and for it to be drawn, optionally screenshots
+// it (PPM), focuses it and runs xdotool with these arguments ("key Return"). It ends
+// with 3 if no such window came. Both choosers open in the current folder
+// (pwtest::InFolder makes one current).
 std::string answerScript(const std::string& title, const std::string& xdotoolArguments,
                          const std::string& shotFile = "");
+// The same for a chooser: the name typed in place of what its field holds (see
+// typeIntoChooser), and Return once the chooser shows it.
+std::string typeAndConfirmScript(const std::string& title, const std::string& name);
 
 }  // namespace guitest
