@@ -17,6 +17,9 @@ bool openInput(StreamFiles& streams, ToolProgram& program, const std::string& in
     if (path.empty()) return false;
     kind = kindOfFile(path, why);
     if (kind == FileKind::Unknown || kind == FileKind::Unreadable) return false;
+    // The window shows a flic whose header gives it no width or height as an empty
+    // picture that Make cannot write: the header is refused here, as the core reads it.
+    if (kind == FileKind::Flic && !flicFacts(bytes, why)) return false;
     return program.open(path, kind, why) == ToolProgram::Opened::Shown;
 }
 

@@ -8,6 +8,7 @@
 #include "core_commands.h"
 #include "core_picture.h"
 #include "input_bytes.h"
+#include "json_text.h"
 #include "options.h"
 #include "report.h"
 #include "std_streams.h"
@@ -109,22 +110,6 @@ std::string loopsText(uint32_t loops) {
     return loops == 1 ? "plays once" : "plays " + std::to_string(loops) + " times";
 }
 
-// A JSON string; the name's bytes pass as they are, so a UTF-8 name stays one.
-std::string jsonText(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '"' || c == '\\') {
-            out += c;
-            continue;
-        }
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-        out += escaped;
-    }
-    return out + "\"";
-}
-
 // The writer of a GIF to out (a file, or standard output for "-") that plays loops times.
 bool openGifWriter(CoreWriter& writer, const std::string& out, uint32_t loops, std::string& why) {
     return writer.open(OutputFormat::Gif, out, out == "-", why) && writer.setLoops(loops, why);
@@ -203,7 +188,7 @@ bool gifInfo(const std::string& file, bool json, const std::vector<uint8_t>& byt
     for (const uint32_t delay : delays) total += delay;
     const uint32_t loops = gifLoops(bytes);
     if (json) {
-        shown = "{\"name\": " + jsonText(file) + ", \"format\": \"gif\", \"width\": " + std::to_string(info.width) +
+        shown = "{\"name\": " + jsonString(file) + ", \"format\": \"gif\", \"width\": " + std::to_string(info.width) +
                 ", \"height\": " + std::to_string(info.height) + ", \"frames\": " + std::to_string(info.frames) +
                 ", \"loops\": " + std::to_string(loops) + ", \"total_ms\": " + std::to_string(total) + "}";
         return true;

@@ -70,12 +70,6 @@ std::string gifReason(const pw_reader* reader) {
     return reason;
 }
 
-bool isFliName(const std::string& path) {
-    std::string lower = path;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.ends_with(".fli");
-}
-
 bool isGif(const std::vector<uint8_t>& bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "GIF8", 4) == 0; }
 
 // The reader of the GIF in bytes, its header read into info; null, with why, when the
@@ -176,6 +170,7 @@ int convertGifToFlic(const Options& o) {
     const std::string& in = o.files[0];
     const std::string& out = o.files[1];
     if (out == "-") return usageError("a flic is written to a file, not standard output");
+    if (const std::string over = delayBeyondField(o, isFliName(out), false); !over.empty()) return usageError(over);
     std::vector<uint8_t> bytes;
     std::string why;
     bool unopened = false;

@@ -157,7 +157,9 @@ std::string parseCommandLine(int argc, char** argv, Options& o) {
     bool onlyFiles = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (onlyFiles || a == "-" || a.empty() || a[0] != '-') {
+        // An empty word (an unset variable, as often as not) names no file or command.
+        if (a.empty()) return "an empty name was given, which names no file";
+        if (onlyFiles || a == "-" || a[0] != '-') {
             (o.command.empty() ? o.command : o.files.emplace_back()) = a;
         } else if (a == "--") {
             onlyFiles = true;
@@ -187,7 +189,34 @@ std::string parseCommandLine(int argc, char** argv, Options& o) {
     return {};
 }
 
+namespace {
+
+constexpr const char* kTryHelp = "Try 'pwtool --help'.";
+
+}  // namespace
+
 int usageError(const std::string& why) {
-    std::fprintf(stderr, "pwtool: %s\n%s", why.c_str(), kUsageText);
+    std::fprintf(stderr, "pwtool: %s\n%s\n", why.c_str(), kTryHelp);
     return kExitUsage;
+}
+
+int usageErrorAbout(const std::string& file, const std::string& why) {
+    std::fprintf(stderr, "pwtool: %s: %s\n%s\n", file.c_str(), sentence(why).c_str(), kTryHelp);
+    return kExitUsage;
+}
+
+// The longest delays the fields hold, as the writers round: FLI's speed is
+// (ms * 70 + 500) / 1000 ticks, GIF's delay (ms + 5) / 10 hundredths, each at most 65535.
+constexpr long kFliMostDelayMs = 936214;
+constexpr long kGifMostDelayMs = 655354;
+
+std::string delayBeyondField(const Options& o, bool fli, bool gif) {
+    if (!o.delayGiven) return {};
+    if (fli && o.delayMs > kFliMostDelayMs)
+        return "--delay " + std::to_string(o.delayMs) + " is more than an FLI file's speed holds: at most " +
+               std::to_string(kFliMostDelayMs) + " ms (65535 seventieths of a second)";
+    if (gif && o.delayMs > kGifMostDelayMs)
+        return "--delay " + std::to_string(o.delayMs) + " is more than a GIF's delay holds: at most " +
+               std::to_string(kGifMostDelayMs) + " ms (65535 hundredths of a second)";
+    return {};
 }
