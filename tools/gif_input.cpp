@@ -10,6 +10,7 @@
 #include "input_bytes.h"
 #include "json_text.h"
 #include "options.h"
+#include "reader_limits.h"
 #include "report.h"
 #include "std_streams.h"
 
@@ -62,7 +63,7 @@ Reader openGif(const std::vector<uint8_t>& bytes, pw_info& info, std::string& wh
     }
     Reader reader(made);
     // One picture is decoded over and over: the frames' sum is no measure of the memory.
-    const pw_limits limits{0, 0, 0, 0, UINT64_MAX};
+    const pw_limits limits = readerLimits({0, 0, 0, 0, UINT64_MAX});
     if (pw_reader_set_limits(made, &limits) != PW_OK || pw_reader_set_memory(made, bytes.data(), bytes.size()) != PW_OK ||
         pw_reader_info(made, &info) != PW_OK) {
         std::string reason = pw_reader_error(made);

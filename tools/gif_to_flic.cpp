@@ -15,6 +15,7 @@
 #include "flic_sink.h"
 #include "gif_timing.h"
 #include "input_bytes.h"
+#include "reader_limits.h"
 #include "report.h"
 #include "std_streams.h"
 
@@ -82,7 +83,7 @@ Reader openGif(const std::vector<uint8_t>& bytes, pw_info& info, std::string& wh
     }
     Reader reader(made);
     // One picture is decoded over and over: the frames' sum is no measure of the memory.
-    const pw_limits limits{0, 0, 0, 0, UINT64_MAX};
+    const pw_limits limits = readerLimits({0, 0, 0, 0, UINT64_MAX});
     const bool read = pw_reader_set_limits(made, &limits) == PW_OK &&
                       pw_reader_set_memory(made, bytes.data(), bytes.size()) == PW_OK &&
                       pw_reader_info(made, &info) == PW_OK;

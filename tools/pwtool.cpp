@@ -20,6 +20,7 @@
 #include "options.h"
 #include "output_options.h"
 #include "palette_command.h"
+#include "pwtool_main.h"
 #include "report.h"
 #include "std_streams.h"
 
@@ -161,7 +162,7 @@ int run(const Options& o) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int pwtoolMain(int argc, char** argv) {
     // A reader that goes away early (| head) gives a failed write, told as such, not a
     // death by signal.
     std::signal(SIGPIPE, SIG_IGN);
