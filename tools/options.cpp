@@ -211,10 +211,10 @@ int usageErrorAbout(const std::string& file, const std::string& why) {
     return kExitUsage;
 }
 
-// The longest delays the fields hold, as the writers round: FLI's speed is
-// (ms * 70 + 500) / 1000 ticks, GIF's delay (ms + 5) / 10 hundredths, each at most 65535.
-constexpr long kFliMostDelayMs = 936214;
-constexpr long kGifMostDelayMs = 655354;
+// The longest delays the 16-bit fields hold, in whole milliseconds: 65535 seventieths
+// of a second for FLI's speed, 65535 hundredths for GIF's delay.
+constexpr long kFliMostDelayMs = 65535L * 1000 / 70;
+constexpr long kGifMostDelayMs = 65535L * 10;
 
 std::string delayBeyondField(const Options& o, bool fli, bool gif) {
     if (!o.delayGiven) return {};

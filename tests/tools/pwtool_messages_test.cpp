@@ -105,8 +105,9 @@ TEST(PwtoolMessages, DelaysBeyondTheOutputsFieldAreUsageErrors) {
     bmp.pixels = {0, 1, 0, 1, 1, 0, 1, 0};
     pwtest::writeBytes(picture, bmp.bytes());
     ASSERT_EQ(pwtool({"convert", picture, gif}, tmp.path()).status, 0);
-    const std::string fliLimit = " is more than an FLI file's speed holds: at most 936214 ms (65535 seventieths of a second)";
-    const std::string gifLimit = " is more than a GIF's delay holds: at most 655354 ms (65535 hundredths of a second)";
+    const std::string fliLimit =
+        " is more than an FLI file's speed holds: at most 936214 ms (65535 seventieths of a second)";
+    const std::string gifLimit = " is more than a GIF's delay holds: at most 655350 ms (65535 hundredths of a second)";
     const struct {
         std::vector<std::string> args;
         std::string refusal;  // empty: written
@@ -114,8 +115,8 @@ TEST(PwtoolMessages, DelaysBeyondTheOutputsFieldAreUsageErrors) {
         {{"flic", tmp.file("a.fli"), "--round-colors", "--delay", "936214", picture}, ""},
         {{"flic", tmp.file("b.fli"), "--round-colors", "--delay", "936215", picture}, "--delay 936215" + fliLimit},
         {{"flic", tmp.file("c.flc"), "--delay", "3600000", picture}, ""},
-        {{"convert", fli, tmp.file("d.gif"), "--delay", "655354"}, ""},
-        {{"convert", fli, tmp.file("e.gif"), "--delay", "655355"}, "--delay 655355" + gifLimit},
+        {{"convert", fli, tmp.file("d.gif"), "--delay", "655350"}, ""},
+        {{"convert", fli, tmp.file("e.gif"), "--delay", "655351"}, "--delay 655351" + gifLimit},
         {{"convert", picture, tmp.file("f.gif"), "--delay", "700000"}, "--delay 700000" + gifLimit},
         {{"convert", gif, tmp.file("g.fli"), "--delay", "1000000"}, "--delay 1000000" + fliLimit},
     };
@@ -128,6 +129,10 @@ TEST(PwtoolMessages, DelaysBeyondTheOutputsFieldAreUsageErrors) {
         }
         EXPECT_EQ(fs::exists(out), c.refusal.empty()) << out;
     }
+    // The longest delay fills the field: 65535 seventieths of a second.
+    const std::vector<uint8_t> fliBytes = readFile(tmp.file("a.fli"));
+    ASSERT_GE(fliBytes.size(), 18u);
+    EXPECT_EQ(fliBytes[16] | fliBytes[17] << 8, 65535);
 }
 
 // --format takes its word in any letter case.
