@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,14 +46,20 @@ const std::vector<std::vector<std::string>> kCommands = {
     {"palette", "IN", "OUT/p.png"},
 };
 
-// The folder of this process's outputs, made once; standard output goes nowhere.
+// The folder of this process's outputs, made once.
 const fs::path& outputs() {
     static const fs::path folder = [] {
         const char* tmp = std::getenv("TMPDIR");
         fs::path made = fs::path(tmp && *tmp ? tmp : "/tmp") / ("pwfuzz-" + std::to_string(getpid()) + "-tool");
         fs::create_directories(made);
-        const int none = open("/dev/null", O_WRONLY);
-        if (none >= 0) dup2(none, STDOUT_FILENO);
+        // A run that ends normally (a replay, a fuzzer's -runs) takes the folder with it;
+        // its name is kept where no destructor reaches it before the exit handler runs.
+        static char name[4096];
+        std::snprintf(name, sizeof name, "%s", made.c_str());
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(name, ignored);
+        });
         // Sizes up to 65535 each way; pixels, frames and memory within one input's budget.
         capReaderLimits({65535, 65535, 1u << 20, 32, 32u << 20});
         return made;
@@ -73,9 +81,19 @@ void runCommand(const std::vector<std::string>& command, const std::string& in) 
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     // Errors are gathered rather than printed, so that the fuzzer's log shows faults.
+    // What the commands write to standard output goes nowhere, and the replay's own
+    // lines come back after.
     std::string told;
     gatherMessages(&told);
+    std::fflush(stdout);
+    const int kept = dup(STDOUT_FILENO);
+    const int none = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (none >= 0) dup2(none, STDOUT_FILENO);
     pwtoolMain(static_cast<int>(words.size()), argv.data());
+    std::fflush(stdout);
+    if (kept >= 0) dup2(kept, STDOUT_FILENO);
+    for (int fd : {kept, none})
+        if (fd >= 0) close(fd);
     gatherMessages(nullptr);
     std::error_code ignored;
     for (const auto& e : fs::directory_iterator(folder, ignored)) fs::remove_all(e.path(), ignored);
