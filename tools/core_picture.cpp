@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "reader_limits.h"
+
 namespace {
 
 uint32_t word32(const std::vector<uint8_t>& bytes, size_t at) {
@@ -266,7 +268,9 @@ namespace {
 
 // The header's facts, or why the file is refused.
 bool readHeader(pw_reader* reader, const std::vector<uint8_t>& bytes, pw_info& info, std::string& why) {
-    pw_result result = pw_reader_set_memory(reader, bytes.data(), bytes.size());
+    const pw_limits limits = readerLimits();
+    pw_result result = pw_reader_set_limits(reader, &limits);
+    if (result == PW_OK) result = pw_reader_set_memory(reader, bytes.data(), bytes.size());
     if (result == PW_OK) result = pw_reader_info(reader, &info);
     if (result != PW_OK) {
         why = refusalReason(reader, result, bytes, true);

@@ -9,6 +9,10 @@
 
 namespace {
 
+bool emptyFlicHeader(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= 12 && ((bytes[8] | bytes[9]) == 0 || (bytes[10] | bytes[11]) == 0);
+}
+
 // Opens IN, read already into bytes, as the window's Open does; why, when the program
 // did not show it.
 bool openInput(StreamFiles& streams, ToolProgram& program, const std::string& in, const std::vector<uint8_t>& bytes,
@@ -17,6 +21,12 @@ bool openInput(StreamFiles& streams, ToolProgram& program, const std::string& in
     if (path.empty()) return false;
     kind = kindOfFile(path, why);
     if (kind == FileKind::Unknown || kind == FileKind::Unreadable) return false;
+    // The window shows a flic whose header gives it no width or height as an empty
+    // picture that Make cannot write: such a header is refused here, as the core tells it.
+    if (kind == FileKind::Flic && emptyFlicHeader(bytes)) {
+        if (flicFacts(bytes, why)) why = "cannot be shown: the header gives the picture no width or height";
+        return false;
+    }
     return program.open(path, kind, why) == ToolProgram::Opened::Shown;
 }
 

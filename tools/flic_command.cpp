@@ -62,9 +62,10 @@ int flicCommand(const Options& o) {
     if (o.files.empty()) return usageError("flic takes OUT.flc or OUT.fli and its frames");
     const std::string& out = o.files[0];
     if (out == "-") return usageError("flic writes a file, not standard output");
-    if (!isFlicName(out)) return fail(out, "the name must end in .fli or .flc");
+    if (!isFlicName(out)) return usageErrorAbout(out, "the name must end in .fli or .flc");
     const size_t frames = o.files.size() - 1;
-    if (frames == 0) return fail(out, "no frames given");
+    if (frames == 0) return usageErrorAbout(out, "no frames given");
+    if (const std::string over = delayBeyondField(o, isFliName(out), false); !over.empty()) return usageError(over);
     if (frames > kFlicMostFrames)
         return fail(o.files[kFlicMostFrames + 1], "is frame " + std::to_string(kFlicMostFrames + 1) +
                                                       "; a flic holds at most " + asFrames(kFlicMostFrames));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core_picture.h"
+#include "flic_command.h"
 #include "report.h"
 
 namespace {
@@ -79,6 +80,8 @@ bool isFlicName(const std::string& path) {
     const std::string lower = lowerCase(path);
     return lower.size() > 4 && (lower.ends_with(".fli") || lower.ends_with(".flc"));
 }
+
+bool isFliName(const std::string& path) { return lowerCase(path).ends_with(".fli"); }
 
 FlicSink::FlicSink(const std::string& out, const Options& o, uint32_t delayMs)
     : out_(out), fli_(lowerCase(out).ends_with(".fli")), round_(o.roundColors), delayMs_(delayMs) {}

@@ -8,7 +8,9 @@
 #include "core_commands.h"
 #include "core_picture.h"
 #include "input_bytes.h"
+#include "json_text.h"
 #include "options.h"
+#include "reader_limits.h"
 #include "report.h"
 #include "std_streams.h"
 
@@ -61,7 +63,7 @@ Reader openGif(const std::vector<uint8_t>& bytes, pw_info& info, std::string& wh
     }
     Reader reader(made);
     // One picture is decoded over and over: the frames' sum is no measure of the memory.
-    const pw_limits limits{0, 0, 0, 0, UINT64_MAX};
+    const pw_limits limits = readerLimits({0, 0, 0, 0, UINT64_MAX});
     if (pw_reader_set_limits(made, &limits) != PW_OK || pw_reader_set_memory(made, bytes.data(), bytes.size()) != PW_OK ||
         pw_reader_info(made, &info) != PW_OK) {
         std::string reason = pw_reader_error(made);
@@ -105,22 +107,6 @@ bool delaysOf(pw_reader* reader, const pw_info& info, std::vector<uint32_t>& del
 std::string loopsText(uint32_t loops) {
     if (loops == 0) return "loops forever";
     return loops == 1 ? "plays once" : "plays " + std::to_string(loops) + " times";
-}
-
-// A JSON string; the name's bytes pass as they are, so a UTF-8 name stays one.
-std::string jsonText(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '"' || c == '\\') {
-            out += c;
-            continue;
-        }
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-        out += escaped;
-    }
-    return out + "\"";
 }
 
 // The writer of a GIF to out (a file, or standard output for "-") that plays loops times,
@@ -203,7 +189,7 @@ bool gifInfo(const std::string& file, bool json, const std::vector<uint8_t>& byt
     for (const uint32_t delay : delays) total += delay;
     const uint32_t loops = gifLoops(bytes);
     if (json) {
-        shown = "{\"name\": " + jsonText(file) + ", \"format\": \"gif\", \"width\": " + std::to_string(info.width) +
+        shown = "{\"name\": " + jsonString(file) + ", \"format\": \"gif\", \"width\": " + std::to_string(info.width) +
                 ", \"height\": " + std::to_string(info.height) + ", \"frames\": " + std::to_string(info.frames) +
                 ", \"loops\": " + std::to_string(loops) + ", \"total_ms\": " + std::to_string(total) + "}";
         return true;

@@ -15,6 +15,7 @@
 #include "flic_sink.h"
 #include "gif_timing.h"
 #include "input_bytes.h"
+#include "reader_limits.h"
 #include "report.h"
 #include "std_streams.h"
 
@@ -65,12 +66,6 @@ std::string gifReason(const pw_reader* reader) {
     return reason;
 }
 
-bool isFliName(const std::string& path) {
-    std::string lower = path;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.ends_with(".fli");
-}
-
 bool isGif(const std::vector<uint8_t>& bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "GIF8", 4) == 0; }
 
 // The reader of the GIF in bytes, its header read into info; null, with why, when the
@@ -83,7 +78,7 @@ Reader openGif(const std::vector<uint8_t>& bytes, pw_info& info, std::string& wh
     }
     Reader reader(made);
     // One picture is decoded over and over: the frames' sum is no measure of the memory.
-    const pw_limits limits{0, 0, 0, 0, UINT64_MAX};
+    const pw_limits limits = readerLimits({0, 0, 0, 0, UINT64_MAX});
     const bool read = pw_reader_set_limits(made, &limits) == PW_OK &&
                       pw_reader_set_memory(made, bytes.data(), bytes.size()) == PW_OK &&
                       pw_reader_info(made, &info) == PW_OK;
@@ -135,6 +130,7 @@ int convertGifToFlic(const Options& o) {
     const std::string& in = o.files[0];
     const std::string& out = o.files[1];
     if (out == "-") return usageError("a flic is written to a file, not standard output");
+    if (const std::string over = delayBeyondField(o, isFliName(out), false); !over.empty()) return usageError(over);
     std::vector<uint8_t> bytes;
     std::string why;
     bool unopened = false;

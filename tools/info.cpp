@@ -9,28 +9,11 @@
 #include "gif_input.h"
 #include "header_facts.h"
 #include "input_bytes.h"
+#include "json_text.h"
 #include "report.h"
 #include "std_streams.h"
 
 namespace {
-
-// A JSON string; the name's bytes pass as they are, so a UTF-8 name stays one.
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 std::string jsonNumber(double value) {
     char text[32];

@@ -2,6 +2,7 @@
 #include "input_bytes.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,6 +48,13 @@ bool readInput(const std::string& in, std::vector<uint8_t>& bytes, std::string& 
         unopened = true;
         return false;
     }
+    // A folder opens like a file but gives no bytes: it is told as what it is.
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (fd != STDIN_FILENO) close(fd);
+        why = "is a folder";
+        return false;
+    }
     const ReadFault fault = readAll(fd, bytes);
     const int readError = errno;
     if (fd != STDIN_FILENO) close(fd);
@@ -54,7 +62,7 @@ bool readInput(const std::string& in, std::vector<uint8_t>& bytes, std::string& 
     if (fault == ReadFault::TooLarge)
         why = "is too large: more than 2 GiB, the most read from a stream";
     else
-        why = in == "-" ? std::string("cannot be read: ") + std::strerror(readError) : "cannot be read";
+        why = std::string("cannot be read: ") + std::strerror(readError);
     return false;
 }
 

@@ -8,67 +8,74 @@
 
 #include "report.h"
 
+// Laid out as help2man reads it (the manual page is made from it): one usage form a
+// line, and each tagged paragraph's lines at the column its text starts.
 const char* const kUsageText =
-    "usage:\n"
-    "  pwtool info [--json] FILE...\n"
-    "  pwtool convert IN OUT [--format F] [--fit] [--colors 2|16|256] [--dither]\n"
-    "                 [--frame N] [--delay MS] [--loop N] [--round-colors] [--jobs N]\n"
-    "  pwtool convert IN... -o DIR [--format F] [--jobs N] [the options above]\n"
-    "  pwtool frames IN OUTPATTERN [--format F] [--fit] [--count N]\n"
-    "  pwtool thumbnail [-s SIZE] IN OUT.png\n"
-    "  pwtool flic OUT.flc|OUT.fli [--delay MS] [--round-colors] FRAME...\n"
-    "  pwtool palette IN OUT.pal|OUT.gpl|OUT.act|OUT.png [--frame N]\n"
-    "  pwtool convert IN OUT --palette FILE [--format F] [--frame N]\n"
-    "  pwtool --help | --version\n"
+    "Usage: pwtool info [--json] FILE...\n"
+    "  or:  pwtool convert IN OUT [--format F] [--fit] [--colors 2|16|256] [--dither]\n"
+    "  or:  pwtool convert IN OUT [--frame N] [--delay MS] [--loop N] [--round-colors]\n"
+    "  or:  pwtool convert IN OUT.gif [--jobs N] [the options above]\n"
+    "  or:  pwtool convert IN... -o DIR [--format F] [--jobs N] [the options above]\n"
+    "  or:  pwtool frames IN OUTPATTERN [--format F] [--fit] [--count N]\n"
+    "  or:  pwtool thumbnail [-s SIZE] IN OUT.png\n"
+    "  or:  pwtool flic OUT.flc|OUT.fli [--delay MS] [--round-colors] FRAME...\n"
+    "  or:  pwtool palette IN OUT.pal|OUT.gpl|OUT.act|OUT.png [--frame N]\n"
+    "  or:  pwtool convert IN OUT --palette FILE [--format F] [--frame N]\n"
+    "  or:  pwtool --help | --version\n"
     "Each command also takes --depth 4|8|24 and -q.\n"
     "\n"
-    "info      prints, for each file, what the window's Info box shows: its title,\n"
-    "          its size and its colours (BMP, PCX, PNG) or frames (FLI, FLC), with\n"
-    "          the header's bits a pixel and compression and a flic's speed and\n"
-    "          whole time; a GIF's screen, frames, times played and total time;\n"
-    "          with --json, one JSON object a line for each file.\n"
-    "convert   opens IN (a flic at frame N, default 1) and writes OUT with the file's\n"
-    "          own pixel values and its whole colour table: BMP, PCX, indexed PNG,\n"
-    "          or GIF (a flic's every frame at its speed, looping; a picture as one\n"
-    "          frame). IN may be a PNG or a GIF too (its frame N as a picture, each\n"
-    "          frame as it is shown). A true-colour IN stays so in BMP (24 bits)\n"
-    "          and PNG (RGB); PCX and GIF get it fitted into 256 colours, as\n"
-    "          --dither does in any, --fit into 236; standard error tells it.\n"
-    "          With -o DIR, each IN is written as DIR/NAME.EXT (EXT from --format,\n"
-    "          default png), on N workers at once (--jobs, default one a core),\n"
-    "          each as `convert IN DIR/NAME.EXT` writes it; a failed IN is named\n"
-    "          and the rest go on.\n"
-    "frames    writes the frames of a flic that its header counts, or of a GIF\n"
-    "          (or the first N) through a pattern such as out/f%04d.png, from 1.\n"
-    "thumbnail writes IN (a flic's first frame) as a PNG no larger than SIZE on\n"
-    "          either side (default 128), its aspect ratio kept, each pixel the mean\n"
-    "          colour of the area it covers (true colour); for file managers.\n"
-    "flic      writes the frames (pictures of one size, with their own values and\n"
-    "          colours) as an FLC or FLI file, each shown for --delay MS (default\n"
-    "          70). FLI holds 6-bit colours (widened from 6 bits any common way is\n"
-    "          exact): --round-colors takes the nearest ones.\n"
-    "          convert IN.gif OUT.flc writes an animated GIF's frames at the one speed\n"
-    "          that keeps each frame's start within half its delay (or --delay MS).\n"
-    "palette   writes the colours of IN (an animation's frame N, default 1) as a\n"
-    "          JASC .pal, a GIMP .gpl, an Adobe .act or a PNG swatch of 16 x 16\n"
-    "          squares, by OUT's extension: an indexed picture's whole table, a\n"
-    "          true-colour one's colours (over 256, the quantizer's 256).\n"
-    "--palette FILE (convert) writes IN in the colours of FILE (.pal, .gpl, .act,\n"
-    "          or a picture's own): each colour that FILE holds exactly, any other\n"
-    "          its nearest entry, which standard error counts.\n"
-    "--delay MS (convert) shows each frame of a GIF or flic output for MS.\n"
-    "--loop N  (convert) a GIF output plays N times, 0 for ever: by default as\n"
-    "          often as a GIF input, else for ever.\n"
-    "--jobs N  (convert to one GIF) codes its frames on N threads (default one a\n"
-    "          core; 1: one thread); the file's bytes are the same on any number.\n"
-    "--fit     writes BMP or PCX as the window's Make does: the picture fitted into\n"
-    "          the colours beside the system's. --colors fits too.\n"
-    "--dither  fits a true-colour IN with Floyd-Steinberg dithering.\n"
-    "-         as IN reads standard input; as OUT writes standard output, which\n"
-    "          needs --format and is never a terminal.\n"
-    "--format  bmp, pcx, png or gif: the output's format (default: OUT's extension).\n"
-    "--depth   the screen depth --fit and --colors run the program at (default 24).\n"
-    "-q        no progress and no warnings; errors are still told.\n"
+    "  info      prints, for each file, what the window's Info box shows: its title,\n"
+    "            its size and its colours (BMP, PCX, PNG) or frames (FLI, FLC), with\n"
+    "            the header's bits a pixel and compression and a flic's speed and\n"
+    "            whole time; a GIF's screen, frames, times played and total time;\n"
+    "            with --json, one JSON object a line for each file.\n"
+    "  convert   opens IN (a flic at frame N, default 1) and writes OUT with the file's\n"
+    "            own pixel values and its whole colour table: BMP, PCX, indexed PNG,\n"
+    "            or GIF (a flic's every frame at its speed, looping; a picture as one\n"
+    "            frame). IN may be a PNG or a GIF too (its frame N as a picture, each\n"
+    "            frame as it is shown). A true-colour IN stays so in BMP (24 bits)\n"
+    "            and PNG (RGB); PCX and GIF get it fitted into 256 colours, as\n"
+    "            --dither does in any, --fit into 236; standard error tells it.\n"
+    "            With -o DIR, each IN is written as DIR/NAME.EXT (EXT from --format,\n"
+    "            default png), on N workers at once (--jobs, default one a core),\n"
+    "            each as `convert IN DIR/NAME.EXT` writes it; a failed IN is named\n"
+    "            and the rest go on.\n"
+    "  frames    writes the frames of a flic that its header counts, or of a GIF\n"
+    "            (or the first N) through a pattern such as out/f%04d.png, from 1.\n"
+    "  thumbnail  writes IN (a flic's first frame) as a PNG no larger than SIZE on\n"
+    "             either side (default 128), its aspect ratio kept, each pixel the mean\n"
+    "             colour of the area it covers (true colour); for file managers.\n"
+    "  flic      writes the frames (pictures of one size, with their own values and\n"
+    "            colours) as an FLC or FLI file, each shown for --delay MS (default\n"
+    "            70). FLI holds 6-bit colours (widened from 6 bits any common way is\n"
+    "            exact): --round-colors takes the nearest ones.\n"
+    "            convert IN.gif OUT.flc writes an animated GIF's frames at the one speed\n"
+    "            that keeps each frame's start within half its delay (or --delay MS).\n"
+    "  palette   writes the colours of IN (an animation's frame N, default 1) as a\n"
+    "            JASC .pal, a GIMP .gpl, an Adobe .act or a PNG swatch of 16 x 16\n"
+    "            squares, by OUT's extension: an indexed picture's whole table, a\n"
+    "            true-colour one's colours (over 256, the quantizer's 256).\n"
+    "\n"
+    "  --palette FILE\n"
+    "                      (convert) writes IN in the colours of FILE (.pal, .gpl, .act,\n"
+    "                      or a picture's own): each colour that FILE holds exactly, any\n"
+    "                      other its nearest entry, which standard error counts.\n"
+    "  --delay MS          (convert) shows each frame of a GIF or flic output for MS.\n"
+    "  --loop N            (convert) a GIF output plays N times, 0 for ever: by default\n"
+    "                      as often as a GIF input, else for ever.\n"
+    "  --jobs N            (convert to one GIF) codes its frames on N threads (default\n"
+    "                      one a core; 1: one thread); the bytes are the same on any.\n"
+    "  --fit               writes BMP or PCX as the window's Make does: the picture\n"
+    "                      fitted into the colours beside the system's. --colors fits too.\n"
+    "  --dither            fits a true-colour IN with Floyd-Steinberg dithering.\n"
+    "  -                   as IN reads standard input; as OUT writes standard output,\n"
+    "                      which needs --format and is never a terminal.\n"
+    "  --format F          bmp, pcx, png or gif, in any letter case: the output's format\n"
+    "                      (default: OUT's extension).\n"
+    "  --depth             the screen depth --fit and --colors run the program at\n"
+    "                      (default 24).\n"
+    "  -q                  no progress and no warnings; errors are still told.\n"
+    "\n"
     "The format of an input file is told by its content, not its name. A cut-off\n"
     "or damaged input is written as far as it could be read, with a warning. While\n"
     "standard error is a terminal, frames and a flic's GIF show their progress\n"
@@ -159,7 +166,9 @@ std::string parseCommandLine(int argc, char** argv, Options& o) {
     bool onlyFiles = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (onlyFiles || a == "-" || a.empty() || a[0] != '-') {
+        // An empty word (an unset variable, as often as not) names no file or command.
+        if (a.empty()) return "an empty name was given, which names no file";
+        if (onlyFiles || a == "-" || a[0] != '-') {
             (o.command.empty() ? o.command : o.files.emplace_back()) = a;
         } else if (a == "--") {
             onlyFiles = true;
@@ -189,7 +198,34 @@ std::string parseCommandLine(int argc, char** argv, Options& o) {
     return {};
 }
 
+namespace {
+
+constexpr const char* kTryHelp = "Try 'pwtool --help'.";
+
+}  // namespace
+
 int usageError(const std::string& why) {
-    std::fprintf(stderr, "pwtool: %s\n%s", why.c_str(), kUsageText);
+    std::fprintf(stderr, "pwtool: %s\n%s\n", why.c_str(), kTryHelp);
     return kExitUsage;
+}
+
+int usageErrorAbout(const std::string& file, const std::string& why) {
+    std::fprintf(stderr, "pwtool: %s: %s\n%s\n", file.c_str(), sentence(why).c_str(), kTryHelp);
+    return kExitUsage;
+}
+
+// The longest delays the 16-bit fields hold, in whole milliseconds: 65535 seventieths
+// of a second for FLI's speed, 65535 hundredths for GIF's delay.
+constexpr long kFliMostDelayMs = 65535L * 1000 / 70;
+constexpr long kGifMostDelayMs = 65535L * 10;
+
+std::string delayBeyondField(const Options& o, bool fli, bool gif) {
+    if (!o.delayGiven) return {};
+    if (fli && o.delayMs > kFliMostDelayMs)
+        return "--delay " + std::to_string(o.delayMs) + " is more than an FLI file's speed holds: at most " +
+               std::to_string(kFliMostDelayMs) + " ms (65535 seventieths of a second)";
+    if (gif && o.delayMs > kGifMostDelayMs)
+        return "--delay " + std::to_string(o.delayMs) + " is more than a GIF's delay holds: at most " +
+               std::to_string(kGifMostDelayMs) + " ms (65535 hundredths of a second)";
+    return {};
 }

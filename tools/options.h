@@ -36,5 +36,11 @@ extern const char* const kUsageText;
 // Reads the command line; gives an error text, or empty. Options may stand anywhere
 // after the program's name; after "--" every word is a file.
 std::string parseCommandLine(int argc, char** argv, Options& o);
-// Tells what is wrong with the command line, then the usage; gives kExitUsage.
+// Tells what is wrong with the command line on one line, then where the help is; gives
+// kExitUsage.
 int usageError(const std::string& why);
+// The same for a word of the command line that names a file: "pwtool: FILE: why."
+int usageErrorAbout(const std::string& file, const std::string& why);
+// Why --delay is more than the output's delay field holds (FLI's speed in 1/70 s, GIF's
+// delay in 1/100 s, each 16 bits), or empty; the limit is named.
+std::string delayBeyondField(const Options& o, bool fli, bool gif);

@@ -23,8 +23,9 @@ std::string lowerCase(std::string s) {
 }  // namespace
 
 std::optional<OutputFormat> formatNamed(const std::string& name) {
+    const std::string lower = lowerCase(name);
     for (const Named& f : kFormats)
-        if (name == f.name) return f.format;
+        if (lower == f.name) return f.format;
     return std::nullopt;
 }
 

@@ -7,7 +7,8 @@
 
 enum class OutputFormat { Bmp, Pcx, Png, Gif };
 
-// The format of a --format value (bmp, pcx, png, gif); none for another word.
+// The format of a --format value (bmp, pcx, png, gif, in any letter case); none for
+// another word.
 std::optional<OutputFormat> formatNamed(const std::string& name);
 // The format a name asks for by its extension, in any letter case; none otherwise.
 std::optional<OutputFormat> formatOfName(const std::string& path);

@@ -97,7 +97,7 @@ int paletteCommand(const Options& o) {
     const std::string& out = o.files[1];
     if (out == "-") return usageError("palette writes a file, not standard output");
     const std::optional<Form> form = palettes::formOfName(out);
-    if (!form) return fail(out, "the name must end in .pal, .gpl, .act or .png");
+    if (!form) return usageErrorAbout(out, "the name must end in .pal, .gpl, .act or .png");
     int status = kExitDone;
     const CoreImage image = inputFrame(o, in, status);
     if (!image) return status;
@@ -118,7 +118,8 @@ int convertOntoPalette(const Options& o) {
     const std::string& out = o.files[1];
     if (out == "-") return usageError("--palette writes a file, not standard output");
     const std::optional<OutputFormat> format = o.format ? o.format : formatOfName(out);
-    if (!format) return fail(out, "the name must end in .bmp, .pcx, .png or .gif, or --format must give the format");
+    if (!format)
+        return usageErrorAbout(out, "the name must end in .bmp, .pcx, .png or .gif, or --format must give the format");
     Palette palette;
     std::string why;
     if (!palettes::readPaletteFile(o.paletteFile, palette, why)) return fail(inputName(o.paletteFile), why);

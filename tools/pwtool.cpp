@@ -20,6 +20,7 @@
 #include "options.h"
 #include "output_options.h"
 #include "palette_command.h"
+#include "pwtool_main.h"
 #include "report.h"
 #include "std_streams.h"
 
@@ -58,8 +59,10 @@ int convert(const Options& o) {
     if (!o.format && isFlicName(out)) return convertGifToFlic(o);
     const std::optional<OutputFormat> format = formatFor(o, out);
     if (!format && out == "-") return usageError("writing to standard output needs --format");
-    if (!format) return fail(out, std::string("the name") + kFormatWanted);
+    if (!format) return usageErrorAbout(out, std::string("the name") + kFormatWanted);
     if (!fitsTheFormat(o, *format)) return usageError(kFitFormats);
+    if (const std::string over = delayBeyondField(o, false, *format == OutputFormat::Gif); !over.empty())
+        return usageError(over);
     if (out == "-" && !standardOutputTakesBinary())
         return fail(outputName(out), "is a terminal; binary output is not written to one");
     std::vector<uint8_t> bytes;
@@ -71,8 +74,18 @@ int convert(const Options& o) {
     return o.fit ? convertFitted(o, in, out, *format, bytes) : convertStill(o, in, out, *format, bytes);
 }
 
-// Checks that a pattern holds exactly one integer conversion and nothing else that
-// printf would read.
+// The widest field a pattern may ask for: a frame's name is at most 4095 bytes, so a
+// wider one could name no frame, and printf would spend its time padding it.
+constexpr size_t kWidestField = 4095;
+
+bool narrowEnough(const std::string& digits) {
+    const size_t first = digits.find_first_not_of('0');
+    return first == std::string::npos || digits.size() - first < 5 ||
+           (digits.size() - first == 4 && std::stoul(digits.substr(first)) <= kWidestField);
+}
+
+// Checks that a pattern holds exactly one integer conversion, of a width that can name
+// a file, and nothing else that printf would read.
 bool validPattern(const std::string& pattern) {
     int conversions = 0;
     for (size_t i = 0; i < pattern.size(); ++i) {
@@ -83,7 +96,9 @@ bool validPattern(const std::string& pattern) {
         }
         size_t j = i + 1;
         while (j < pattern.size() && std::strchr("0-+ ", pattern[j])) ++j;
+        const size_t digits = j;
         while (j < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[j]))) ++j;
+        if (!narrowEnough(pattern.substr(digits, j - digits))) return false;
         if (j >= pattern.size() || (pattern[j] != 'd' && pattern[j] != 'i' && pattern[j] != 'u'))
             return false;
         ++conversions;
@@ -97,9 +112,11 @@ int frames(const Options& o) {
     const std::string& in = o.files[0];
     const std::string& pattern = o.files[1];
     if (pattern == "-") return usageError("frames writes one file a frame, not standard output");
-    if (!validPattern(pattern)) return fail(pattern, "the pattern needs one %d (such as %04d)");
+    if (!validPattern(pattern))
+        return usageErrorAbout(pattern, "the pattern needs one %d (such as %04d), at most " +
+                                            std::to_string(kWidestField) + " wide");
     const std::optional<OutputFormat> format = formatFor(o, pattern);
-    if (!format) return fail(pattern, std::string("the pattern") + kFormatWanted);
+    if (!format) return usageErrorAbout(pattern, std::string("the pattern") + kFormatWanted);
     if (!fitsTheFormat(o, *format)) return usageError(kFitFormats);
     std::vector<uint8_t> bytes;
     std::string why;
@@ -148,7 +165,7 @@ int run(const Options& o) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int pwtoolMain(int argc, char** argv) {
     // A reader that goes away early (| head) gives a failed write, told as such, not a
     // death by signal.
     std::signal(SIGPIPE, SIG_IGN);

@@ -82,6 +82,7 @@ bool StreamFiles::makeFolder(std::string& why) {
         return false;
     }
     folder_ = pattern;
+    cleanup_.watchFolder(folder_);
     return true;
 }
 
@@ -116,6 +117,7 @@ int StreamFiles::keeper(std::string& path, std::string& why) {
     }
     if (!makeFolder(why)) return -1;
     path = folder_ + "/stdin.data";
+    cleanup_.watchFile(path);
     fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) why = "cannot be kept in a temporary file: " + systemReason();
     return fd;
@@ -152,6 +154,7 @@ std::string StreamFiles::output(const std::string& out, OutputFormat format, std
     if (out != "-") return out;
     if (!makeFolder(why)) return {};
     toStandardOutput_ = folder_ + "/-." + nameOf(format);
+    cleanup_.watchFile(toStandardOutput_);
     return toStandardOutput_;
 }
 

@@ -2,7 +2,8 @@
 // "-" on the command line: standard input as IN, standard output as OUT. The kit opens
 // and writes files by path, so standard input, like any input that can be read only once
 // (a FIFO), is read once into memory and opened there, and standard output goes through a
-// file in a private folder; both go away with this object.
+// file in a private folder; both go away with this object, or with a signal that ends
+// the program (signal_cleanup.h).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "output_format.h"
+#include "signal_cleanup.h"
 
 // The name messages give an argument: "standard input" or "standard output" for "-".
 std::string inputName(const std::string& in);
@@ -39,6 +41,7 @@ private:
     std::string keep(int from, std::string& why);
     int keeper(std::string& path, std::string& why);
     std::string folder_;
+    SignalCleanup cleanup_;
     int inMemory_ = -1;
     std::string toStandardOutput_;
 };

@@ -12,6 +12,7 @@
 #include "codec/codecs.h"
 #include "png/png_header.h"
 #include "png/png_rows.h"
+#include "png/png_tail.h"
 
 namespace pwcore {
 
@@ -62,6 +63,15 @@ uint32_t paletteSize(const PngReading& reading, const PngHeader& h) {
     return h.indexed() ? readPngPlte(reading, plte) : 0;
 }
 
+// The rows libpng decodes in all: each pass's rows, of the passes that have columns.
+uint64_t decodedRows(const PngHeader& h) {
+    if (!h.interlaced) return h.height;
+    uint64_t rows = 0;
+    for (int pass = 0; pass < 7; ++pass)
+        if (PNG_PASS_COLS(h.width, pass) != 0) rows += PNG_PASS_ROWS(h.height, pass);
+    return rows;
+}
+
 }  // namespace
 
 bool isPng(const uint8_t* head, size_t count) {
@@ -76,6 +86,8 @@ public:
 private:
     pw_result refuseLargeHeader(DecodeContext& ctx);
     pw_result failed(DecodeContext& ctx, const char* where);
+    pw_result failed(DecodeContext& ctx, const PngMessages& m, const char* where);
+    pw_result readTail(DecodeContext& ctx, const pw_image& image);
     pw_result failedRows(DecodeContext& ctx, PngRows rows, const pw_image& image);
     void learnHeader(pw_info& info);
     void setPalette(pw_image& image);
@@ -99,8 +111,9 @@ pw_result PngDecoder::refuseLargeHeader(DecodeContext& ctx) {
 }
 
 // libpng gave up: the input failing, the data ending, or the data breaking the rules.
-pw_result PngDecoder::failed(DecodeContext& ctx, const char* where) {
-    const PngMessages& m = reading_.messages();
+pw_result PngDecoder::failed(DecodeContext& ctx, const char* where) { return failed(ctx, reading_.messages(), where); }
+
+pw_result PngDecoder::failed(DecodeContext& ctx, const PngMessages& m, const char* where) {
     const pw_result code = m.inputFailed ? PW_ERROR_READ : m.inputEnded ? PW_ERROR_TRUNCATED : PW_ERROR_CORRUPT;
     return notePngFailure(m, code, where, ctx.failure);
 }
@@ -143,6 +156,17 @@ void PngDecoder::setPalette(pw_image& image) {
     if (header_.indexed()) image.paletteCount = readPngPlte(reading_, image.palette);
 }
 
+// The chunks after the rows (png_tail.h), with the progress the stopped last row did not
+// tell.
+pw_result PngDecoder::readTail(DecodeContext& ctx, const pw_image& image) {
+    const uint64_t total = uint64_t{image.height} * static_cast<uint32_t>(walk_.passes);
+    if (reading_.stoppedAfterRows() && !ctx.progress.report(total, total))
+        return ctx.failure.set(PW_ERROR_CANCELLED, "PNG: cancelled after the last row");
+    PngMessages tail;
+    if (readPngTail(ctx.in, reading_.imageDataLeft(), header_, ctx.limits, tail)) return PW_OK;
+    return failed(ctx, tail, " after the last row");
+}
+
 // The chunks after the rows are read too: the picture is whole by then, and stays in
 // the image whatever they hold, but the data ending before IEND, or a damaged chunk
 // that libpng will not pass over, fails the read as libpng fails it.
@@ -154,6 +178,7 @@ pw_result PngDecoder::nextFrame(DecodeContext& ctx, pw_image& image, uint32_t& d
     png_structp png = reading_.png();
     setPalette(image);
     askForImageForm(png, header_);
+    reading_.stopAfterRows(decodedRows(header_));
     walk_ = PngRowWalk{};
     if (!startPngRows(reading_, walk_)) return failedRows(ctx, PngRows::failed, image);
     // The rows go straight into the image: libpng's row must be the image's.
@@ -161,8 +186,8 @@ pw_result PngDecoder::nextFrame(DecodeContext& ctx, pw_image& image, uint32_t& d
         return ctx.failure.set(PW_ERROR_UNSUPPORTED, "PNG: rows of %zu bytes do not fit the picture's %zu",
                                static_cast<size_t>(png_get_rowbytes(png, reading_.info())), rowBytes(image));
     const PngRows rows = readRows(reading_, image, walk_, ctx.progress);
-    if (rows != PngRows::done) return failedRows(ctx, rows, image);
-    return finishPngRead(reading_) ? PW_OK : failed(ctx, " after the last row");
+    if (rows != PngRows::done && !reading_.stoppedAfterRows()) return failedRows(ctx, rows, image);
+    return readTail(ctx, image);
 }
 
 std::unique_ptr<Decoder> makePngDecoder() { return std::unique_ptr<Decoder>(new (std::nothrow) PngDecoder); }

@@ -63,12 +63,54 @@ void PngReading::close() {
     png_ = nullptr;
     info_ = nullptr;
     messages_ = PngMessages{};
+    track_ = PngChunkTrack{};
+    rowsLeft_ = 0;
+    rowsWhole_ = stopped_ = false;
+}
+
+void PngChunkTrack::pass(const uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        if (at_ < end_ && have_ == 0) {
+            const uint64_t step = end_ - at_ < count ? end_ - at_ : count;
+            at_ += step;
+            bytes += step;
+            count -= static_cast<size_t>(step);
+            continue;
+        }
+        head_[have_++] = *bytes++;
+        ++at_;
+        --count;
+        if (have_ < 8) continue;
+        const uint32_t length = uint32_t{head_[0]} << 24 | uint32_t{head_[1]} << 16 | uint32_t{head_[2]} << 8 | head_[3];
+        idat_ = head_[4] == 'I' && head_[5] == 'D' && head_[6] == 'A' && head_[7] == 'T';
+        end_ = at_ + length + 4;
+        have_ = 0;
+    }
+}
+
+// libpng's user transform, which it calls for each row it decodes, before it goes on to
+// the end of the image data; the row is left as it is.
+void PngReading::rowDecoded(png_structp png, png_row_infop, png_bytep) {
+    auto* reading = static_cast<PngReading*>(png_get_user_transform_ptr(png));
+    if (reading->rowsLeft_ > 0 && --reading->rowsLeft_ == 0) reading->rowsWhole_ = true;
+}
+
+void PngReading::stopAfterRows(uint64_t rows) {
+    rowsLeft_ = rows;
+    png_set_read_user_transform_fn(png_, rowDecoded);
+    png_set_user_transform_info(png_, this, 0, 0);
 }
 
 void PngReading::readFromInput(png_structp png, png_bytep into, size_t count) {
     auto* reading = static_cast<PngReading*>(png_get_io_ptr(png));
     const PngInput& in = reading->in_;
-    if (in.read(in.user, into, count) == count) return;
+    if (reading->rowsWhole_ && reading->track_.atImageData()) {
+        reading->stopped_ = true;
+        png_error(png, "the rows are whole");
+    }
+    const size_t got = in.read(in.user, into, count);
+    reading->track_.pass(into, got);
+    if (got == count) return;
     if (in.failed && in.failed(in.user)) {
         reading->messages_.inputFailed = true;
         png_error(png, "the input could not be read");

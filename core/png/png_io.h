@@ -59,6 +59,22 @@ struct PngInput {
     const char* ended = "the data ends early";
 };
 
+// Where libpng's reads stand among the chunks, followed through the bytes it reads.
+class PngChunkTrack {
+public:
+    void pass(const uint8_t* bytes, size_t count);
+    // Whether the next read is of an IDAT chunk's data (not its header or CRC).
+    bool atImageData() const { return idat_ && have_ == 0 && at_ + 4 < end_; }
+    // The bytes of the IDAT chunk under way (data and CRC) not read yet; 0 between chunks.
+    uint64_t imageDataLeft() const { return idat_ && have_ == 0 && at_ < end_ ? end_ - at_ : 0; }
+
+private:
+    uint64_t at_ = 0, end_ = 8;  // the signature comes first
+    uint8_t head_[8] = {};       // a chunk's length and type as they come
+    unsigned have_ = 0;
+    bool idat_ = false;
+};
+
 // A read of the PNG that a Source or any other input gives.
 class PngReading : public PngSession {
 public:
@@ -69,9 +85,22 @@ public:
     bool open(const PngInput& in, const Limits& limits);
     void close();
 
+    // Counts the rows libpng decodes, rows of them in all (set before the rows start).
+    // Once the last is decoded, a read of more image data stops libpng, which would
+    // inflate the rest of the stream whatever its length: the read ends there, with
+    // stoppedAfterRows() true and the rows whole.
+    void stopAfterRows(uint64_t rows);
+    bool stoppedAfterRows() const { return stopped_; }
+    uint64_t imageDataLeft() const { return track_.imageDataLeft(); }
+
 private:
     static void readFromInput(png_structp png, png_bytep into, size_t count);
+    static void rowDecoded(png_structp png, png_row_infop row, png_bytep data);
     PngInput in_{};
+    PngChunkTrack track_;
+    uint64_t rowsLeft_ = 0;
+    bool rowsWhole_ = false;
+    bool stopped_ = false;
 };
 
 // Runs steps() with libpng's errors caught: false when libpng gave up, its reason in

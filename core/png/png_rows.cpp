@@ -11,12 +11,4 @@ bool startPngRows(const PngReading& reading, PngRowWalk& walk) {
     return true;
 }
 
-// The chunks' contents are not kept (no info record for them), only checked.
-bool finishPngRead(const PngReading& reading) {
-    png_structp png = reading.png();
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_read_end(png, nullptr);
-    return true;
-}
-
 }  // namespace pwcore

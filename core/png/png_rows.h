@@ -56,8 +56,4 @@ PngRows readPngRows(const PngReading& reading, uint32_t height, PngRowRange keep
     return PngRows::done;
 }
 
-// Reads the chunks after the last row, up to IEND, with libpng's checks of them; false
-// when libpng gave up (a damaged critical chunk, the data ending before IEND).
-bool finishPngRead(const PngReading& reading);
-
 }  // namespace pwcore

@@ -4,6 +4,7 @@
 // it), checked against Pillow where it reads them the same way; the writer's files are
 // checked byte for byte against the kit's own writer.
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -597,6 +598,65 @@ TEST(CorePngReader, TheChunksAfterThePixelsAreCheckedWithThePictureKept) {
         SCOPED_TRACE(cases[k].name);
         ASSERT_TRUE(pillow[k].ok) << "Pillow shows each picture whole";
         EXPECT_EQ(pillow[k].rgb, expectedFrame(f).pixels);
+    }
+}
+
+// The image data after the last row is passed over by its chunks' lengths, not
+// inflated (libpng inflates at most the piece it holds when the rows end): a stream that
+// goes on for far more than that piece, in the rows' chunk or in damaged IDAT chunks
+// after it, leaves the picture whole and the read a success; the chunks after the image
+// data are still checked up to IEND.
+TEST(CorePngReader, TheImageDataAfterTheLastRowIsPassedOverUninflated) {
+    for (bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        const PngFixture f = patterned(2, 8, 5, 3, interlaced);
+        const Bytes good = f.bytes();
+        const Bytes head(good.begin(), good.begin() + 33);  // the signature and IHDR
+        // The rows, then a quarter mebibyte that does not compress, in one stream.
+        Bytes raw = f.raw();
+        uint32_t noise = 1;
+        for (int k = 0; k < (1 << 18); ++k) raw.push_back(uint8_t((noise = noise * 1103515245u + 12345u) >> 24));
+        Bytes z(compressBound(static_cast<uLong>(raw.size())));
+        uLongf zSize = static_cast<uLongf>(z.size());
+        ASSERT_EQ(compress(z.data(), &zSize, raw.data(), static_cast<uLong>(raw.size())), Z_OK);
+        z.resize(zSize);
+        auto file = [&head](std::initializer_list<std::pair<const char*, Bytes>> chunks, size_t damaged = SIZE_MAX) {
+            Bytes out = head;
+            size_t k = 0;
+            for (const auto& [type, data] : chunks) {
+                putChunk(out, type, data);
+                if (k++ == damaged) out.back() ^= 1;
+            }
+            return out;
+        };
+        const Bytes rows(z.begin(), z.begin() + 40), rest(z.begin() + 40, z.end());
+        const Bytes split = file({{"IDAT", rows}, {"IDAT", rest}, {"IEND", {}}});
+        const struct Case {
+            const char* name;
+            Bytes file;
+            pw_result next;
+            const char* reason;  // how it starts
+        } cases[] = {
+            {"data after the rows", file({{"IDAT", z}, {"IEND", {}}}), PW_OK, ""},
+            {"data in a later IDAT", split, PW_OK, ""},
+            {"a damaged IDAT after the rows", file({{"IDAT", rows}, {"IDAT", rest}, {"IEND", {}}}, 1), PW_OK, ""},
+            {"the data cut inside the image data", Bytes(split.begin(), split.end() - 1000), PW_ERROR_TRUNCATED,
+             "PNG: the data ends early after the last row"},
+            {"a damaged IEND after the image data", file({{"IDAT", z}, {"tEXt", {'a', 0, 'b'}}, {"IEND", {}}}, 2),
+             PW_ERROR_CORRUPT, "PNG: IEND: CRC error after the last row"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Reader reader = readerOverMemory(c.file);
+            pw_image* made = nullptr;
+            EXPECT_EQ(pw_reader_next(reader.get(), &made, nullptr), c.next);
+            Image image(made);
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(frameOf(made, 0), expectedFrame(f)) << "the whole picture";
+            const std::string reason = pw_reader_error(reader.get());
+            EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+            EXPECT_EQ(reason.empty(), c.next == PW_OK) << reason;
+        }
     }
 }
 

@@ -223,6 +223,7 @@ struct BadList {
     std::vector<std::string> frames;  // names in the scratch folder; "" for none
     const char* named;                // the file the message names
     const char* says;
+    int status = 1;                   // 2 for a command line that cannot be done
 };
 
 class PwtoolFlicRefuses : public ::testing::TestWithParam<BadList> {};
@@ -244,7 +245,7 @@ TEST_P(PwtoolFlicRefuses, WithAMessageNamingTheFrameAndLeavesNoFile) {
     std::vector<std::string> args = {"flic", tmp.file("o.flc")};
     for (const std::string& f : c.frames) args.push_back(tmp.file(f));
     const ToolRun r = pwtool(args, tmp.path());
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.err.find("pwtool: " + tmp.file(c.named) + ": " + c.says), std::string::npos) << r.err;
     for (const auto& e : fs::directory_iterator(tmp.path()))
         EXPECT_TRUE(e.path().extension() == ".bmp" || e.path().extension() == ".txt") << e.path() << " left";
@@ -255,7 +256,7 @@ const BadList kBadLists[] = {
     {"a frame that is not a picture", {"small.bmp", "notes.txt"}, "notes.txt", "not a BMP"},
     {"a frame that is missing", {"small.bmp", "missing.bmp"}, "missing.bmp", ""},
     {"a frame too large", {"huge.bmp", "small.bmp"}, "huge.bmp", ""},
-    {"no frames", {}, "o.flc", "no frames given"},
+    {"no frames", {}, "o.flc", "no frames given", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lists, PwtoolFlicRefuses, ::testing::ValuesIn(kBadLists), pwtest::NameField{});

@@ -342,7 +342,8 @@ TEST_P(PaletteRefused, NamingTheFileAndTheLineAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Files, PaletteRefused, ::testing::ValuesIn(kBadPalettes), pwtest::NameField{});
 
-// Command lines that cannot be done: exit 2 (usage) or 1 (a file's name), no file.
+// Command lines that cannot be done: exit 2 (usage, an output's name among them) or 1 (a
+// file that cannot be read), no file.
 TEST(PwtoolPalette, RefusesOptionsThatDoNotApplyAndNamesItDoesNotWrite) {
     pwtest::TempFolder tmp;
     const std::string in = indexedBmp(tmp, "in.bmp", pwtest::distinctColors(4));
@@ -359,9 +360,9 @@ TEST(PwtoolPalette, RefusesOptionsThatDoNotApplyAndNamesItDoesNotWrite) {
         {{"convert", in, out, "--palette", p, "--dither"}, 2, "pwtool: --palette maps onto its own colours"},
         {{"convert", in, "--palette", p, "-o", tmp.file("")}, 2, "pwtool: --palette goes with one IN and OUT"},
         {{"convert", in, "-", "--palette", p, "--format", "png"}, 2, "pwtool: --palette writes a file"},
-        {{"convert", in, tmp.file("out.flc"), "--palette", p}, 1, "pwtool: " + tmp.file("out.flc") + ": the name must"},
+        {{"convert", in, tmp.file("out.flc"), "--palette", p}, 2, "pwtool: " + tmp.file("out.flc") + ": the name must"},
         {{"convert", in, out, "--palette", tmp.file("none.gpl")}, 1, "pwtool: " + tmp.file("none.gpl") + ": "},
-        {{"palette", in, tmp.file("out.txt")}, 1, "pwtool: " + tmp.file("out.txt") + ": the name must end in .pal"},
+        {{"palette", in, tmp.file("out.txt")}, 2, "pwtool: " + tmp.file("out.txt") + ": the name must end in .pal"},
         {{"palette", in, "-"}, 2, "pwtool: palette writes a file, not standard output"},
         {{"palette", in, out, "--colors", "16"}, 2, "pwtool: palette does not take --colors"},
         {{"palette", in, tmp.file("p2.gpl"), "--frame", "2"}, 1,

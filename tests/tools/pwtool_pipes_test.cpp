@@ -187,7 +187,8 @@ TEST(PwtoolPipes, ExitStatusesTellDoneFromAFileFailedFromAUsageError) {
         EXPECT_EQ(r.status, c.status) << c.args[1];
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         if (c.status == 2) {
-            EXPECT_NE(r.err.find("usage:"), std::string::npos);
+            EXPECT_NE(r.err.find("\nTry 'pwtool --help'.\n"), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("usage:"), std::string::npos) << r.err;
         }
         if (c.status == 0) {
             EXPECT_EQ(r.err, "");

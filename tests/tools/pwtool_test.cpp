@@ -267,8 +267,6 @@ TEST(Pwtool, ConvertRefusalsNameTheFileOnceInASentenceAndLeaveTheOutputAlone) {
          "cannot be shown: this kind of BMP file is not supported"},
         {{tmp.file("text.bmp"), out}, tmp.file("text.bmp"), "not a BMP file"},
         {{tmp.file("missing.pcx"), out}, tmp.file("missing.pcx"), "No such file or directory"},
-        {{pal8, tmp.file("out.tga")}, tmp.file("out.tga"),
-         "the name must end in .bmp, .pcx, .png or .gif, or --format must give the format"},
         {{pal8, tmp.file("gone/out.bmp")}, tmp.file("gone/out.bmp"), "cannot be written: No such file or directory"},
         {{pal8, tmp.file("folder.bmp")}, tmp.file("folder.bmp"), "cannot be written: Is a directory"},
         // A write that the system stops halfway (here at its file size limit).
@@ -353,10 +351,6 @@ TEST(Pwtool, FramesRefusesWhatItCannotDo) {
     const std::string pal8 = corpus("bmp/g/pal8.bmp"), fli = corpus("flic/a.fli");
     const Refusal cases[] = {
         {pal8, tmp.file("%d.bmp"), pal8, "not an FLI or FLC file"},
-        {fli, tmp.file("frame.bmp"), tmp.file("frame.bmp"), "the pattern needs one %d (such as %04d)"},
-        {fli, tmp.file("%d%s.bmp"), tmp.file("%d%s.bmp"), "the pattern needs one %d (such as %04d)"},
-        {fli, tmp.file("%d.tga"), tmp.file("%d.tga"),
-         "the pattern must end in .bmp, .pcx, .png or .gif, or --format must give the format"},
         {fli, tmp.file("gone/%d.pcx"), tmp.file("gone/1.pcx"), "cannot be written: No such file or directory"},
     };
     for (const Refusal& c : cases) expectMessage(pwtool({"frames", c.in, c.pattern}, tmp.path()), c.file, c.says);
@@ -370,13 +364,56 @@ TEST(Pwtool, HelpVersionAndUsageErrors) {
     ToolRun version = pwtool({"--version"}, tmp.path());
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("pwtool ", 0), 0u);
-    for (std::vector<std::string> bad : {std::vector<std::string>{}, {"paint"}, {"convert", "a"},
-                                         {"convert", "a.bmp", "b.bmp", "--colors", "3"},
-                                         {"info", "--depth", "16", "x"}}) {
-        ToolRun r = pwtool(bad, tmp.path());
-        EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("usage:"), std::string::npos);
+    // A usage error is one line with its reason, then where the help is; not the help.
+    const struct {
+        std::vector<std::string> args;
+        std::string reason;
+    } bad[] = {
+        {{}, "no command given"},
+        {{"paint"}, "unknown command paint"},
+        {{"convert", "a"}, "convert takes IN and OUT"},
+        {{"convert", "a.bmp", "b.bmp", "--colors", "3"}, "--colors takes 2, 16 or 256"},
+        {{"info", "--depth", "16", "x"}, "--depth takes 4, 8 or 24"},
+        {{"info", ""}, "an empty name was given, which names no file"},
+        {{"", "info", "x.bmp"}, "an empty name was given, which names no file"},
+    };
+    for (const auto& c : bad) {
+        ToolRun r = pwtool(c.args, tmp.path());
+        EXPECT_EQ(r.status, 2) << c.reason;
+        EXPECT_EQ(r.err, "pwtool: " + c.reason + "\nTry 'pwtool --help'.\n");
+        EXPECT_EQ(r.out, "");
     }
+}
+
+// A word of the command line that names an output the command cannot write is a usage
+// error that names it; the output is not made.
+TEST(Pwtool, OutputNamesThatCannotBeWrittenAreUsageErrorsNamingThem) {
+    PW_NEED_CORPUS();
+    pwtest::TempFolder tmp;
+    const std::string pal8 = corpus("bmp/g/pal8.bmp"), fli = corpus("flic/a.fli");
+    const std::string wanted = " must end in .bmp, .pcx, .png or .gif, or --format must give the format.";
+    const struct {
+        std::vector<std::string> args;
+        std::string named, says;
+    } cases[] = {
+        {{"convert", pal8, tmp.file("out.tga")}, tmp.file("out.tga"), "the name" + wanted},
+        {{"frames", fli, tmp.file("%d.tga")}, tmp.file("%d.tga"), "the pattern" + wanted},
+        {{"frames", fli, tmp.file("frame.bmp")}, tmp.file("frame.bmp"),
+         "the pattern needs one %d (such as %04d), at most 4095 wide."},
+        {{"frames", fli, tmp.file("%d%s.bmp")}, tmp.file("%d%s.bmp"),
+         "the pattern needs one %d (such as %04d), at most 4095 wide."},
+        {{"frames", fli, tmp.file("%2147483647d.bmp")}, tmp.file("%2147483647d.bmp"),
+         "the pattern needs one %d (such as %04d), at most 4095 wide."},
+        {{"flic", tmp.file("out.bmp"), pal8}, tmp.file("out.bmp"), "the name must end in .fli or .flc."},
+        {{"flic", tmp.file("out.fli")}, tmp.file("out.fli"), "no frames given."},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = pwtool(c.args, tmp.path());
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_EQ(r.err, "pwtool: " + c.named + ": " + c.says + "\nTry 'pwtool --help'.\n");
+    }
+    for (const auto& e : fs::directory_iterator(tmp.path()))
+        EXPECT_EQ(e.path().filename(), "stderr.txt") << "written though refused";
 }
 
 }  // namespace
