@@ -20,7 +20,7 @@ const char* const kUsageText =
     "  pwtool palette IN OUT.pal|OUT.gpl|OUT.act|OUT.png [--frame N]\n"
     "  pwtool convert IN OUT --palette FILE [--format F] [--frame N]\n"
     "  pwtool --help | --version\n"
-    "Each command also takes --depth 4|8|24 and -q.\n"
+    "Each command also takes --depth 4|8|24 and -q; those that write PNG, --optimize.\n"
     "\n"
     "info      prints, for each file, what the window's Info box shows: its title,\n"
     "          its size and its colours (BMP, PCX, PNG) or frames (FLI, FLC), with\n"
@@ -59,6 +59,8 @@ const char* const kUsageText =
     "--delay MS (convert) shows each frame of a GIF or flic output for MS.\n"
     "--loop N  (convert) a GIF output plays N times, 0 for ever: by default as\n"
     "          often as a GIF input, else for ever.\n"
+    "--optimize writes each PNG as small as the core's writer can, in several\n"
+    "          times the default's time; the pictures are the same.\n"
     "--fit     writes BMP or PCX as the window's Make does: the picture fitted into\n"
     "          the colours beside the system's. --colors fits too.\n"
     "--dither  fits a true-colour IN with Floyd-Steinberg dithering.\n"
@@ -95,6 +97,7 @@ bool takes(const std::string& command, const std::string& option) {
         {"convert", "--round-colors"}, {"convert", "--dither"}, {"convert", "-o"},
         {"convert", "--jobs"},  {"convert", "--palette"}, {"palette", "--frame"},
         {"convert", "--loop"},
+        {"convert", "--optimize"}, {"frames", "--optimize"}, {"thumbnail", "--optimize"}, {"palette", "--optimize"},
     };
     if (option == "--depth" || option == "-q") return true;
     for (const auto& entry : kTaken)
@@ -164,6 +167,9 @@ std::string parseCommandLine(int argc, char** argv, Options& o) {
         } else if (a == "--help" || a == "-h" || a == "--version") {
             o.command = a;
             return {};
+        } else if (a == "--optimize") {
+            o.optimize = true;
+            options.push_back(a);
         } else if (a == "--round-colors") {
             o.roundColors = true;
             options.push_back(a);

@@ -13,6 +13,7 @@ struct pw_writer {
     Failure failure;
     Progress progress;
     pw_write_options options{};
+    int effort = 0;
     std::unique_ptr<Encoder> encoder;
     bool started = false;   // a frame was added: the output is fixed
     bool finished = false;  // finish ran, well or not
@@ -21,7 +22,7 @@ struct pw_writer {
 
 namespace {
 
-EncodeContext contextOf(pw_writer& w) { return EncodeContext{w.out, w.failure, w.progress, w.options}; }
+EncodeContext contextOf(pw_writer& w) { return EncodeContext{w.out, w.failure, w.progress, w.options, w.effort}; }
 
 template <typename Call>
 pw_result guarded(pw_writer* w, Call call) {
@@ -65,6 +66,14 @@ PW_API pw_result pw_writer_set_options(pw_writer* writer, const pw_write_options
     if (!writer || !options) return PW_ERROR_ARGUMENT;
     if (writer->started) return writer->failure.set(PW_ERROR_STATE, "options are set before the first frame");
     writer->options = *options;
+    return PW_OK;
+}
+
+PW_API pw_result pw_writer_set_effort(pw_writer* writer, int effort) {
+    if (!writer) return PW_ERROR_ARGUMENT;
+    if (effort < 0 || effort > 1) return writer->failure.set(PW_ERROR_ARGUMENT, "effort %d is neither 0 nor 1", effort);
+    if (writer->started) return writer->failure.set(PW_ERROR_STATE, "the effort is set before the first frame");
+    writer->effort = effort;
     return PW_OK;
 }
 

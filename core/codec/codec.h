@@ -66,6 +66,7 @@ struct EncodeContext {
     Failure& failure;
     Progress& progress;
     const pw_write_options& options;
+    int effort = 0;  // pw_writer_set_effort: 0 the default, 1 the smaller file
 };
 
 class Encoder {
