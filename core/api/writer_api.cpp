@@ -71,7 +71,7 @@ PW_API pw_result pw_writer_set_options(pw_writer* writer, const pw_write_options
 
 PW_API pw_result pw_writer_set_effort(pw_writer* writer, int effort) {
     if (!writer) return PW_ERROR_ARGUMENT;
-    if (effort < 0 || effort > 1) return writer->failure.set(PW_ERROR_ARGUMENT, "effort %d is neither 0 nor 1", effort);
+    if (effort < 0 || effort > 1) return PW_ERROR_ARGUMENT;
     if (writer->started) return writer->failure.set(PW_ERROR_STATE, "the effort is set before the first frame");
     writer->effort = effort;
     return PW_OK;

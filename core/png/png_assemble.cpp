@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The ways tried, measured on the benchmark's 1024 x 768 pictures and the corpus's small
 // ones against zlib at Pillow's settings (level 6 or 9, rows unfiltered for indexed
-// pictures): libdeflate's level 6 over unfiltered rows writes what zlib's level 9 does
-// in a third of zlib 6's time; zlib's run matching (Z_RLE, level 1) over rows filtered
+// pictures): libdeflate's level 6 writes true colour after each row's filter faster than
+// zlib 6 does, though on indexed rows it misses what zlib finds in a dither; zlib's run matching (Z_RLE, level 1) over rows filtered
 // Up is the smallest and fastest on shaded and flat indexed pictures; true colour
 // deflates best after each row's own filter (the least signed sum). With effort 1 the
 // filtering is chosen among more on the sample, then the rows deflated with zlib 9 (both
@@ -32,6 +32,7 @@ struct Way {
 
 constexpr PngDeflate kFast{true, 6, Z_DEFAULT_STRATEGY, 8};
 constexpr PngDeflate kRuns{false, 1, Z_RLE, 8};
+constexpr PngDeflate kMatches{false, 6, Z_DEFAULT_STRATEGY, 9};
 constexpr PngDeflate kZlibBest{false, 9, Z_DEFAULT_STRATEGY, 9};
 constexpr PngDeflate kZlibBestFiltered{false, 9, Z_FILTERED, 9};
 constexpr PngDeflate kStrong{true, 10, Z_DEFAULT_STRATEGY, 8};
@@ -87,7 +88,8 @@ void filterRows(const PackedRows& rows, const std::vector<uint32_t>& which, PngF
 std::vector<Way> candidates(const PngPicture& p, int effort) {
     if (effort <= 0) {
         if (p.colorType == 2) return {{PngFilter::adaptive, kFast}};
-        return {{PngFilter::none, kFast}, {PngFilter::up, kRuns}};
+        // libdeflate 6 misses the distant repeats of an ordered dither that zlib 6 finds.
+        return {{PngFilter::none, kMatches}, {PngFilter::up, kRuns}};
     }
     if (p.colorType == 2)
         return {{PngFilter::none, kFast}, {PngFilter::up, kFast}, {PngFilter::paeth, kFast},
