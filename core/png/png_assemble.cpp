@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: MIT
 // The ways tried, measured on the benchmark's 1024 x 768 pictures and the corpus's small
-// ones against zlib at Pillow's settings (level 6 or 9, rows unfiltered for indexed
-// pictures): libdeflate's level 6 writes true colour after each row's filter faster than
-// zlib 6 does, though on indexed rows it misses what zlib finds in a dither; zlib's run matching (Z_RLE, level 1) over rows filtered
-// Up is the smallest and fastest on shaded and flat indexed pictures; true colour
-// deflates best after each row's own filter (the least signed sum). With effort 1 the
-// filtering is chosen among more on the sample, then the rows deflated with zlib 9 (both
-// strategies) and libdeflate 10 (12 on a small picture), the smallest kept.
+// ones against zlib at Pillow's settings and at the previous writer's (libpng's defaults):
+// - indexed rows: zlib 6 over unfiltered rows finds the distant repeats of an ordered
+//   dither; zlib's run matching (Z_RLE, level 1) over rows filtered Up is the smallest
+//   and fastest on shaded and flat pictures;
+// - true colour: each row's own filter (the least signed sum, as libpng chooses), then
+//   libdeflate 6 (faster than zlib), zlib 6 with Z_FILTERED (the previous writer's way),
+//   or Huffman coding alone, which on a noisy photo is both the smallest and the fastest;
+// - a small picture is its own trial: each way costs little, and the ways of the previous
+//   writer and of Pillow's optimize (zlib 9) are among them, so that the file is never
+//   larger than theirs; a few more filters through libdeflate often do better still.
+// Effort 1 starts from effort 0's file, ranks every filtering on the trial rows, and
+// writes the best one (the best two of a small picture) again with libdeflate 12 and
+// zlib 9's strategies, keeping the smallest stream of all.
 #include "png/png_assemble.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -33,14 +40,20 @@ struct Way {
 constexpr PngDeflate kFast{true, 6, Z_DEFAULT_STRATEGY, 8};
 constexpr PngDeflate kRuns{false, 1, Z_RLE, 8};
 constexpr PngDeflate kMatches{false, 6, Z_DEFAULT_STRATEGY, 9};
+constexpr PngDeflate kLibpngDefault{false, 6, Z_FILTERED, 8};
+constexpr PngDeflate kHuffman{false, 1, Z_HUFFMAN_ONLY, 9};
 constexpr PngDeflate kZlibBest{false, 9, Z_DEFAULT_STRATEGY, 9};
 constexpr PngDeflate kZlibBestFiltered{false, 9, Z_FILTERED, 9};
-constexpr PngDeflate kStrong{true, 10, Z_DEFAULT_STRATEGY, 8};
+constexpr PngDeflate kZlibBestHuffman{false, 9, Z_HUFFMAN_ONLY, 9};
 constexpr PngDeflate kStrongest{true, 12, Z_DEFAULT_STRATEGY, 8};
 
-// Up to this many filtered bytes the whole picture is its own sample.
+constexpr PngFilter kEveryFilter[] = {PngFilter::none, PngFilter::sub,   PngFilter::up,
+                                      PngFilter::average, PngFilter::paeth, PngFilter::adaptive};
+
+// Up to this many packed bytes (or below kSampledRows rows) the whole picture is its own
+// trial, as the previous writer had it.
 constexpr size_t kSmallBytes = 65536;
-constexpr uint32_t kStrips = 4, kStripRows = 8;
+constexpr uint32_t kStrips = 4, kStripRows = 8, kSampledRows = 8 * kStrips * kStripRows;
 
 size_t rowBytesOf(const PngPicture& p) {
     const size_t bitsPerPixel = size_t{p.bits} * (p.colorType == 2 ? 3 : 1);
@@ -64,15 +77,18 @@ void packRows(const PngPicture& p, PngRowAt rowAt, const void* user, size_t rowB
     }
 }
 
-// The rows a trial filters: all of them for a small picture, else four strips of eight.
-std::vector<uint32_t> sampleRows(uint32_t height, size_t filteredBytes) {
+// The rows a trial filters: all of them for a small picture, else strips of eight rows
+// in the middle of equal parts of the picture: four for indexed rows (as the previous
+// writer chose), eight for true colour, whose ways differ by less than a quarter of a
+// percent and need the larger sample to be told apart.
+std::vector<uint32_t> sampleRows(const PngPicture& p, size_t packedBytes) {
     std::vector<uint32_t> rows;
-    if (filteredBytes <= kSmallBytes || height < 8 * kStrips * kStripRows) {
-        for (uint32_t y = 0; y < height; ++y) rows.push_back(y);
+    if (packedBytes <= kSmallBytes || p.height < kSampledRows) {
+        for (uint32_t y = 0; y < p.height; ++y) rows.push_back(y);
         return rows;
     }
-    const uint32_t step = height / kStrips;
-    for (uint32_t s = 0; s < kStrips; ++s)
+    const uint32_t strips = p.colorType == 2 ? 2 * kStrips : kStrips, step = p.height / strips;
+    for (uint32_t s = 0; s < strips; ++s)
         for (uint32_t k = 0; k < kStripRows; ++k) rows.push_back(s * step + (step - kStripRows) / 2 + k);
     return rows;
 }
@@ -84,40 +100,95 @@ void filterRows(const PackedRows& rows, const std::vector<uint32_t>& which, PngF
         filterPngRow(rows, which[k], filter, out.data() + k * (rows.rowBytes + 1), scratch.data());
 }
 
-// The ways a trial on the sample chooses from.
-std::vector<Way> candidates(const PngPicture& p, int effort) {
-    if (effort <= 0) {
-        if (p.colorType == 2) return {{PngFilter::adaptive, kFast}};
-        // libdeflate 6 misses the distant repeats of an ordered dither that zlib 6 finds.
-        return {{PngFilter::none, kMatches}, {PngFilter::up, kRuns}};
+// The ways effort 0 chooses from, on the trial rows.
+std::vector<Way> candidates(const PngPicture& p, bool small) {
+    const PngFilter own = PngFilter::adaptive;
+    if (p.colorType == 2 && small)
+        return {{own, kFast}, {own, kLibpngDefault}, {own, kZlibBestFiltered}, {PngFilter::paeth, kFast}};
+    if (p.colorType == 2) return {{own, kFast}, {own, kHuffman}};
+    if (!small) return {{PngFilter::none, kMatches}, {PngFilter::up, kRuns}};
+    return {{PngFilter::none, kMatches}, {PngFilter::none, kZlibBest}, {PngFilter::up, kRuns},
+            {PngFilter::up, kFast},      {PngFilter::sub, kFast},      {PngFilter::paeth, kFast},
+            {own, kFast}};
+}
+
+// A trial's result: the way, and on the whole picture its stream.
+struct Trial {
+    Way way{};
+    size_t bytes = SIZE_MAX;
+};
+
+class Trials {
+public:
+    Trials(const PackedRows& rows, const std::vector<uint32_t>& sample, bool whole)
+        : rows_(rows), sample_(sample), whole_(whole), scratch_(rows.rowBytes + 1) {}
+
+    // The sample filtered and deflated this way; on the whole picture the smallest stream
+    // so far is kept in best. False when there was no memory.
+    bool tryWay(const Way& way, Trial& got, Bytes& best) {
+        if (filtered_.empty() || filter_ != way.filter) filterRows(rows_, sample_, way.filter, scratch_, filtered_);
+        filter_ = way.filter;
+        if (!deflatePng(filtered_.data(), filtered_.size(), way.deflate, stream_)) return false;
+        got = {way, stream_.size()};
+        if (whole_ && (best.empty() || stream_.size() < best.size())) best.swap(stream_);
+        return true;
     }
-    if (p.colorType == 2)
-        return {{PngFilter::none, kFast}, {PngFilter::up, kFast}, {PngFilter::paeth, kFast},
-                {PngFilter::adaptive, kFast}};
-    return {{PngFilter::none, kFast}, {PngFilter::up, kFast}, {PngFilter::up, kRuns}, {PngFilter::adaptive, kFast}};
+
+    // The whole picture filtered as way says, its stream in best if smaller.
+    bool tryWhole(const Way& way, Bytes& best) {
+        if (whole_) {
+            Trial ignored;
+            return tryWay(way, ignored, best);
+        }
+        if (wholeRows_.empty() || wholeFilter_ != way.filter) {
+            std::vector<uint32_t> all(rows_.height);
+            for (uint32_t y = 0; y < rows_.height; ++y) all[y] = y;
+            filterRows(rows_, all, way.filter, scratch_, wholeRows_);
+        }
+        wholeFilter_ = way.filter;
+        if (!deflatePng(wholeRows_.data(), wholeRows_.size(), way.deflate, stream_)) return false;
+        if (best.empty() || stream_.size() < best.size()) best.swap(stream_);
+        return true;
+    }
+
+private:
+    const PackedRows& rows_;
+    const std::vector<uint32_t>& sample_;
+    bool whole_;
+    Bytes scratch_, filtered_, stream_, wholeRows_;
+    PngFilter filter_{}, wholeFilter_{};
+};
+
+// Effort 0: the candidate whose stream of the trial rows is the smallest, written whole.
+bool writeDefault(const PngPicture& p, bool whole, Trials& trials, Bytes& best, Trial& chosen) {
+    Trial got;
+    for (const Way& way : candidates(p, whole)) {
+        if (!trials.tryWay(way, got, best)) return false;
+        if (got.bytes < chosen.bytes) chosen = got;
+    }
+    return whole || trials.tryWhole(chosen.way, best);
 }
 
-// The deflaters the chosen filtering is written with at the end, the smallest kept.
-std::vector<PngDeflate> finalDeflaters(const Way& chosen, int effort, bool small) {
-    if (effort <= 0) return {chosen.deflate};
-    std::vector<PngDeflate> all{chosen.deflate, kZlibBest, small ? kStrongest : kStrong};
-    if (chosen.filter != PngFilter::none) all.push_back(kZlibBestFiltered);
-    return all;
+// The deflaters effort 1 writes a filtering with: on a large picture only the two that
+// win there, zlib's strategy matched to the filtering.
+std::vector<PngDeflate> finalDeflaters(PngFilter filter, bool whole) {
+    if (whole) return {kStrongest, kZlibBest, kZlibBestFiltered, kZlibBestHuffman};
+    return {kStrongest, filter == PngFilter::none ? kZlibBest : kZlibBestFiltered};
 }
 
-// The way whose stream of the sample is the smallest; its stream kept in best when the
-// sample is the whole picture. False when there was no memory.
-bool chooseWay(const PackedRows& rows, int effort, const PngPicture& p, const std::vector<uint32_t>& sample,
-               Bytes& scratch, Way& chosen, Bytes& best) {
-    Bytes filtered, stream;
-    size_t smallest = SIZE_MAX;
-    for (const Way& way : candidates(p, effort)) {
-        filterRows(rows, sample, way.filter, scratch, filtered);
-        if (!deflatePng(filtered.data(), filtered.size(), way.deflate, stream)) return false;
-        if (stream.size() >= smallest) continue;
-        smallest = stream.size();
-        chosen = way;
-        best.swap(stream);
+// Effort 1: every filtering ranked on the trial rows by libdeflate 6, then the best two
+// written whole by the strongest deflaters; on a large picture, the best and effort 0's
+// own, since the sample's ranking of close filterings does not always hold for the whole.
+bool writeSmallest(bool whole, const Trial& chosen, Trials& trials, Bytes& best) {
+    Trial ranked[std::size(kEveryFilter)];
+    for (size_t k = 0; k < std::size(kEveryFilter); ++k)
+        if (!trials.tryWay({kEveryFilter[k], kFast}, ranked[k], best)) return false;
+    std::sort(std::begin(ranked), std::end(ranked), [](const Trial& a, const Trial& b) { return a.bytes < b.bytes; });
+    const PngFilter finals[2] = {ranked[0].way.filter, whole ? ranked[1].way.filter : chosen.way.filter};
+    for (size_t k = 0; k < (finals[1] == finals[0] ? 1u : 2u); ++k) {
+        const PngFilter filter = finals[k];
+        for (const PngDeflate& how : finalDeflaters(filter, whole))
+            if (!trials.tryWhole({filter, how}, best)) return false;
     }
     return true;
 }
@@ -161,32 +232,17 @@ bool writeChunks(const PngPicture& p, const Bytes& stream, PngWriteBytes write, 
     return out.chunk("IEND", nullptr, 0);
 }
 
-// The rows filtered the chosen way and deflated by each final deflater, the smallest in best.
-bool deflateWhole(const PackedRows& rows, const Way& chosen, int effort, bool whole, Bytes& scratch, Bytes& best) {
-    const std::vector<PngDeflate> finals = finalDeflaters(chosen, effort, whole);
-    if (whole && finals.size() == 1) return true;  // the trial's stream is the picture's
-    Bytes filtered, stream;
-    std::vector<uint32_t> all;
-    for (uint32_t y = 0; y < rows.height; ++y) all.push_back(y);
-    filterRows(rows, all, chosen.filter, scratch, filtered);
-    for (size_t k = whole ? 1 : 0; k < finals.size(); ++k) {
-        if (!deflatePng(filtered.data(), filtered.size(), finals[k], stream)) return false;
-        if (k == 0 || stream.size() < best.size()) best.swap(stream);
-    }
-    return true;
-}
-
 PngWritten writeOrFail(const PngPicture& p, PngRowAt rowAt, const void* rowUser, int effort, PngWriteBytes write,
                        void* writeUser) {
     const size_t rowBytes = rowBytesOf(p);
-    Bytes packed(rowBytes * p.height), scratch(rowBytes + 1), best;
+    Bytes packed(rowBytes * p.height), best;
     packRows(p, rowAt, rowUser, rowBytes, packed);
     const PackedRows rows{packed.data(), rowBytes, p.height, p.colorType == 2 ? 3u : 1u};
-    const std::vector<uint32_t> sample = sampleRows(p.height, (rowBytes + 1) * p.height);
+    const std::vector<uint32_t> sample = sampleRows(p, packed.size());
     const bool whole = sample.size() == p.height;
-    Way chosen{};
-    if (!chooseWay(rows, effort, p, sample, scratch, chosen, best) ||
-        !deflateWhole(rows, chosen, effort, whole, scratch, best))
+    Trials trials(rows, sample, whole);
+    Trial chosen;
+    if (!writeDefault(p, whole, trials, best, chosen) || (effort > 0 && !writeSmallest(whole, chosen, trials, best)))
         return PngWritten::noMemory;
     return writeChunks(p, best, write, writeUser) ? PngWritten::ok : PngWritten::writeFailed;
 }
