@@ -169,26 +169,26 @@ bool writeDefault(const PngPicture& p, bool whole, Trials& trials, Bytes& best, 
     return whole || trials.tryWhole(chosen.way, best);
 }
 
-// The deflaters effort 1 writes a filtering with: on a large picture only the two that
-// win there, zlib's strategy matched to the filtering.
+// The deflaters effort 1 writes a filtering with: on a large picture only libdeflate 12
+// and zlib 9 with its strategy matched to the filtering.
 std::vector<PngDeflate> finalDeflaters(PngFilter filter, bool whole) {
     if (whole) return {kStrongest, kZlibBest, kZlibBestFiltered, kZlibBestHuffman};
     return {kStrongest, filter == PngFilter::none ? kZlibBest : kZlibBestFiltered};
 }
 
 // Effort 1: every filtering ranked on the trial rows by libdeflate 6, then the best two
-// written whole by the strongest deflaters; on a large picture, the best and effort 0's
-// own, since the sample's ranking of close filterings does not always hold for the whole.
-bool writeSmallest(bool whole, const Trial& chosen, Trials& trials, Bytes& best) {
+// written whole by the strongest deflaters. A sample cannot tell which of those wins on
+// a large picture (a dither's distant repeats, a flat picture's long runs): there the
+// best two go whole through zlib 9 and the best through libdeflate 12 too.
+bool writeSmallest(bool whole, Trials& trials, Bytes& best) {
     Trial ranked[std::size(kEveryFilter)];
     for (size_t k = 0; k < std::size(kEveryFilter); ++k)
         if (!trials.tryWay({kEveryFilter[k], kFast}, ranked[k], best)) return false;
     std::sort(std::begin(ranked), std::end(ranked), [](const Trial& a, const Trial& b) { return a.bytes < b.bytes; });
-    const PngFilter finals[2] = {ranked[0].way.filter, whole ? ranked[1].way.filter : chosen.way.filter};
-    for (size_t k = 0; k < (finals[1] == finals[0] ? 1u : 2u); ++k) {
-        const PngFilter filter = finals[k];
+    for (size_t k = 0; k < 2; ++k) {
+        const PngFilter filter = ranked[k].way.filter;
         for (const PngDeflate& how : finalDeflaters(filter, whole))
-            if (!trials.tryWhole({filter, how}, best)) return false;
+            if ((whole || k == 0 || !how.libdeflate) && !trials.tryWhole({filter, how}, best)) return false;
     }
     return true;
 }
@@ -242,7 +242,7 @@ PngWritten writeOrFail(const PngPicture& p, PngRowAt rowAt, const void* rowUser,
     const bool whole = sample.size() == p.height;
     Trials trials(rows, sample, whole);
     Trial chosen;
-    if (!writeDefault(p, whole, trials, best, chosen) || (effort > 0 && !writeSmallest(whole, chosen, trials, best)))
+    if (!writeDefault(p, whole, trials, best, chosen) || (effort > 0 && !writeSmallest(whole, trials, best)))
         return PngWritten::noMemory;
     return writeChunks(p, best, write, writeUser) ? PngWritten::ok : PngWritten::writeFailed;
 }
