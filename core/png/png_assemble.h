@@ -3,9 +3,9 @@
 // that the same picture gives the same bytes through either: the rows packed at the
 // picture's depth, filtered and deflated in the way that a trial on the picture (or on a
 // sample of its rows, for a large one) finds smallest, and the chunks around them.
-// effort 0 keeps to ways that take at most a few passes' time over the picture; effort 1
-// also tries the stronger deflaters on the filtering chosen. Pure: no state, no I/O but
-// through write. Internal to core/png.
+// effort 0 keeps to ways that take a few passes' time over the picture; effort 1 also
+// writes the best filterings with the strongest deflaters (png_assemble.cpp tells which).
+// Pure: no state, no I/O but through write. Internal to core/png.
 #pragma once
 
 #include <cstddef>
