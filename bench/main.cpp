@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     pwbench::registerPictureBenchmarks(workloads);
     pwbench::registerCoreBenchmarks(workloads);
     pwbench::registerCoreApiBenchmarks(pwbench::coreApiFiles(workloads));
+    pwbench::registerPngSizeBenchmarks(pwbench::coreApiFiles(workloads));
     pwbench::registerFlicBenchmarks(workloads);
     pwbench::registerFlicWriterBenchmarks(workloads);
     pwbench::registerFlicSizeBenchmarks(workloads);

@@ -321,6 +321,49 @@ def ffmpeg_process_frames(files, scratch, figures):
     figures["ffmpeg"]["process/frames/a.fli"] = min(_run_seconds(args) for _ in range(10)) * 1e6
 # --- end of the frames figures -------------------------------------------------------------
 
+# --- the PNG writer's sizes: Pillow's saves and optipng -o2 on the same pictures -----------
+PNG_CORPUS = ("bmp/g/pal1.bmp", "bmp/g/pal4.bmp", "bmp/g/pal8.bmp", "bmp/g/rgb24.bmp", "bmp/misc/hopper.bmp",
+              "bmp/misc/hopper_rle8.bmp", "pcx/odd_stride.pcx", "pcx/pil184.pcx")
+
+
+def png_pictures(folder, corpus):
+    """The pictures of pwbench's png/NAME rows, by NAME: the benchmark's BMPs and the corpus's."""
+    pictures = {name: os.path.join(folder, base) for name, base in
+                (("bmp8-photo", "photo8.bmp"), ("bmp8-flat", "flat8.bmp"), ("bmp4-photo", "photo4.bmp"),
+                 ("bmp1-photo", "photo1.bmp"), ("bmp24-photo", "photo24.bmp"))}
+    for relative in PNG_CORPUS:
+        path = os.path.join(corpus, relative)
+        if os.path.exists(path):
+            pictures[os.path.splitext(os.path.basename(relative))[0]] = path
+    return pictures
+
+
+def add_png_figures(folder, corpus, scratch, figures):
+    """Pillow's default save (its time, in this process), the size of its save(optimize=True),
+    and optipng -o2 on Pillow's default file (its size, and the best of five whole runs),
+    under "png": {NAME: {...}}."""
+    try:
+        from PIL import Image
+    except ImportError:
+        return
+    optipng = shutil.which("optipng")
+    out = figures.setdefault("png", {})
+    for name, path in png_pictures(folder, corpus).items():
+        with Image.open(path) as im:
+            im.load()
+            picture = im.copy()
+        plain, small = os.path.join(scratch, "png-%s.png" % name), os.path.join(scratch, "png-%s-opt.png" % name)
+        row = {"pillow_us": _per_call(lambda: picture.save(plain, "PNG")) * 1e6}
+        picture.save(small, "PNG", optimize=True)
+        row["pillow_optimize_bytes"] = os.path.getsize(small)
+        if optipng:
+            dest = os.path.join(scratch, "png-%s-optipng.png" % name)
+            args = [optipng, "-o2", "-quiet", "-clobber", "-out", dest, plain]
+            row["optipng_us"] = min(_run_seconds(args) for _ in range(5)) * 1e6
+            row["optipng_bytes"] = os.path.getsize(dest)
+        out[name] = row
+# --- end of the PNG writer's figures --------------------------------------------------------
+
 
 def peer_times(folder):
     scratch = os.path.join(folder, "peers-out")
@@ -368,6 +411,7 @@ def peer_times(folder):
     figures["psnr"] = psnr
     ffmpeg_process_frames(files, scratch, figures)
     ffmpeg_noisy_gif(folder, scratch, figures)
+    add_png_figures(folder, corpus, scratch, figures)
     return figures
 
 

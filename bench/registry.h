@@ -24,6 +24,8 @@ inline CoreApiFiles coreApiFiles(const Workloads& w) {
     files.trueColorBmp = w.bmp24Photo;
     return files;
 }
+// The PNG writer's default and --optimize files of the size-judged pictures.
+void registerPngSizeBenchmarks(const CoreApiFiles& files);
 void registerFlicBenchmarks(const Workloads& workloads);
 void registerFlicWriterBenchmarks(const Workloads& workloads);
 // pwtool flic run whole on three sets of frames, with the size of the flic it writes.

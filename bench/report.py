@@ -542,6 +542,56 @@ def table(ours, theirs, our_files=None):
     return "\n".join(out)
 
 
+# --- the PNG writer's sizes: png/NAME/default and /optimize against Pillow and optipng -------
+PNG_TIME_RATIO = 0.5
+
+
+def png_table(ours, our_files, theirs):
+    """One row a picture: our default file against Pillow's save(optimize=True) in size and
+    against Pillow's default save in time (at most PNG_TIME_RATIO of it); our --optimize file
+    against optipng -o2 (run on Pillow's default file) in size and, at most PNG_TIME_RATIO,
+    in time. Never larger is the size target."""
+    peers = theirs.get("png", {})
+    names = sorted({n.split("/")[1] for n in ours if n.startswith("png/") and n.count("/") == 2})
+    header = ["picture", "default (bytes)", "Pillow opt (bytes)", "default (us)", "Pillow (us)", "ratio",
+              "optimize (bytes)", "optipng (bytes)", "optimize (us)", "optipng (us)", "ratio", "verdict"]
+    lines = []
+    for name in names:
+        d, o = "png/%s/default" % name, "png/%s/optimize" % name
+        peer = peers.get(name, {})
+        checks = []
+
+        def cell(value):
+            return "-" if value is None else str(int(value))
+
+        def versus(mine, theirs_value, limit, what):
+            if mine is None or theirs_value is None:
+                return "-"
+            checks.append((what, mine <= limit * theirs_value))
+            return ratio(mine / theirs_value)
+
+        sizes = [(our_files.get(d), peer.get("pillow_optimize_bytes"), "default size"),
+                 (our_files.get(o), peer.get("optipng_bytes"), "optimize size")]
+        for mine, other, what in sizes:
+            if mine is not None and other is not None:
+                checks.append((what, mine <= other))
+        t_default = versus(ours.get(d), peer.get("pillow_us"), PNG_TIME_RATIO, "default time")
+        t_optimize = versus(ours.get(o), peer.get("optipng_us"), PNG_TIME_RATIO, "optimize time")
+        missed = [what for what, ok in checks if not ok]
+        verdict = "no peer" if not checks else ("met" if not missed else "MISSED: " + ", ".join(missed))
+        lines.append([name, cell(our_files.get(d)), cell(peer.get("pillow_optimize_bytes")), figure(ours.get(d)),
+                      figure(peer.get("pillow_us")), t_default, cell(our_files.get(o)), cell(peer.get("optipng_bytes")),
+                      figure(ours.get(o)), figure(peer.get("optipng_us")), t_optimize, verdict])
+    if not lines:
+        return ""
+    out = markdown_rows(header, lines)
+    out.append("png targets: default file <= Pillow's optimize=True and time <= %.1f x Pillow's default save;"
+               " --optimize file <= optipng -o2's and time <= %.1f x optipng's (a whole run)"
+               % (PNG_TIME_RATIO, PNG_TIME_RATIO))
+    return "\n".join(out)
+# --- end of the PNG writer's rows -----------------------------------------------------------
+
+
 def main(argv):
     args = argv[1:]
     theirs = {}
@@ -571,6 +621,10 @@ def main(argv):
     if sizes:
         print()
         print(sizes)
+    pngs = png_table(ours, our_sizes(args), theirs)
+    if pngs:
+        print()
+        print(pngs)
     quantizers = quantize_table(our_times(args), our_psnr(args), theirs)
     if quantizers:
         print()

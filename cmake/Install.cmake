@@ -57,13 +57,13 @@ file(RELATIVE_PATH PW_PC_LIBDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIB
 file(RELATIVE_PATH PW_PC_INCLUDEDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
 # What a static link needs besides the archive. giflib itself ships no .pc file; Debian's
 # package adds one (libgif.pc), which is named where this system has it, -lgif elsewhere.
-set(PW_PC_REQUIRES_PRIVATE "libpng zlib")
+set(PW_PC_REQUIRES_PRIVATE "libpng zlib libdeflate")
 set(PW_PC_GIF "-lgif")
 find_package(PkgConfig QUIET)
 if(PKG_CONFIG_FOUND)
   pkg_check_modules(PW_GIF_PC QUIET libgif)
   if(PW_GIF_PC_FOUND)
-    set(PW_PC_REQUIRES_PRIVATE "libpng zlib libgif")
+    set(PW_PC_REQUIRES_PRIVATE "libpng zlib libdeflate libgif")
     set(PW_PC_GIF "")
   endif()
 endif()

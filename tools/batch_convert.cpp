@@ -49,6 +49,7 @@ std::vector<std::string> passedOptions(const Options& o) {
     if (o.loopGiven) args.insert(args.end(), {"--loop", std::to_string(o.loops)});
     if (o.depth != 24) args.insert(args.end(), {"--depth", std::to_string(o.depth)});
     if (o.quiet) args.push_back("-q");
+    if (o.optimize) args.push_back("--optimize");
     return args;
 }
 

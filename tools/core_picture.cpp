@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -358,6 +359,14 @@ bool writeStill(const pw_image* image, OutputFormat format, const std::string& p
     return writer.open(format, path, out != nullptr, why) && writer.add(image, 0, why) && writer.finish(out, why);
 }
 
+namespace {
+std::atomic<int> runPngEffort{0};
+}  // namespace
+
+void setPngEffort(int effort) { runPngEffort.store(effort, std::memory_order_relaxed); }
+
+int pngEffort() { return runPngEffort.load(std::memory_order_relaxed); }
+
 CoreWriter::CoreWriter() = default;
 
 CoreWriter::~CoreWriter() { pw_writer_free(writer_); }
@@ -371,6 +380,7 @@ bool CoreWriter::open(OutputFormat format, const std::string& path, bool toMemor
     }
     errno = 0;
     const pw_result output = toMemory ? pw_writer_set_memory(writer_) : pw_writer_set_path(writer_, path.c_str());
+    if (output == PW_OK && pngEffort() != 0) pw_writer_set_effort(writer_, pngEffort());
     return output == PW_OK || failed(why);
 }
 

@@ -59,6 +59,11 @@ bool writeStill(const pw_image* image, OutputFormat format, const std::string& p
 // the failed call's (error, the errno it left).
 std::string notWritten(const std::string& path, int error);
 
+// The effort every PNG writer of this run takes (pw_writer_set_effort): set once from
+// --optimize, before any file is written.
+void setPngEffort(int effort);
+int pngEffort();
+
 // One file written by the core's writer: a picture, or an animation's frames one by one.
 // Each step's why tells, as writeStill's does, why nothing was written.
 class CoreWriter {

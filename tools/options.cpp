@@ -22,7 +22,7 @@ const char* const kUsageText =
     "  or:  pwtool palette IN OUT.pal|OUT.gpl|OUT.act|OUT.png [--frame N]\n"
     "  or:  pwtool convert IN OUT --palette FILE [--format F] [--frame N]\n"
     "  or:  pwtool --help | --version\n"
-    "Each command also takes --depth 4|8|24 and -q.\n"
+    "Each command also takes --depth 4|8|24 and -q; those that write PNG, --optimize.\n"
     "\n"
     "  info      prints, for each file, what the window's Info box shows: its title,\n"
     "            its size and its colours (BMP, PCX, PNG) or frames (FLI, FLC), with\n"
@@ -63,6 +63,8 @@ const char* const kUsageText =
     "  --delay MS          (convert) shows each frame of a GIF or flic output for MS.\n"
     "  --loop N            (convert) a GIF output plays N times, 0 for ever: by default\n"
     "                      as often as a GIF input, else for ever.\n"
+    "  --optimize          writes each PNG as small as the core's writer can, in several\n"
+    "                      times the default's time; the pictures are the same.\n"
     "  --jobs N            (convert to one GIF) codes its frames on N threads (default\n"
     "                      one a core; 1: one thread); the bytes are the same on any.\n"
     "  --fit               writes BMP or PCX as the window's Make does: the picture\n"
@@ -104,6 +106,7 @@ bool takes(const std::string& command, const std::string& option) {
         {"convert", "--round-colors"}, {"convert", "--dither"}, {"convert", "-o"},
         {"convert", "--jobs"},  {"convert", "--palette"}, {"palette", "--frame"},
         {"convert", "--loop"},
+        {"convert", "--optimize"}, {"frames", "--optimize"}, {"thumbnail", "--optimize"}, {"palette", "--optimize"},
     };
     if (option == "--depth" || option == "-q") return true;
     for (const auto& entry : kTaken)
@@ -175,6 +178,9 @@ std::string parseCommandLine(int argc, char** argv, Options& o) {
         } else if (a == "--help" || a == "-h" || a == "--version") {
             o.command = a;
             return {};
+        } else if (a == "--optimize") {
+            o.optimize = true;
+            options.push_back(a);
         } else if (a == "--round-colors") {
             o.roundColors = true;
             options.push_back(a);

@@ -29,6 +29,7 @@ struct Options {
     std::string outputDir;     // convert -o DIR: every file a batch input
     long jobs = 0;             // convert --jobs: workers at once (0: one a core)
     std::string paletteFile;   // convert --palette FILE: the colours to map onto
+    bool optimize = false;     // --optimize: PNG outputs at the writer's effort 1
 };
 
 extern const char* const kUsageText;

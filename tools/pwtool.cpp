@@ -173,6 +173,7 @@ int pwtoolMain(int argc, char** argv) {
     std::string error = parseCommandLine(argc, argv, o);
     if (!error.empty()) return usageError(error);
     setQuiet(o.quiet);
+    setPngEffort(o.optimize ? 1 : 0);
     const int status = run(o);
     std::string why;
     if (!flushStandardOutput(why)) return fail("standard output", why);

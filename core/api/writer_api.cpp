@@ -14,6 +14,7 @@ struct pw_writer {
     Progress progress;
     pw_write_options options{};
     unsigned threads = 0;  // 0: one a core online
+    int effort = 0;
     std::unique_ptr<Encoder> encoder;
     bool started = false;   // a frame was added: the output is fixed
     bool finished = false;  // finish ran, well or not
@@ -22,7 +23,9 @@ struct pw_writer {
 
 namespace {
 
-EncodeContext contextOf(pw_writer& w) { return EncodeContext{w.out, w.failure, w.progress, w.options, w.threads}; }
+EncodeContext contextOf(pw_writer& w) {
+    return EncodeContext{w.out, w.failure, w.progress, w.options, w.threads, w.effort};
+}
 
 template <typename Call>
 pw_result guarded(pw_writer* w, Call call) {
@@ -73,6 +76,14 @@ PW_API pw_result pw_writer_set_threads(pw_writer* writer, unsigned threads) {
     if (!writer) return PW_ERROR_ARGUMENT;
     if (writer->started) return writer->failure.set(PW_ERROR_STATE, "threads are set before the first frame");
     writer->threads = threads;
+    return PW_OK;
+}
+
+PW_API pw_result pw_writer_set_effort(pw_writer* writer, int effort) {
+    if (!writer) return PW_ERROR_ARGUMENT;
+    if (effort < 0 || effort > 1) return PW_ERROR_ARGUMENT;
+    if (writer->started) return writer->failure.set(PW_ERROR_STATE, "the effort is set before the first frame");
+    writer->effort = effort;
     return PW_OK;
 }
 

@@ -73,6 +73,7 @@ struct EncodeContext {
     Progress& progress;
     const pw_write_options& options;
     unsigned threads = 0;  // pw_writer_set_threads: 0 one a core online, 1 the calling thread alone
+    int effort = 0;  // pw_writer_set_effort: 0 the default, 1 the smaller file
 };
 
 class Encoder {

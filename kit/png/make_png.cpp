@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Writing a region of the active buffer as an indexed PNG through libpng: the picture's
-// own values (the buffer's value - first) at the fewest bits that hold the highest one
-// used (1, 2, 4 or 8), with a PLTE of that many entries, the table's colours.
+// Writing a region of the active buffer as an indexed PNG: the picture's own values (the
+// buffer's value - first) at the fewest bits that hold the highest one used (1, 2, 4 or
+// 8), with a PLTE of that many entries, the table's colours; the rows filtered and
+// deflated by the core's own PNG assembly (core/png/png_assemble.cpp), which tells the
+// ways it chooses from now.
 //
 // The library and its settings, measured on the benchmark's 1024 x 768 pictures at 8 bits
 // (bench/workloads.cpp: photo-like with 256 colours, flat with 200), best of 7 on one
@@ -14,7 +16,9 @@
 //   libpng, zlib 1, Up                   16.5 ms  572,613 B     1.6 ms  9,422 B
 //   libpng, zlib 6, no filter            21.4 ms  752,486 B     5.2 ms  8,133 B
 //
-// Only zlib's run matching (Z_RLE) over rows filtered Up writes both pictures in under
+// These measurements chose libpng and zlib's run matching at first; the core's assembly
+// keeps the run matching where a sample of the rows shows it best and writes the rest
+// with libdeflate. Then: only zlib's run matching (Z_RLE) over rows filtered Up writes both pictures in under
 // half Pillow's time and smaller than Pillow does; libpng does it faster than libspng
 // (whose Up filter is the slower), so the kit uses libpng. Runs do badly where a picture
 // repeats at a distance, as a dither does (16 levels of ordered dither: 172 KB with runs,
@@ -24,14 +28,13 @@
 
 #include "kit/core/exact_pixels.h"
 #include "kit/core/file_writer.h"
+#include "png/png_assemble.h"
 #include "png/png_indexed_layout.h"
 #include "png_session.h"
 
 namespace {
 
 using pwcore::IndexedPngLayout;
-using pwcore::PngCompression;
-using pwcore::PngRowPlan;
 
 // The picture to write: a region of the active buffer and its own colours.
 struct PngPicture {
@@ -42,44 +45,42 @@ struct PngPicture {
 };
 
 // Values past the table's colours (drawn by other means) are written black.
-void fillPlte(const PngPicture& p, png_color (&plte)[256]) {
+void fillPlte(const PngPicture& p, uint8_t (&plte)[3 * 256]) {
     for (uint16_t i = 0; i < p.layout.entries && i < p.table->count; ++i) {
         const ColorTriple& c = p.table->colors[i];
-        plte[i] = {c.red, c.green, c.blue};
+        plte[3 * i] = c.red;
+        plte[3 * i + 1] = c.green;
+        plte[3 * i + 2] = c.blue;
     }
 }
 
-void writeImage(const pwcore::PngWriting& writing, const PngPicture& p, const PngRowPlan& plan, const PngCompression& how) {
-    png_color plte[256] = {};
-    fillPlte(p, plte);
+const uint8_t* rowAt(const void* user, uint32_t y) {
+    const PngPicture& p = *static_cast<const PngPicture*>(user);
+    const uint8_t* row = pwBufferRow(p.miny + static_cast<int32_t>(y)) + p.minx;
     const auto rebase = static_cast<uint8_t>(-p.first);
-    pwcore::writeIndexedPng(writing.png(), writing.info(), p.layout, plte, plan, how, [&](uint32_t y) {
-        const uint8_t* row = pwBufferRow(p.miny + static_cast<int32_t>(y)) + p.minx;
-        if (!rebase) return row;
-        rebasePixels(row, p.layout.width, rebase, pwState.lineBuffer);
-        return static_cast<const uint8_t*>(pwState.lineBuffer);
-    });
+    if (!rebase) return row;
+    rebasePixels(row, p.layout.width, rebase, pwState.lineBuffer);
+    return static_cast<const uint8_t*>(pwState.lineBuffer);
 }
 
-bool encodePng(const PngPicture& p, const PngRowPlan& plan, const PngCompression& how, png_rw_ptr write, void* user) {
-    pwcore::PngWriting writing;
-    if (!writing.open(write, user)) return false;
-    if (pwcore::pngGuarded(writing, [&] { writeImage(writing, p, plan, how); })) return true;
-    noteSessionError(writing);
+bool toFile(void* user, const uint8_t* bytes, size_t count) {
+    auto* out = static_cast<FileWriter*>(user);
+    out->put(bytes, count);
+    return out->ok();
+}
+
+bool encodePng(const PngPicture& p, FileWriter& out) {
+    uint8_t plte[3 * 256] = {};
+    fillPlte(p, plte);
+    const pwcore::PngPicture picture{p.layout.width, p.layout.height, static_cast<uint8_t>(p.layout.bits), 3, plte,
+                                     p.layout.entries};
+    switch (pwcore::writePngFile(picture, rowAt, &p, 0, toFile, &out)) {
+        case pwcore::PngWritten::ok: return true;
+        case pwcore::PngWritten::noMemory: notePngError("not enough memory to compress the picture"); return false;
+        case pwcore::PngWritten::writeFailed: break;
+    }
+    notePngError("writing failed");
     return false;
-}
-
-void countBytes(png_structp png, png_bytep, size_t count) { *static_cast<size_t*>(png_get_io_ptr(png)) += count; }
-
-void toFile(png_structp png, png_bytep bytes, size_t count) {
-    static_cast<FileWriter*>(png_get_io_ptr(png))->put(bytes, count);
-}
-
-const PngCompression& chooseCompression(const PngPicture& p) {
-    return pwcore::choosePngCompression(p.layout, [&p](const PngRowPlan& sample, const PngCompression& how) {
-        size_t bytes = 0;
-        return encodePng(p, sample, how, countBytes, &bytes) ? bytes : SIZE_MAX;
-    });
 }
 
 }  // namespace
@@ -94,9 +95,8 @@ int16_t pwMakePng(int16_t minx, int16_t maxx, int16_t miny, int16_t maxy, const 
                        pwcore::indexedPngLayout(static_cast<uint32_t>(maxx - minx + 1),
                                                 static_cast<uint32_t>(maxy - miny + 1), highest),
                        table};
-    const PngCompression& how = chooseCompression(p);
     FileWriter out(path);
-    if (!out.ok() || !encodePng(p, pwcore::everyPngRow(p.layout.height), how, toFile, &out)) return PW_MAKE_FAILED;
+    if (!out.ok() || !encodePng(p, out)) return PW_MAKE_FAILED;
     if (out.commit()) return PW_OK;
     return PW_MAKE_FAILED;
 }

@@ -16,6 +16,7 @@
 #include "core_helpers.h"
 #include "png_kit_reference.h"
 #include "support/bmp_pillow.h"
+#include "support/flic_reference.h"
 
 using namespace coretest;
 
@@ -766,6 +767,108 @@ TEST(CorePngWriter, RgbImagesComeBackExactly) {
     const pwtest::PillowPicture pillow = pwtest::pillowDecode({path}).front();
     ASSERT_TRUE(pillow.ok);
     EXPECT_EQ(pillow.rgb, back.pixels);
+}
+
+// The file a writer at this effort makes of image.
+Bytes writeAtEffort(const pw_image* image, int effort) {
+    pw_writer* made = nullptr;
+    EXPECT_EQ(pw_writer_create(&made, PW_FORMAT_PNG), PW_OK);
+    Writer writer(made);
+    EXPECT_EQ(pw_writer_set_effort(made, effort), PW_OK);
+    EXPECT_EQ(pw_writer_set_memory(made), PW_OK);
+    EXPECT_EQ(pw_writer_add(made, image, 0), PW_OK) << pw_writer_error(made);
+    EXPECT_EQ(pw_writer_finish(made), PW_OK) << pw_writer_error(made);
+    const void* data = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(pw_writer_memory(made, &data, &size), PW_OK);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return Bytes(bytes, bytes + size);
+}
+
+// The picture's colours, three bytes a pixel, top row first.
+std::vector<uint8_t> coloursOf(const Frame& f) {
+    if (f.kind == PW_PIXELS_RGB) return f.pixels;
+    std::vector<uint8_t> rgb;
+    for (uint8_t i : f.pixels) {
+        const pw_color c = i < f.palette.size() ? f.palette[i] : pw_color{};
+        rgb.insert(rgb.end(), {c.red, c.green, c.blue});
+    }
+    return rgb;
+}
+
+// Each depth and colour type the writer chooses, small (the whole picture its own trial)
+// and large (a sample of rows chooses), at both efforts: the core (libpng) reads back the
+// same indices or colours, Pillow and ffmpeg the same colours.
+TEST(CorePngWriter, EveryEffortDecodesToThePictureInLibpngPillowAndFfmpeg) {
+    static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const struct Case {
+        const char* name;
+        pw_pixels kind;
+        uint32_t w, h;
+        uint8_t (*value)(uint32_t x, uint32_t y, int channel);
+    } cases[] = {
+        {"1 bit", PW_PIXELS_INDEXED, 37, 11, [](uint32_t x, uint32_t y, int) { return uint8_t((x * 7 + y * 3) % 2); }},
+        {"2 bits", PW_PIXELS_INDEXED, 33, 9, [](uint32_t x, uint32_t y, int) { return uint8_t((x + y / 2) % 4); }},
+        {"4 bits", PW_PIXELS_INDEXED, 61, 17, [](uint32_t x, uint32_t y, int) { return uint8_t((x * y) % 13); }},
+        {"8 bits, dithered, large", PW_PIXELS_INDEXED, 400, 300,
+         [](uint32_t x, uint32_t y, int) { return uint8_t(((x + y) / 3 + kBayer[y & 3][x & 3]) / 16 * 16); }},
+        {"8 bits, flat, large", PW_PIXELS_INDEXED, 512, 300,
+         [](uint32_t x, uint32_t y, int) { return uint8_t((x / 50 * 7 + y / 40 * 13) % 200); }},
+        {"true colour, noise", PW_PIXELS_RGB, 29, 13,
+         [](uint32_t x, uint32_t y, int c) { return uint8_t((x * 2654435761u + y * 40503u + uint32_t(c) * 977u) >> 7); }},
+        {"true colour, shaded, large", PW_PIXELS_RGB, 300, 280,
+         [](uint32_t x, uint32_t y, int c) { return uint8_t(c == 0 ? x : c == 1 ? y : (x * y) >> 8); }},
+    };
+    Scratch folder;
+    for (const Case& c : cases) {
+        pw_image* made = nullptr;
+        ASSERT_EQ(pw_image_create(&made, c.kind, c.w, c.h), PW_OK);
+        Image image(made);
+        const int channels = c.kind == PW_PIXELS_RGB ? 3 : 1;
+        for (uint32_t y = 0; y < c.h; ++y)
+            for (uint32_t x = 0; x < c.w; ++x)
+                for (int ch = 0; ch < channels; ++ch)
+                    pw_image_pixels(made)[size_t(y) * pw_image_stride(made) + x * channels + ch] = c.value(x, y, ch);
+        std::vector<pw_color> palette;
+        for (int i = 0; i < 256; ++i) palette.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)});
+        if (c.kind == PW_PIXELS_INDEXED) {
+            ASSERT_EQ(pw_image_set_palette(made, palette.data(), 256), PW_OK);
+        }
+        const Frame original = frameOf(made, 0);
+        for (int effort : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + ", effort " + std::to_string(effort));
+            const Bytes file = writeAtEffort(made, effort);
+            const Frame back = decodeOne(file);
+            EXPECT_EQ(back.pixels, original.pixels);
+            const std::vector<uint8_t> colours = coloursOf(original);
+            EXPECT_EQ(coloursOf(back), colours);
+            const std::string path = folder.file("effort.png");
+            writeFile(path, file);
+            if (pwtest::havePillow()) {
+                const pwtest::PillowPicture pillow = pwtest::pillowDecode({path}).front();
+                ASSERT_TRUE(pillow.ok);
+                EXPECT_EQ(pillow.rgb, colours) << "Pillow";
+            }
+            if (pwtest::flic::haveFfmpeg()) {
+                EXPECT_EQ(pwtest::flic::ffmpegRawVideo(path, "rgb24"), colours) << "ffmpeg";
+            }
+        }
+    }
+}
+
+// Effort is 0 or 1, and set before the picture.
+TEST(CorePngWriter, EffortIsRefusedOutOfRangeAndAfterThePicture) {
+    pw_image* made = nullptr;
+    ASSERT_EQ(pw_image_create(&made, PW_PIXELS_INDEXED, 4, 4), PW_OK);
+    Image image(made);
+    pw_writer* w = nullptr;
+    ASSERT_EQ(pw_writer_create(&w, PW_FORMAT_PNG), PW_OK);
+    Writer writer(w);
+    EXPECT_EQ(pw_writer_set_effort(nullptr, 1), PW_ERROR_ARGUMENT);
+    for (int bad : {-1, 2}) EXPECT_EQ(pw_writer_set_effort(w, bad), PW_ERROR_ARGUMENT) << bad;
+    ASSERT_EQ(pw_writer_set_memory(w), PW_OK);
+    ASSERT_EQ(pw_writer_add(w, made, 0), PW_OK);
+    EXPECT_EQ(pw_writer_set_effort(w, 1), PW_ERROR_STATE);
 }
 
 int failingWrite(void*, const void*, size_t) { return -1; }

@@ -29,6 +29,11 @@ PW_API pw_result pw_writer_set_options(pw_writer* writer, const pw_write_options
  * a core online, 1 the calling thread alone. The bytes are the same on any number. The
  * other formats are written on the calling thread. */
 PW_API pw_result pw_writer_set_threads(pw_writer* writer, unsigned threads);
+/* How hard a PNG writer works for a small file: 0 (the default) in about the time of
+ * one plain compression, 1 trying stronger compression for a smaller file, in several
+ * times that. The picture written is the same either way; other formats take it and
+ * write as they always do. Before the first frame; PW_ERROR_ARGUMENT for other values. */
+PW_API pw_result pw_writer_set_effort(pw_writer* writer, int effort);
 /* Told of each frame written (done of frames added) while pw_writer_finish runs. */
 PW_API pw_result pw_writer_set_progress(pw_writer* writer, pw_progress_fn progress, void* user);
 
