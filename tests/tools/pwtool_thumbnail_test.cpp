@@ -211,10 +211,10 @@ TEST(PwtoolThumbnail, ATallPicturesThumbnailTakesLittleMoreMemoryThanShowingTheP
     const uint16_t width = 4096, height = 36864;
     const std::string tall = tmp.file("tall.flc");
     pwtest::flic::save(tall, file(header(kFlc, 1, width, height, 70), {frame({chunk(13, {})})}));
-    // What showing it costs, under any allocator: BMP's writer, past its reach, refuses it
-    // once shown.
-    const Peak shown = peakOfPwtool({"convert", tall, tmp.file("t.bmp")});
-    ASSERT_EQ(shown.status, 1) << "the picture was not refused as too large for BMP";
+    // What showing it costs, under any allocator: GIF's writer takes the shown picture as
+    // it is, and its file of one colour is small.
+    const Peak shown = peakOfPwtool({"convert", tall, tmp.file("t.gif")});
+    ASSERT_EQ(shown.status, 0) << "the picture was not written as GIF";
     const Peak thumbnail = peakOfPwtool({"thumbnail", "-s", "256", tall, tmp.file("t.png")});
     ASSERT_EQ(thumbnail.status, 0);
     // The whole picture in colours would be three bytes a pixel more.
