@@ -186,12 +186,21 @@ TEST(PwtoolSizes, EverySideToTheLimitIsKeptWholeByEveryCommandAndEveryOtherIsRef
         pwtest::writeBytes(in, c.make());
         std::vector<std::vector<std::string>> runs{{"info", in}, {"thumbnail", "-s", "64", in, in + ".t.bmp"}};
         for (const char* ext : kOutputs) runs.push_back({"convert", in, in + "." + ext});
+        // The commands that only a refusal reaches cheaply tell the core's reason too, in
+        // their own words before it.
+        const std::string name = c.name;
+        if (c.width == 0) runs.insert(runs.end(), {{"palette", in, in + ".gpl"}, {"flic", in + ".flc", in}});
+        if (c.width == 0 && !name.ends_with(".png")) runs.push_back({"frames", in, in + "%d.png"});
         for (const std::vector<std::string>& args : runs) {
             const pwtest::ToolRun r = pwtool(args, tmp.path());
             const std::string what = std::string(c.name) + " " + args[0] + " " + args.back();
             if (c.width == 0) {
                 EXPECT_EQ(r.status, 1) << what;
-                EXPECT_EQ(r.err, "pwtool: " + in + ": " + c.reason + ".\n") << what;
+                const std::string reason = c.reason;
+                if (args[0] == "palette" || args[0] == "flic" || args[0] == "frames")
+                    EXPECT_TRUE(r.err.ends_with(reason.substr(reason.find(": ") + 2) + ".\n")) << what << ": " << r.err;
+                else
+                    EXPECT_EQ(r.err, "pwtool: " + in + ": " + reason + ".\n") << what;
                 continue;
             }
             ASSERT_EQ(r.status, 0) << what << ": " << r.err;
