@@ -23,6 +23,7 @@ CommandResult BmpOpenChosen() {
         return GiveBackPicture(TooLargeToShow(kCaption));
     // A top-down file gives its height negated; the picture is as tall either way.
     if (app.imageHeight < 0 && app.imageHeight != INT16_MIN) app.imageHeight = static_cast<int16_t>(-app.imageHeight);
+    if (pwBmpTrueColors(app.filePath) > 0 && !FullColorFits()) return GiveBackPicture(TooLargeForFullColor(kCaption));
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
     if (pwShowBmp(app.filePath, 0) != PW_OK)
         return GiveBackPicture(StopNamingFile(CommandStatus::NotShown, kCaption,

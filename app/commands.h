@@ -49,6 +49,16 @@ void KeepOpenedPicture();
 CommandResult GiveBackPicture(CommandResult refusal);
 // The stop message with the command's caption that says the picture is too large to show.
 CommandResult TooLargeToShow(LPCSTR caption);
+// Whether a true-colour picture of the program's image size can be held at full colour
+// to be fitted; TooLargeForFullColor refuses one that cannot, naming the limit.
+bool FullColorFits();
+CommandResult TooLargeForFullColor(LPCSTR caption);
+// A PCX window's corners as the kit places them, 16-bit signed, and as the file's
+// unsigned fields hold them (sides of 1 to 65535): a window that holds pixels but
+// cannot be placed (reaching past 32767) is refused by PcxWindowTooLarge, naming the limit.
+bool PcxWindowPlaced(const PcxHeader& header);
+bool PcxWindowHoldsPixels(const PcxHeader& header);
+CommandResult PcxWindowTooLarge(LPCSTR caption);
 // Whether the writers' coordinates reach every pixel of the picture; when they do not,
 // Make stops before asking for a name, with the message TooLargeToWrite gives: "TITLE is
 // too large for BMP." for the caption "BMP".

@@ -21,10 +21,12 @@ CommandResult PcxOpenChosen() {
     const int16_t checked = pwPcxHeader(app.filePath, &header);
     std::memcpy(app.header, &header, sizeof app.header);
     if (checked != PW_OK) return StopNamingFile(CommandStatus::NotTaken, kCaption, "%s is not a PCX file.");
+    if (!PcxWindowPlaced(header) && PcxWindowHoldsPixels(header)) return GiveBackPicture(PcxWindowTooLarge(kCaption));
     int16_t minx, maxx, miny, maxy;
     pwPcxExtents(&header, &minx, &maxx, &miny, &maxy);
     app.imageWidth = static_cast<int16_t>(maxx - minx + 1);
     app.imageHeight = static_cast<int16_t>(maxy - miny + 1);
+    if (pwPcxTrueColors(&header) > 0 && !FullColorFits()) return GiveBackPicture(TooLargeForFullColor(kCaption));
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
     // The picture goes to the buffer's corner, whatever corner its header names.
     pwMoveTo(0, 0);

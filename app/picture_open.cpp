@@ -63,6 +63,7 @@ CommandResult PngOpenChosen() {
         return StopNamingFile(CommandStatus::NotTaken, kCaption, "%s is not a PNG file.");
     app.imageWidth = width;
     app.imageHeight = height;
+    if (pwPngTrueColors(app.filePath) > 0 && !FullColorFits()) return GiveBackPicture(TooLargeForFullColor(kCaption));
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
     if (pwShowPng(app.filePath, 0) != PW_OK)
         return GiveBackPicture(StopNamingFile(CommandStatus::NotShown, kCaption, "%s cannot be shown."));

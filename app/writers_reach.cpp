@@ -11,8 +11,9 @@ bool PictureWithinWritersReach() {
 }
 
 CommandResult TooLargeToWrite(LPCSTR caption) {
+    // The format's own fields hold more: the limit is the writers' reach.
     std::string format = "%s is too large for ";
     format += caption;
-    format += '.';
+    format += ": the program writes at most 32768 pixels a side.";
     return StopNamingFile(CommandStatus::NotWritten, caption, format.c_str());
 }

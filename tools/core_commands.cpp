@@ -28,14 +28,6 @@ bool writeAll(int fd, const uint8_t* bytes, size_t count) {
     return true;
 }
 
-// Whether the writer of format reaches every pixel of image; why, when it does not.
-bool reaches(const pw_image* image, OutputFormat format, std::string& why) {
-    if (format == OutputFormat::Gif || withinWritersReach(pw_image_width(image), pw_image_height(image))) return true;
-    why = "the picture is too large for ";
-    for (const char* c = nameOf(format); *c; ++c) why += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    return false;
-}
-
 // A cut-off or damaged picture, written as far as it was decoded, is told as such.
 void warnPartial(const std::string& in, const std::string& reason) {
     warn(inputName(in), reason.empty() ? "only part of the picture could be read" : "partly read: " + reason);
@@ -149,10 +141,9 @@ int writeToStandardOutput(const std::vector<uint8_t>& bytes, const std::string& 
     return kExitDone;
 }
 
-// As the kit's writers reach it.
+// Whole, or refused with the limit of the format that cannot hold it.
 int writePicture(const pw_image* image, OutputFormat format, const std::string& out) {
     std::string why;
-    if (!reaches(image, format, why)) return fail(outputName(out), why);
     if (out != "-") return writeStill(image, format, out, nullptr, why) ? kExitDone : fail(out, why);
     std::vector<uint8_t> bytes;
     if (!writeStill(image, format, {}, &bytes, why)) return fail(outputName(out), why);
@@ -185,7 +176,7 @@ int convertFile(const Options& o, const std::string& in, const std::string& out,
     return convertStill(o, in, out, format, bytes);
 }
 
-int thumbnailStill(const Options& o, const std::string& in, const std::string& out,
+int thumbnailStill(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
                    const std::vector<uint8_t>& bytes) {
     CorePicture picture;
     CoreFlic flic;
@@ -207,11 +198,16 @@ int thumbnailStill(const Options& o, const std::string& in, const std::string& o
         if (decoded != kExitDone) return decoded;
         image = picture.image.get();
     }
-    const ThumbnailSize to = thumbnailSize(static_cast<int>(pw_image_width(image)),
-                                           static_cast<int>(pw_image_height(image)), static_cast<int>(o.size));
+    // From the decoded picture's own sides, whatever they are.
+    const ThumbnailSize to =
+        thumbnailSize(pw_image_width(image), pw_image_height(image), static_cast<uint32_t>(o.size));
     const CoreImage thumb = thumbnailOf(image, to);
     if (!thumb) return fail(out, "cannot be written: no memory for the thumbnail");
-    return writePicture(thumb.get(), OutputFormat::Png, out);
+    if (format != OutputFormat::Gif) return writePicture(thumb.get(), format, out);
+    // GIF holds 256 colours: the thumbnail's are fitted.
+    const CoreImage fitted = quantized(thumb.get(), false);
+    if (!fitted) return fail(out, "cannot be written: no memory to fit the thumbnail");
+    return writePicture(fitted.get(), format, out);
 }
 
 int convertFlic(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
@@ -290,7 +286,7 @@ int framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat
         }
         const std::string name = frameName(pattern, k);
         if (name.empty()) return fail(pattern, "the frame's name is too long");
-        if (!reaches(flic.frame(), format, why) || !writeStill(flic.frame(), format, name, nullptr, why)) {
+        if (!writeStill(flic.frame(), format, name, nullptr, why)) {
             progress.end();
             return fail(name, why);
         }

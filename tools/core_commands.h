@@ -23,8 +23,8 @@ int convertStill(const Options& o, const std::string& in, const std::string& out
 // convert IN OUT as the single form does once its arguments are checked (not --fit, OUT
 // a file): IN read, then written by the core.
 int convertFile(const Options& o, const std::string& in, const std::string& out, OutputFormat format);
-// thumbnail IN OUT.png of a still or a flic's first frame.
-int thumbnailStill(const Options& o, const std::string& in, const std::string& out,
+// thumbnail IN OUT of a still or a flic's first frame, written as format.
+int thumbnailStill(const Options& o, const std::string& in, const std::string& out, OutputFormat format,
                    const std::vector<uint8_t>& bytes);
 // convert IN OUT of a flic's frame --frame with its own values and the flic's palette.
 int convertFlic(const Options& o, const std::string& in, const std::string& out, OutputFormat format,

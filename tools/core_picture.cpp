@@ -38,15 +38,6 @@ struct ReaderFree {
 };
 using Reader = std::unique_ptr<pw_reader, ReaderFree>;
 
-// The window's buffers: rows padded to 4 bytes, at most 256 MiB, each side 16 bits
-// unsigned (a width to 65532, which its padding keeps in 16 bits). What lies past them
-// the window does not show.
-constexpr uint64_t kLargestBuffer = 256u * 1024u * 1024u;
-bool withinTheWindowsBuffers(const pw_info& info) {
-    if (info.width == 0 || info.height == 0 || info.width > 0xFFFC || info.height > 0xFFFF) return false;
-    return ((uint64_t{info.width} + 3) & ~uint64_t{3}) * info.height <= kLargestBuffer;
-}
-
 // The image's rows in the other order, into a fresh image of the same kind and palette.
 CoreImage upsideDown(const pw_image* image) {
     const pw_pixels kind = pw_image_kind(image);
@@ -257,7 +248,7 @@ bool unsupportedBmp(const std::vector<uint8_t>& bytes, pw_result result) {
 std::string refusalReason(const pw_reader* reader, pw_result result, const std::vector<uint8_t>& bytes,
                           bool header) {
     const std::string reason = pw_reader_error(reader);
-    if (result == PW_ERROR_LIMIT) return "too large to show";
+    if (result == PW_ERROR_LIMIT) return reason.empty() ? "too large to show" : "too large to show: " + reason;
     if (result == PW_ERROR_FORMAT || (header && result == PW_ERROR_TRUNCATED && bytes.size() < smallestHeaders(bytes)))
         return std::string(formatName(bytes) == std::string("FLI or FLC") ? "not an " : "not a ") +
                formatName(bytes) + " file";
@@ -273,12 +264,8 @@ bool readHeader(pw_reader* reader, const std::vector<uint8_t>& bytes, pw_info& i
     pw_result result = pw_reader_set_limits(reader, &limits);
     if (result == PW_OK) result = pw_reader_set_memory(reader, bytes.data(), bytes.size());
     if (result == PW_OK) result = pw_reader_info(reader, &info);
-    if (result != PW_OK) {
-        why = refusalReason(reader, result, bytes, true);
-        return false;
-    }
-    if (withinTheWindowsBuffers(info)) return true;
-    why = "too large to show";
+    if (result == PW_OK) return true;
+    why = refusalReason(reader, result, bytes, true);
     return false;
 }
 
@@ -348,11 +335,6 @@ Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture&
     return decoded;
 }
 
-bool withinWritersReach(uint32_t width, uint32_t height) {
-    constexpr uint32_t kReach = 32768;  // coordinates 0 to 32767
-    return width <= kReach && height <= kReach;
-}
-
 bool writeStill(const pw_image* image, OutputFormat format, const std::string& path, std::vector<uint8_t>* out,
                 std::string& why) {
     CoreWriter writer;
@@ -399,7 +381,12 @@ bool CoreWriter::setThreads(unsigned threads, std::string& why) {
 
 bool CoreWriter::add(const pw_image* image, uint32_t delayMs, std::string& why) {
     errno = 0;
-    return pw_writer_add(writer_, image, delayMs) == PW_OK || failed(why);
+    const pw_result result = pw_writer_add(writer_, image, delayMs);
+    if (result == PW_OK) return true;
+    // A picture the format cannot hold: the writer's reason names the format's limit.
+    if (result != PW_ERROR_SIZE) return failed(why);
+    why = "cannot be written: " + std::string(pw_writer_error(writer_));
+    return false;
 }
 
 bool CoreWriter::finish(std::vector<uint8_t>* out, std::string& why) {

@@ -45,11 +45,6 @@ Decoded decodeStill(const std::vector<uint8_t>& bytes, bool dither, CorePicture&
 // while the header was read.
 std::string refusalReason(const pw_reader* reader, pw_result result, const std::vector<uint8_t>& bytes, bool header);
 
-// Whether the kit's writers of BMP, PCX and PNG, whose coordinates are 16 bits signed,
-// reach every pixel of a picture of these sides: at most 32768 pixels each. A GIF's
-// reach is the whole picture.
-bool withinWritersReach(uint32_t width, uint32_t height);
-
 // Writes the image (indexed, or RGB for BMP and PNG) as format (BMP, PCX or PNG) to path, or to memory when path
 // is empty (then out gets the bytes); why: the reason when nothing was written.
 bool writeStill(const pw_image* image, OutputFormat format, const std::string& path, std::vector<uint8_t>* out,

@@ -10,6 +10,7 @@ bool withinReach(OutputFormat format, std::string& why) {
     if (PictureWithinWritersReach()) return true;
     why = "the picture is too large for ";
     for (const char* c = nameOf(format); *c; ++c) why += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    why += " with --fit or --colors, which write at most 32768 pixels a side";
     return false;
 }
 

@@ -133,15 +133,26 @@ int frames(const Options& o) {
     return framesOfFlic(inputName(in), pattern, *format, o.count, bytes);
 }
 
+// Whether the file name's last part has an extension at all.
+bool hasExtension(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = last.rfind('.');
+    return dot != std::string::npos && dot != 0;
+}
+
 int thumbnail(const Options& o) {
     if (o.files.size() != 2) return usageError("thumbnail takes IN and OUT.png");
     const std::string& in = o.files[0];
     const std::string& out = o.files[1];
     if (out == "-") return usageError("thumbnail writes a file, not standard output");
+    // The format OUT's extension names; a name without one gets PNG, as thumbnailers ask.
+    const std::optional<OutputFormat> format = hasExtension(out) ? formatOfName(out) : OutputFormat::Png;
+    if (!format) return usageError(out + ": a thumbnail is written as .png, .bmp, .pcx or .gif");
     std::vector<uint8_t> bytes;
     std::string why;
     if (!readInput(in, bytes, why)) return fail(inputName(in), why);
-    return thumbnailStill(o, in, out, bytes);
+    return thumbnailStill(o, in, out, *format, bytes);
 }
 
 int run(const Options& o) {

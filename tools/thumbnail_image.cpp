@@ -11,7 +11,7 @@ RgbOfValue colorsOfPalette(const pw_image* image) {
 
 CoreImage thumbnailOf(const pw_image* image, ThumbnailSize to) {
     pw_image* made = nullptr;
-    if (pw_image_create(&made, PW_PIXELS_RGB, static_cast<uint32_t>(to.width), static_cast<uint32_t>(to.height)) !=
+    if (pw_image_create(&made, PW_PIXELS_RGB, to.width, to.height) !=
         PW_OK)
         return nullptr;
     CoreImage thumb(made);

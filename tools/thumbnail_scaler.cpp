@@ -6,8 +6,9 @@
 // In source columns' units of 1/toWidth, source column i spans [i toWidth, (i+1) toWidth)
 // and target column x spans [x fromWidth, (x+1) fromWidth): the overlaps are whole
 // numbers, adding up to fromWidth for every target column; rows alike with the heights.
-// So a sum of a target pixel is at most 255 x fromWidth x fromHeight, below 2^40 for
-// sides up to 65535, and its mean is exact before the one rounding.
+// So a sum of a target pixel is at most 255 x fromWidth x fromHeight, far below 2^64 for
+// any picture that memory holds, and its mean is exact before the one rounding; a row's
+// column sums, at most 255 x fromWidth, are 64-bit too, for sides past 2^24.
 AreaScaler::AreaScaler(uint32_t fromWidth, uint32_t fromHeight, uint32_t toWidth, uint32_t toHeight, uint8_t* to,
                        size_t toStride)
     : fromWidth_(fromWidth), fromHeight_(fromHeight), toWidth_(toWidth), toHeight_(toHeight), to_(to),
@@ -24,20 +25,22 @@ AreaScaler::AreaScaler(uint32_t fromWidth, uint32_t fromHeight, uint32_t toWidth
 
 template <typename ColourOf>
 void AreaScaler::sumColumns(ColourOf colourOf) {
-    uint32_t* sums = columnSums_.data();
+    uint64_t* sums = columnSums_.data();
     for (uint32_t x = 0; x < toWidth_; ++x, sums += 3) {
         const Span& s = spans_[x];
-        uint32_t r = 0, g = 0, b = 0;
+        uint64_t r = 0, g = 0, b = 0;
         for (uint32_t i = s.first + 1; i < s.last; ++i) {
             const uint8_t* c = colourOf(i);
             r += c[0], g += c[1], b += c[2];
         }
         r *= toWidth_, g *= toWidth_, b *= toWidth_;
         const uint8_t* first = colourOf(s.first);
-        r += first[0] * s.firstWeight, g += first[1] * s.firstWeight, b += first[2] * s.firstWeight;
+        r += uint64_t{first[0]} * s.firstWeight, g += uint64_t{first[1]} * s.firstWeight,
+            b += uint64_t{first[2]} * s.firstWeight;
         if (s.last > s.first) {
             const uint8_t* last = colourOf(s.last);
-            r += last[0] * s.lastWeight, g += last[1] * s.lastWeight, b += last[2] * s.lastWeight;
+            r += uint64_t{last[0]} * s.lastWeight, g += uint64_t{last[1]} * s.lastWeight,
+                b += uint64_t{last[2]} * s.lastWeight;
         }
         sums[0] = r, sums[1] = g, sums[2] = b;
     }

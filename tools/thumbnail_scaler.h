@@ -16,7 +16,7 @@ using RgbOfValue = std::array<std::array<uint8_t, 3>, 256>;
 class AreaScaler {
 public:
     // From fromWidth x fromHeight into toWidth x toHeight pixels of red, green and blue at
-    // to, rows toStride bytes apart. Every side from 1 to 65535.
+    // to, rows toStride bytes apart. Every side from 1 up.
     AreaScaler(uint32_t fromWidth, uint32_t fromHeight, uint32_t toWidth, uint32_t toHeight, uint8_t* to,
                size_t toStride);
     // The next source row: fromWidth pixels of red, green, blue. Rows past the last are
@@ -44,7 +44,7 @@ private:
     uint8_t* to_;
     size_t toStride_;
     std::vector<Span> spans_;
-    std::vector<uint32_t> columnSums_;  // the row being added, per target column and channel
+    std::vector<uint64_t> columnSums_;  // the row being added, per target column and channel
     std::vector<uint64_t> areaSums_;    // the target row being made, per column and channel
     uint32_t sourceRow_ = 0, targetRow_ = 0;
 };

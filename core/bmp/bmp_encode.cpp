@@ -42,8 +42,10 @@ pw_result checkWritable(const pw_image& image, const BmpLayout& l, Failure& fail
         return failure.set(PW_ERROR_COLORS, "BMP: an indexed picture needs a palette");
     if (image.width == 0 || image.height == 0 || image.width > INT32_MAX || image.height > INT32_MAX ||
         l.fileSize > UINT32_MAX)
-        return failure.set(PW_ERROR_SIZE, "BMP: a file cannot hold a %u x %u picture of %u bits a pixel", image.width,
-                           image.height, l.bits);
+        return failure.set(PW_ERROR_SIZE,
+                           "BMP: a file cannot hold a %u x %u picture of %u bits a pixel (1 to 2147483647 a side, "
+                           "4 GiB a file)",
+                           image.width, image.height, l.bits);
     return PW_OK;
 }
 

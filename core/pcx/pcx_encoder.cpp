@@ -28,7 +28,7 @@ void put16(uint8_t* at, uint32_t value) {
 // (0, 0); as resolution and screen size the size of the kit's buffer that would hold the
 // picture (its rows a multiple of 4 wide); no header colours and every spare byte 0.
 void writeHeader(Sink& out, uint32_t width, uint32_t height, uint8_t planes, uint32_t bytesPerLine) {
-    const uint32_t screenWidth = (width + 3) & ~3u;
+    const uint32_t screenWidth = std::min((width + 3) & ~3u, kLargestSide);
     uint8_t h[kHeaderSize] = {};
     h[0] = kManufacturer;
     h[1] = kVersion;
@@ -98,9 +98,11 @@ pw_result PcxEncoder::add(EncodeContext& ctx, const pw_image& image, uint32_t) {
     if (added_) return ctx.failure.set(PW_ERROR_STATE, "PCX: a file holds one picture");
     added_ = true;
     if (image.width > kLargestSide || image.height > kLargestSide)
-        return ctx.failure.set(PW_ERROR_SIZE, "PCX: a picture of %u x %u pixels cannot be stored (at most %u each way)",
+        return ctx.failure.set(PW_ERROR_SIZE, "PCX: %u x %u pixels cannot be stored: PCX holds at most %u pixels a side",
                                image.width, image.height, kLargestSide);
-    const uint32_t bytesPerLine = (image.width + 1) & ~1u;
+    // Lines are kept to an even length, but for a width of 65535, whose 16-bit field
+    // cannot hold 65536.
+    const uint32_t bytesPerLine = std::min((image.width + 1) & ~1u, kLargestSide);
     plane_.assign(bytesPerLine, 0);
     encoded_.assign(2 * size_t{bytesPerLine} + 8, 0);
     const bool indexed = image.kind == PW_PIXELS_INDEXED;

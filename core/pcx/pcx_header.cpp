@@ -80,11 +80,12 @@ pw_result shapeOf(const Header& h, Shape& shape, Failure& failure) {
     if (!decodedKind(h.bitsPerPixel, h.planes))
         return failure.set(PW_ERROR_UNSUPPORTED, "PCX: %u bits in %u planes is not a kind this reader decodes",
                            h.bitsPerPixel, h.planes);
-    if (!windowHoldsPixels(h))
-        return failure.set(PW_ERROR_CORRUPT, "PCX: the window (%d, %d) to (%d, %d) holds no pixels", h.xMin, h.yMin,
-                           h.xMax, h.yMax);
-    shape.width = windowWidth(h);
-    shape.height = windowHeight(h);
+    const StoredWindow window = storedWindow(h);
+    if (!window.holdsPixels())
+        return failure.set(PW_ERROR_CORRUPT, "PCX: the window (%u, %u) to (%u, %u) holds no pixels", window.xMin,
+                           window.yMin, window.xMax, window.yMax);
+    shape.width = window.width();
+    shape.height = window.height();
     shape.form = lineFormOf(h.bitsPerPixel, h.planes, h.bytesPerLine);
     // Each plane's line must hold the width; the unpacking reads no further.
     if (shape.form.reach < shape.width)

@@ -14,9 +14,9 @@ namespace pwcore::pcx {
 constexpr size_t kHeaderSize = 128;
 constexpr uint8_t kManufacturer = 10;
 constexpr uint8_t kRunLengthEncoding = 1;
-// The window is stored as signed 16-bit corners, so a writer that starts it at 0 can
-// describe at most this many columns or rows.
-constexpr uint32_t kLargestSide = 32768;
+// The window's corners and the bytes of a line are 16-bit fields: a window from 0 holds
+// at most this many columns or rows.
+constexpr uint32_t kLargestSide = 65535;
 
 // How a decoded scan line holds its pixels.
 enum class Layout {
@@ -62,6 +62,18 @@ inline bool windowHoldsPixels(const Header& h) { return h.xMax >= h.xMin && h.yM
 // The window's size, for one that holds pixels.
 inline uint32_t windowWidth(const Header& h) { return static_cast<uint32_t>(h.xMax - h.xMin + 1); }
 inline uint32_t windowHeight(const Header& h) { return static_cast<uint32_t>(h.yMax - h.yMin + 1); }
+// The window's corners as the file's unsigned fields, which the core's decoder reads: a
+// side of 32768 to 65535 rows is no negative corner. The kit keeps the signed view above.
+struct StoredWindow {
+    uint16_t xMin, yMin, xMax, yMax;
+    bool holdsPixels() const { return xMax >= xMin && yMax >= yMin; }
+    uint32_t width() const { return uint32_t{xMax} - xMin + 1; }
+    uint32_t height() const { return uint32_t{yMax} - yMin + 1; }
+};
+inline StoredWindow storedWindow(const Header& h) {
+    return {static_cast<uint16_t>(h.xMin), static_cast<uint16_t>(h.yMin), static_cast<uint16_t>(h.xMax),
+            static_cast<uint16_t>(h.yMax)};
+}
 // Checks the header and works out its shape: PW_OK, or PW_ERROR_FORMAT / UNSUPPORTED /
 // CORRUPT with the reason in failure.
 pw_result shapeOf(const Header& header, Shape& shape, Failure& failure);

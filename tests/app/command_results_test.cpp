@@ -52,6 +52,9 @@ const Telling kTellings[] = {
      "BMP", kStop},
     {"AHugeBmpIsNotTaken", {{kCmdBmpOpen, "HUGE.BMP"}}, CommandStatus::NotTaken, "HUGE.BMP is too large to show.",
      "BMP", kStop},
+    {"ATrueColorBmpPastWhatIsFittedIsNotTakenAndTheLimitNamed", {{kCmdBmpOpen, "DEEP.BMP"}}, CommandStatus::NotTaken,
+     "DEEP.BMP is too large to show: a true-colour picture is fitted from at most 89478485 pixels (256 MB).", "BMP",
+     kStop},
     {"ATwoBitBmpIsNotShown", {{kCmdBmpOpen, "RGB.BMP"}}, CommandStatus::NotShown, kUnsupported, "BMP", kStop},
     {"AfterAPictureNotShownInfoTellsTheOneBefore",
      {{kCmdBmpOpen, "GOOD.BMP"}, {kCmdBmpOpen, "RGB.BMP"}, {kCmdBmpInfo, nullptr}}, CommandStatus::Done,
@@ -60,6 +63,9 @@ const Telling kTellings[] = {
      kStop},
     {"APcxWithoutPixelsIsNotShown", {{kCmdPcxOpen, "empty.pcx"}}, CommandStatus::NotShown,
      "empty.pcx cannot be shown.", "PCX", kStop},
+    {"APcxWindowPastRow32767IsNotTakenAndTheLimitNamed", {{kCmdPcxOpen, "tall.pcx"}}, CommandStatus::NotTaken,
+     "tall.pcx is too large to show: the program places a PCX window in columns and rows 0 to 32767.", "PCX",
+     kStop},
     {"PcxMakeOverAFolderIsNotWritten", {{kCmdBmpOpen, "GOOD.BMP"}, {kCmdPcxMake, "DIR.PCX"}},
      CommandStatus::NotWritten, "Cannot write DIR.PCX.", "PCX", kStop},
     {"NotAFlicIsNotTaken", {{kCmdFlicOpen, "ODD.FLI"}}, CommandStatus::NotTaken,
@@ -83,6 +89,11 @@ void writeFiles(const pwtest::TempFolder& folder) {
     huge.width = huge.height = 32767;
     huge.colors = pwtest::distinctColors(256);
     pwtest::writeBytes(folder.file("HUGE.BMP"), huge.bytes());
+    pwtest::BmpFixture deep;  // the header of 10000 x 9000 at 24 bits; no pixels follow
+    deep.width = 10000;
+    deep.height = 9000;
+    deep.bitsPerPixel = 24;
+    pwtest::writeBytes(folder.file("DEEP.BMP"), deep.bytes());
     pwtest::BmpFixture rgb;
     rgb.width = 5;
     rgb.height = 3;
@@ -97,6 +108,7 @@ void writeFiles(const pwtest::TempFolder& folder) {
     pwtest::PcxFixture empty(4, 4);  // its window's bottom lies above its top
     empty.header.yMax = static_cast<int16_t>(empty.header.yMin - 1);
     empty.save(folder.file("empty.pcx"));
+    pwtest::PcxFixture(1, 40000).save(folder.file("tall.pcx"));  // rows 0 to 39999, no pixels follow
     fs::create_directory(folder.path() / "DIR.PCX");
 
     using namespace pwtest::flic;

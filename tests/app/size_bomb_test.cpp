@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Claims, SizeClaims,
                          });
 
 // Sides from 32768 up are 16-bit unsigned sizes: Info tells them as they are, and Make,
-// whose writers take signed coordinates, says the picture is too large for its format.
+// whose writers take signed coordinates, says the picture is too large for them and names their reach.
 TEST(SidesPast32767, InfoTellsThemUnsignedAndMakeRefusesThemByName) {
     pwtest::Program program(24);
     const std::string path = writeClaim(Claim{"flic", 40000, 3, false}, program.env);
@@ -114,7 +114,8 @@ TEST(SidesPast32767, InfoTellsThemUnsignedAndMakeRefusesThemByName) {
         program.command(command);
         ASSERT_EQ(program.screen().messageBoxes.size(), 1u) << format;
         EXPECT_EQ(program.screen().messageBoxes[0].caption, format);
-        EXPECT_EQ(program.screen().messageBoxes[0].text, std::string("claim.flc is too large for ") + format + ".");
+        EXPECT_EQ(program.screen().messageBoxes[0].text,
+                  std::string("claim.flc is too large for ") + format + ": the program writes at most 32768 pixels a side.");
         EXPECT_EQ(program.screen().messageBoxes[0].type & 0xF0, MB_ICONSTOP);
     }
 }

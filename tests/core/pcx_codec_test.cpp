@@ -403,7 +403,8 @@ const Refusal kRefusals[] = {
     {"a window whose right is left of its left", eightBitFile([](PcxFixture& h) { h.xMax = -1; }), PW_ERROR_CORRUPT},
     {"a window whose bottom is above its top", eightBitFile([](PcxFixture& h) { h.yMin = 5; }), PW_ERROR_CORRUPT},
     {"lines too short for the width", eightBitFile([](PcxFixture& h) { h.bytesPerLine = 3; }), PW_ERROR_CORRUPT},
-    {"a window taller than the limit", eightBitFile([](PcxFixture& h) { h.yMin = -32768, h.yMax = 32767; }),
+    // The corners are unsigned: rows 0 to 65535, one past the reader's limit.
+    {"a window taller than the limit", eightBitFile([](PcxFixture& h) { h.yMin = 0, h.yMax = -1; }),
      PW_ERROR_LIMIT},
     {"a width over the reader's own limit", eightBitFile([](PcxFixture&) {}), PW_ERROR_LIMIT, 3},
 };
@@ -651,12 +652,12 @@ TEST(CorePcxWriterRoundTrip, PillowReadsTheRgbFileAsWritten) {
                   pillow->pixels[i]) << "pixel " << i;
 }
 
-// The window's corners are signed 16-bit numbers from 0: 32768 columns or rows at most.
+// The window's corners and a line's bytes are 16-bit fields: 65535 columns or rows at most.
 TEST(CorePcxWriterRoundTrip, SizesThePcxWindowCannotHoldAreRefused) {
     const struct {
         uint32_t width, height;
         pw_result result;
-    } cases[] = {{32768, 1, PW_OK}, {1, 32768, PW_OK}, {32769, 1, PW_ERROR_SIZE}, {1, 32769, PW_ERROR_SIZE}};
+    } cases[] = {{65535, 1, PW_OK}, {1, 65535, PW_OK}, {65536, 1, PW_ERROR_SIZE}, {1, 65536, PW_ERROR_SIZE}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         for (pw_pixels kind : {PW_PIXELS_INDEXED, PW_PIXELS_RGB}) {

@@ -56,3 +56,31 @@ def test_the_pillow_plugin_refuses_bad_input_with_an_os_error_or_shows_it(path):
     for number in range(image.n_frames):
         image.seek(number)
         assert np.asarray(image.convert("RGB")).shape == (image.height, image.width, 3)
+
+
+def zero_sided(form, width, height):
+    """The headers of a picture of these sides in a form, as a file would start."""
+    import struct
+    import zlib
+    if form == "bmp":
+        info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, 0, 0, 0, 0, 0)
+        return b"BM" + struct.pack("<IHHI", 54 + 4, 0, 0, 54) + info + bytes(4)
+    if form == "gif":
+        return b"GIF89a" + struct.pack("<HHBBB", width, height, 0, 0, 0) + b";"
+    if form == "png":
+        ihdr = b"IHDR" + struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)
+        return b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + ihdr + struct.pack(">I", zlib.crc32(ihdr))
+    if form in ("fli", "flc"):
+        kind = 0xAF11 if form == "fli" else 0xAF12
+        return struct.pack("<IHHHHHHI", 128, kind, 1, width, height, 8, 0, 5) + bytes(108)
+    # PCX: a window of width x height from (0, 0); a side of 0 puts its far corner at -1.
+    header = struct.pack("<BBBBhhhhHH", 10, 5, 1, 8, 0, 0, width - 1, height - 1, 72, 72)
+    return header + bytes(48) + struct.pack("<BBHH", 0, 1, max(width, 2), 1) + bytes(58)
+
+
+@pytest.mark.parametrize("form", ["bmp", "gif", "png", "fli", "flc", "pcx"])
+@pytest.mark.parametrize("width, height", [(0, 5), (5, 0)], ids=["no-columns", "no-rows"])
+def test_a_side_of_zero_is_refused_with_a_reason_naming_the_format(form, width, height):
+    with pytest.raises(pixelwren.PixelwrenError) as refused:
+        pixelwren.open(zero_sided(form, width, height))
+    assert form.upper() in str(refused.value) and refused.value.code < 0

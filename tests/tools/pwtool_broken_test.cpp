@@ -129,7 +129,7 @@ TEST(PwtoolBroken, AFileTheCoreRefusesIsRefusedByEveryCommandWithItsReason) {
     };
     const Refusal refusals[] = {
         {"depth.bmp", bmpWith(2, 2, 3), "cannot be shown: this kind of BMP file is not supported", true},
-        {"huge.bmp", bmpWith(60000, 60000, 8), "too large to show", true},
+        {"huge.bmp", bmpWith(60000, 60000, 8), "too large to show: BMP: ", false},
         {"negative.bmp", bmpWith(-2, 2, 8), "cannot be shown: BMP: ", false},
         {"narrow.pcx", narrowLinesPcx(), "cannot be shown: PCX: ", false},
     };

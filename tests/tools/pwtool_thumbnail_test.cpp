@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "support/bmp_fixture.h"
@@ -211,10 +213,10 @@ TEST(PwtoolThumbnail, ATallPicturesThumbnailTakesLittleMoreMemoryThanShowingTheP
     const uint16_t width = 4096, height = 36864;
     const std::string tall = tmp.file("tall.flc");
     pwtest::flic::save(tall, file(header(kFlc, 1, width, height, 70), {frame({chunk(13, {})})}));
-    // What showing it costs, under any allocator: BMP's writer, past its reach, refuses it
-    // once shown.
-    const Peak shown = peakOfPwtool({"convert", tall, tmp.file("t.bmp")});
-    ASSERT_EQ(shown.status, 1) << "the picture was not refused as too large for BMP";
+    // What showing it costs, under any allocator: GIF's writer takes the shown picture as
+    // it is, and its file of one colour is small.
+    const Peak shown = peakOfPwtool({"convert", tall, tmp.file("t.gif")});
+    ASSERT_EQ(shown.status, 0) << "the picture was not written as GIF";
     const Peak thumbnail = peakOfPwtool({"thumbnail", "-s", "256", tall, tmp.file("t.png")});
     ASSERT_EQ(thumbnail.status, 0);
     // The whole picture in colours would be three bytes a pixel more.
@@ -225,6 +227,49 @@ TEST(PwtoolThumbnail, ATallPicturesThumbnailTakesLittleMoreMemoryThanShowingTheP
     EXPECT_EQ(thumb.width, 28);
     EXPECT_EQ(thumb.height, 256);
     for (size_t k = 0; k < thumb.rgb.size(); ++k) ASSERT_EQ(thumb.rgb[k], 0) << k;
+}
+
+TEST(PwtoolThumbnail, IsWrittenInTheFormatItsExtensionNamesAndRefusesOneItCannotWrite) {
+    PW_NEED_PILLOW();
+    pwtest::TempFolder tmp;
+    const std::string in = tmp.file("bands.bmp");
+    save(bands(96, 48), in, false);
+    struct Case {
+        const char* out;
+        int status;
+        const char* magic;  // the file's first bytes; empty: no file is left
+    };
+    const Case cases[] = {
+        {"t.bmp", 0, "BM"},       {"t.PCX", 0, "\x0a\x05"}, {"t.gif", 0, "GIF89a"},
+        {"t.png", 0, "\x89PNG"}, {"thumb", 0, "\x89PNG"},  // no extension: PNG, as thumbnailers ask
+        {"t.jpg", 2, ""},         {"t.bmp.tmp", 2, ""},
+    };
+    std::vector<std::string> written;
+    for (const Case& c : cases) {
+        const std::string out = tmp.file(c.out);
+        const pwtest::ToolRun r = pwtool({"thumbnail", "-s", "32", in, out}, tmp.path());
+        EXPECT_EQ(r.status, c.status) << c.out << ": " << r.err;
+        const std::string magic = c.magic;
+        if (magic.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(out)) << c.out;
+            EXPECT_NE(r.err.find(".png, .bmp, .pcx or .gif"), std::string::npos) << r.err;
+            continue;
+        }
+        const std::vector<uint8_t> bytes = pwtest::readBytes(out);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(std::min(bytes.size(), magic.size()))),
+                  magic)
+            << c.out;
+        written.push_back(out);
+    }
+    // Every format holds the same 32 x 16 thumbnail, GIF's in the colours fitted to it.
+    const std::vector<pwtest::PillowPicture> read = pwtest::pillowDecode(written);
+    for (size_t i = 0; i < read.size(); ++i) {
+        ASSERT_TRUE(read[i].ok) << written[i];
+        EXPECT_EQ(read[i].width, 32) << written[i];
+        EXPECT_EQ(read[i].height, 16) << written[i];
+        if (written[i].ends_with(".gif")) continue;
+        EXPECT_EQ(read[i].rgb, read[0].rgb) << written[i] << " differs from " << written[0];
+    }
 }
 
 }  // namespace
