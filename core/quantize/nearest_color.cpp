@@ -2,6 +2,10 @@
 // Filling a cell's short list of candidate palette entries for NearestColor.
 #include "quantize/nearest_color.h"
 
+#include <atomic>
+
+#include "quantize/row_bands.h"
+
 namespace pwcore {
 
 namespace {
@@ -30,8 +34,8 @@ NearestColor::NearestColor(const Color* palette, uint16_t count)
         red_[i] = palette[i].red, green_[i] = palette[i].green, blue_[i] = palette[i].blue;
 }
 
-const NearestColor::Cell& NearestColor::fill(int red, int green, int blue) {
-    const int r0 = red & ~7, g0 = green & ~7, b0 = blue & ~7;
+const NearestColor::Cell& NearestColor::fill(size_t at) {
+    const int r0 = int(at >> 10) << 3, g0 = int((at >> 5) & 31) << 3, b0 = int(at & 31) << 3;
     int nearest[256];
     int bestFarthest = 1 << 30;
     for (uint16_t i = 0; i < count_; ++i) {
@@ -40,13 +44,32 @@ const NearestColor::Cell& NearestColor::fill(int red, int green, int blue) {
         const int farthest = r.farthest + g.farthest + b.farthest;
         if (farthest < bestFarthest) bestFarthest = farthest;
     }
-    Cell& cell = cells_[size_t((red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3))];
-    cell.start = used_;
-    uint8_t* out = candidates_.get() + used_;
+    Cell& cell = cells_[at];
+    cell.start = uint32_t(at * count_);
+    uint8_t* out = candidates_.get() + cell.start;
+    uint16_t found = 0;
     for (uint16_t i = 0; i < count_; ++i)
-        if (nearest[i] <= bestFarthest) out[cell.count++] = uint8_t(i);
-    used_ += cell.count;
+        if (nearest[i] <= bestFarthest) out[found++] = uint8_t(i);
+    cell.count = found;
     return cell;
+}
+
+// The cells in use are marked by bands of rows, then filled by bands of cells.
+void NearestColor::prepareFor(const RgbPicture& picture, unsigned bands) {
+    std::vector<std::atomic<uint8_t>> used(kCellCount);
+    forEachBand(picture.height, bands, [&](uint32_t first, uint32_t end, unsigned) {
+        for (uint32_t y = first; y < end; ++y) {
+            const uint8_t* p = picture.pixels + y * picture.stride;
+            for (uint32_t x = 0; x < picture.width; ++x, p += 3) {
+                std::atomic<uint8_t>& mark = used[cellOf(p[0], p[1], p[2])];
+                if (!mark.load(std::memory_order_relaxed)) mark.store(1, std::memory_order_relaxed);
+            }
+        }
+    });
+    forEachBand(kCellCount, bands, [&](uint32_t first, uint32_t end, unsigned) {
+        for (uint32_t at = first; at < end; ++at)
+            if (used[at].load(std::memory_order_relaxed) && cells_[at].count == 0) fill(at);
+    });
 }
 
 }  // namespace pwcore
