@@ -19,10 +19,12 @@ namespace {
 // SSIM together (more dither lifts SSIM on smooth pictures and lowers it on grainy ones).
 constexpr int kSmooth = 3, kRough = 24, kLeast = 64;
 // The error a pixel may carry, per channel; the part of its own error passed on, in
-// sixteenths; and the squared distance from a pixel's own colour to an entry within which
-// the pixel takes that entry and passes nothing on (flat areas stay clean).
+// sixteenths, less for a small error (the sum over channels at most kSmallError), which
+// the palette nearly matches and whose dither is noise more than shading; and the squared
+// distance from a pixel's own colour to an entry within which the pixel takes that entry
+// and passes nothing on (flat areas stay clean).
 constexpr int kMostError = 40;
-constexpr int kKept = 14;
+constexpr int kKept = 14, kKeptSmall = 10, kSmallError = 8;
 constexpr int kClose = 3;
 
 int contrast(const uint8_t* a, const uint8_t* b) {
@@ -105,8 +107,9 @@ private:
         const uint8_t index = nearest_.find(value[0], value[1], value[2]);
         const Color& chosen = palette_[index];
         if (sums_) sums_[index].add(pixel[0], pixel[1], pixel[2], 1);
-        const int error[3] = {(value[0] - chosen.red) * kKept, (value[1] - chosen.green) * kKept,
-                              (value[2] - chosen.blue) * kKept};
+        const int e0 = value[0] - chosen.red, e1 = value[1] - chosen.green, e2 = value[2] - chosen.blue;
+        const int kept = std::abs(e0) + std::abs(e1) + std::abs(e2) <= kSmallError ? kKeptSmall : kKept;
+        const int error[3] = {e0 * kept, e1 * kept, e2 * kept};
         const size_t ahead = at + size_t(step * 3), behind = at - size_t(step * 3);
         for (int c = 0; c < 3; ++c) {
             row_[ahead + c] += error[c] * 7 / 16;

@@ -2,7 +2,9 @@
 // Filling a cell's short list of candidate palette entries for NearestColor.
 #include "quantize/nearest_color.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 
 #include "quantize/row_bands.h"
 
@@ -12,44 +14,42 @@ namespace {
 
 constexpr int kCellCount = 32 * 32 * 32;
 
-// Squared distances from one palette channel value to the nearest and farthest values
-// of the cell's range lo..lo+7.
-struct Reach {
-    int nearest, farthest;
-};
-
-Reach reach(int value, int lo) {
-    const int hi = lo + 7;
-    const int inside = value < lo ? lo - value : value > hi ? value - hi : 0;
-    const int far = value - lo > hi - value ? value - lo : hi - value;
-    return {inside * inside, far * far};
-}
-
 }  // namespace
 
 NearestColor::NearestColor(const Color* palette, uint16_t count)
     : count_(count), cells_(kCellCount),
-      candidates_(std::make_unique_for_overwrite<uint8_t[]>(size_t{kCellCount} * count)) {
+      candidates_(std::make_unique_for_overwrite<uint8_t[]>(size_t{kCellCount} * count)),
+      bounds_(std::make_unique_for_overwrite<uint16_t[]>(size_t{kCellCount} * count)) {
     for (uint16_t i = 0; i < count; ++i)
         red_[i] = palette[i].red, green_[i] = palette[i].green, blue_[i] = palette[i].blue;
 }
 
 const NearestColor::Cell& NearestColor::fill(size_t at) {
     const int r0 = int(at >> 10) << 3, g0 = int((at >> 5) & 31) << 3, b0 = int(at & 31) << 3;
+    // Per entry, the squared distance to the cell's nearest point and to its farthest,
+    // branch-free so that the loop runs on vectors.
     int nearest[256];
     int bestFarthest = 1 << 30;
     for (uint16_t i = 0; i < count_; ++i) {
-        const Reach r = reach(red_[i], r0), g = reach(green_[i], g0), b = reach(blue_[i], b0);
-        nearest[i] = r.nearest + g.nearest + b.nearest;
-        const int farthest = r.farthest + g.farthest + b.farthest;
-        if (farthest < bestFarthest) bestFarthest = farthest;
+        const int r = red_[i] - r0, g = green_[i] - g0, b = blue_[i] - b0;
+        const int rIn = std::max({0, -r, r - 7}), gIn = std::max({0, -g, g - 7}), bIn = std::max({0, -b, b - 7});
+        const int rFar = std::max(std::abs(r), std::abs(r - 7)), gFar = std::max(std::abs(g), std::abs(g - 7)),
+                  bFar = std::max(std::abs(b), std::abs(b - 7));
+        nearest[i] = rIn * rIn + gIn * gIn + bIn * bIn;
+        bestFarthest = std::min(bestFarthest, rFar * rFar + gFar * gFar + bFar * bFar);
     }
+    // The candidates by their nearest distance, so that a search stops at the first whose
+    // nearest point of the cell is farther than the best found.
+    uint32_t order[256];
+    uint16_t found = 0;
+    for (uint16_t i = 0; i < count_; ++i)
+        if (nearest[i] <= bestFarthest) order[found++] = uint32_t(nearest[i]) << 8 | i;
+    std::sort(order, order + found);
     Cell& cell = cells_[at];
     cell.start = uint32_t(at * count_);
     uint8_t* out = candidates_.get() + cell.start;
-    uint16_t found = 0;
-    for (uint16_t i = 0; i < count_; ++i)
-        if (nearest[i] <= bestFarthest) out[found++] = uint8_t(i);
+    uint16_t* bounds = bounds_.get() + cell.start;
+    for (uint16_t k = 0; k < found; ++k) out[k] = uint8_t(order[k] & 255), bounds[k] = uint16_t(order[k] >> 10);
     cell.count = found;
     return cell;
 }

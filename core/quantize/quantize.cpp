@@ -26,8 +26,9 @@ namespace {
 // to tens of thousands within the first rows) the passes run over the pixels.
 constexpr size_t kMostDistinct = size_t{1} << 15;
 // Distinct colours up to which the palette is cut among the colours themselves rather
-// than among the cells of Wu's grid (see distinct_cuts.h).
-constexpr size_t kMostCutDistinctly = 8192;
+// than among the cells of Wu's grid (see distinct_cuts.h), and up to which it is cut so
+// alone, without trying Wu's too.
+constexpr size_t kMostCutDistinctly = 8192, kMostCutOnly = 2048;
 constexpr int kRefinePasses = 12;
 // Passes over every pixel of a picture of more colours than are counted, each as dear as
 // mapping the picture once.
@@ -37,10 +38,31 @@ constexpr int kDitheredPasses = 1;
 // A dithered fit's weight of a pixel that takes no error, and what a smooth one adds.
 constexpr uint64_t kRoughWeight = 16, kSmoothBonus = 32;
 
-uint16_t choosePalette(const std::vector<ColorPoint>& points, uint16_t colors, Color* palette) {
-    if (points.size() > kMostCutDistinctly) return chooseWuPalette(points.data(), points.size(), colors, palette);
-    std::vector<ColorPoint> reordered = points;
-    return cutDistinctColors(reordered, colors, palette);
+// The palette of the counted colours, refined, with each colour's entry: cut among the
+// colours, or from Wu's grid, or (`tryBoth`, for the colours between) whichever of the two
+// leaves less error, each landing in a different local best of the k-means passes. A
+// dithered fit takes the cut alone: the least error undithered is not the best dithered.
+uint16_t fitPalette(const std::vector<ColorPoint>& points, uint16_t colors, bool tryBoth, Color* palette,
+                    std::vector<uint8_t>& entryOf) {
+    uint16_t count = 0;
+    uint64_t error = 0;
+    if (points.size() <= kMostCutDistinctly) {
+        std::vector<ColorPoint> reordered = points;
+        count = cutDistinctColors(reordered, colors, palette);
+        error = refinePalette(points.data(), points.size(), kRefinePasses, palette, count, entryOf.data());
+        if (points.size() <= kMostCutOnly || !tryBoth) return count;
+    }
+    Color grid[256];
+    std::vector<uint8_t> gridEntryOf(points.size());
+    const uint16_t gridCount = chooseWuPalette(points.data(), points.size(), colors, grid);
+    const uint64_t gridError =
+        refinePalette(points.data(), points.size(), kRefinePasses, grid, gridCount, gridEntryOf.data());
+    if (count == 0 || gridError < error) {
+        std::copy(grid, grid + gridCount, palette);
+        entryOf.swap(gridEntryOf);
+        count = gridCount;
+    }
+    return count;
 }
 
 // Every pixel to the entry of its colour in the table; a run of one colour looks it up once.
@@ -116,15 +138,13 @@ uint16_t quantizePicture(const RgbPicture& picture, uint16_t colors, bool dither
         return uint16_t(points.size());
     }
     if (!dither) {
-        const uint16_t count = choosePalette(points, colors, palette);
-        refinePalette(points.data(), points.size(), kRefinePasses, palette, count, entryOf.data());
+        const uint16_t count = fitPalette(points, colors, true, palette, entryOf);
         mapThroughTable(picture, table, entryOf, indices, indexStride);
         return count;
     }
     const std::vector<uint8_t> map = ditherMap(picture, bands);
     const std::vector<ColorPoint> weighed = weighedBySmoothness(picture, table, map);
-    const uint16_t count = choosePalette(weighed, colors, palette);
-    refinePalette(weighed.data(), weighed.size(), kRefinePasses, palette, count, entryOf.data());
+    const uint16_t count = fitPalette(weighed, colors, false, palette, entryOf);
     mapDithered(picture, map, palette, count, indices, indexStride);
     return count;
 }

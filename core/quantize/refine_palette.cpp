@@ -31,8 +31,8 @@ bool moveToMeans(const ColorSums* sums, Color* palette, uint16_t entries) {
     return moved;
 }
 
-void refinePalette(const ColorPoint* points, size_t count, int passes, Color* palette, uint16_t entries,
-                   uint8_t* entryOf) {
+uint64_t refinePalette(const ColorPoint* points, size_t count, int passes, Color* palette, uint16_t entries,
+                       uint8_t* entryOf) {
     assign(points, count, palette, entries, entryOf);
     for (int pass = 0; pass < passes; ++pass) {
         std::array<ColorSums, 256> sums{};
@@ -43,6 +43,14 @@ void refinePalette(const ColorPoint* points, size_t count, int passes, Color* pa
         if (!moveToMeans(sums.data(), palette, entries)) break;
         assign(points, count, palette, entries, entryOf);
     }
+    uint64_t error = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const ColorPoint& p = points[i];
+        const Color& c = palette[entryOf[i]];
+        const int r = p.red - c.red, g = p.green - c.green, b = p.blue - c.blue;
+        error += uint64_t(r * r + g * g + b * b) * p.weight;
+    }
+    return error;
 }
 
 }  // namespace pwcore

@@ -32,8 +32,8 @@ struct ColorSums {
 bool moveToMeans(const ColorSums* sums, Color* palette, uint16_t entries);
 
 // Refines palette[0 .. entries-1] and writes, for each point, the entry nearest to it in
-// the final palette.
-void refinePalette(const ColorPoint* points, size_t count, int passes, Color* palette, uint16_t entries,
-                   uint8_t* entryOf);
+// the final palette; returns the weighted squared error that leaves.
+uint64_t refinePalette(const ColorPoint* points, size_t count, int passes, Color* palette, uint16_t entries,
+                       uint8_t* entryOf);
 
 }  // namespace pwcore

@@ -13,7 +13,7 @@ namespace {
 
 // Below this many pixels a band's work is shorter than starting a thread for it (measured
 // with the remap of the quantizer's benchmark pictures).
-constexpr uint64_t kPixelsPerBand = 32768;
+constexpr uint64_t kPixelsPerBand = 16384;
 constexpr uint32_t kMostBands = 64;
 
 }  // namespace
