@@ -29,7 +29,7 @@ constexpr size_t kMostDistinct = size_t{1} << 15;
 // than among the cells of Wu's grid (see distinct_cuts.h), and up to which it is cut so
 // alone, without trying Wu's too.
 constexpr size_t kMostCutDistinctly = 8192, kMostCutOnly = 2048;
-constexpr int kRefinePasses = 12;
+constexpr int kRefinePasses = 12, kTrialPasses = 3;
 // Passes over every pixel of a picture of more colours than are counted, each as dear as
 // mapping the picture once.
 constexpr int kPixelPasses = 4;
@@ -44,24 +44,29 @@ constexpr uint64_t kRoughWeight = 16, kSmoothBonus = 32;
 // dithered fit takes the cut alone: the least error undithered is not the best dithered.
 uint16_t fitPalette(const std::vector<ColorPoint>& points, uint16_t colors, bool tryBoth, Color* palette,
                     std::vector<uint8_t>& entryOf) {
-    uint16_t count = 0;
-    uint64_t error = 0;
+    const ColorPoint* p = points.data();
     if (points.size() <= kMostCutDistinctly) {
         std::vector<ColorPoint> reordered = points;
-        count = cutDistinctColors(reordered, colors, palette);
-        error = refinePalette(points.data(), points.size(), kRefinePasses, palette, count, entryOf.data());
-        if (points.size() <= kMostCutOnly || !tryBoth) return count;
-    }
-    Color grid[256];
-    std::vector<uint8_t> gridEntryOf(points.size());
-    const uint16_t gridCount = chooseWuPalette(points.data(), points.size(), colors, grid);
-    const uint64_t gridError =
-        refinePalette(points.data(), points.size(), kRefinePasses, grid, gridCount, gridEntryOf.data());
-    if (count == 0 || gridError < error) {
+        const uint16_t count = cutDistinctColors(reordered, colors, palette);
+        if (points.size() <= kMostCutOnly || !tryBoth) {
+            refinePalette(p, points.size(), kRefinePasses, palette, count, entryOf.data());
+            return count;
+        }
+        // Both tried for a few passes; the one of less error then takes the rest.
+        const uint64_t error = refinePalette(p, points.size(), kTrialPasses, palette, count, entryOf.data());
+        Color grid[256];
+        std::vector<uint8_t> gridEntryOf(points.size());
+        const uint16_t gridCount = chooseWuPalette(p, points.size(), colors, grid);
+        if (refinePalette(p, points.size(), kTrialPasses, grid, gridCount, gridEntryOf.data()) >= error) {
+            refinePalette(p, points.size(), kRefinePasses - kTrialPasses, palette, count, entryOf.data());
+            return count;
+        }
         std::copy(grid, grid + gridCount, palette);
-        entryOf.swap(gridEntryOf);
-        count = gridCount;
+        refinePalette(p, points.size(), kRefinePasses - kTrialPasses, palette, gridCount, entryOf.data());
+        return gridCount;
     }
+    const uint16_t count = chooseWuPalette(p, points.size(), colors, palette);
+    refinePalette(p, points.size(), kRefinePasses, palette, count, entryOf.data());
     return count;
 }
 
