@@ -307,6 +307,63 @@ def quantizer_figures(folder, scratch):
             psnr["ImageMagick"][name] = _psnr(original, fitted.convert("RGB"))
     return times, psnr
 # --- end of the quantizer figures -------------------------------------------------------------
+
+# --- pngquant at 256 colours: its whole run on one thread, PSNR and SSIM ---------------------
+PNGQUANT_RUNS = 5
+
+
+def _ssim(original, fitted):
+    """SSIM as scikit-image gives it for uint8 RGB, channel_axis=2, data_range=255; None
+    without scikit-image."""
+    try:
+        import numpy as np
+        from skimage.metrics import structural_similarity
+    except ImportError:
+        return None
+    return float(structural_similarity(np.asarray(original), np.asarray(fitted), channel_axis=2, data_range=255))
+
+
+def pngquant_figures(folder, scratch):
+    """`pngquant --nofs 256` and `pngquant 256` (its default dither) on each quantizer
+    input saved as PNG, with OMP_NUM_THREADS=1: microseconds of the whole run (reading
+    and writing its PNG files included, the best of a few), and the PSNR and SSIM of what
+    it wrote, under the names of pwbench's quantize256/ and quantize256-dither/ rows."""
+    try:
+        from PIL import Image
+    except ImportError:
+        return {}, {}, {}
+    if not shutil.which("pngquant"):
+        print("peers: pngquant is missing: its quantizer column stays empty", file=sys.stderr)
+        return {}, {}, {}
+    env = dict(os.environ, OMP_NUM_THREADS="1")
+    times, psnr, ssim = {}, {}, {}
+    for name, path in quantizer_inputs(folder).items():
+        picture = name[len("quantize/"):]
+        with Image.open(path) as im:
+            original = im.convert("RGB")
+        source = os.path.join(scratch, "pngquant-in.png")
+        original.save(source)
+        for prefix, dither in (("quantize256/", ["--nofs"]), ("quantize256-dither/", [])):
+            dest = os.path.join(scratch, "pngquant-out.png")
+            args = ["pngquant", "--force", "--output", dest] + dither + ["256", source]
+            best = None
+            for _ in range(PNGQUANT_RUNS):
+                start = time.perf_counter()
+                done = subprocess.run(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                spent = time.perf_counter() - start
+                if done.returncode != 0:
+                    best = None
+                    break
+                best = spent if best is None else min(best, spent)
+            if best is None:
+                continue
+            with Image.open(dest) as out:
+                fitted = out.convert("RGB")
+            times[prefix + picture] = best * 1e6
+            psnr[prefix + picture] = _psnr(original, fitted)
+            ssim[prefix + picture] = _ssim(original, fitted)
+    return times, psnr, ssim
+# --- end of the pngquant figures --------------------------------------------------------------
 # --- a flic's frames as BMP files, one whole process each ---------------------------------
 def ffmpeg_process_frames(files, scratch, figures):
     """`ffmpeg -i a.fli OUT/f%04d.bmp` in 8 bits, start to exit: the best of 10 runs, the
@@ -409,6 +466,11 @@ def peer_times(folder):
     if times.get("ImageMagick"):
         figures["ImageMagick"] = times["ImageMagick"]
     figures["psnr"] = psnr
+    pq_times, pq_psnr, pq_ssim = pngquant_figures(folder, scratch)  # pngquant's columns
+    if pq_times:
+        figures["pngquant"] = pq_times
+        figures["psnr"]["pngquant"] = pq_psnr
+        figures["ssim"] = {"pngquant": pq_ssim}
     ffmpeg_process_frames(files, scratch, figures)
     ffmpeg_noisy_gif(folder, scratch, figures)
     add_png_figures(folder, corpus, scratch, figures)

@@ -3,6 +3,9 @@
 // photo workload as RGB (its 256 colours, and at full colour) and the corpus's true-colour pictures (PPM files that
 // quantize_inputs.py writes into the workload folder). Each row also reports the squared
 // error of the fitted picture ("mse", per channel), for the PSNR beside the peers'.
+// The rows quantize256/ and quantize256-dither/ fit the same pictures into 256 colours on
+// one thread, against the peer's single-threaded quantizer, and report SSIM ("ssim") as
+// well; quantize256-threads/ is the undithered fit on every core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/quantize/quantize.h"
@@ -92,16 +96,52 @@ double meanSquaredError(const RgbFile& rgb, const pwcore::Color* palette, const 
     return sum / (3.0 * double(indices.size()));
 }
 
-void quantize(benchmark::State& state, const RgbFile& rgb) {
+// SSIM as scikit-image computes it for uint8 RGB (channel_axis=2, data_range=255): 7x7
+// uniform windows inside the picture, sample covariances, the mean over windows and
+// channels.
+double structuralSimilarity(const RgbFile& rgb, const pwcore::Color* palette, const std::vector<uint8_t>& indices) {
+    constexpr uint32_t kSide = 7;
+    constexpr double kN = kSide * kSide, c1 = 6.5025, c2 = 58.5225;
+    if (rgb.width < kSide || rgb.height < kSide) return 0;
+    double total = 0;
+    for (int c = 0; c < 3; ++c)
+        for (uint32_t y = 0; y + kSide <= rgb.height; ++y)
+            for (uint32_t x = 0; x + kSide <= rgb.width; ++x) {
+                double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+                for (uint32_t v = y; v < y + kSide; ++v)
+                    for (uint32_t u = x; u < x + kSide; ++u) {
+                        const size_t at = size_t{v} * rgb.width + u;
+                        const double a = rgb.pixels[at * 3 + size_t(c)];
+                        const pwcore::Color& e = palette[indices[at]];
+                        const double b = c == 0 ? e.red : c == 1 ? e.green : e.blue;
+                        sa += a, sb += b, saa += a * a, sbb += b * b, sab += a * b;
+                    }
+                const double ma = sa / kN, mb = sb / kN, k = kN / (kN - 1);
+                const double va = (saa / kN - ma * ma) * k, vb = (sbb / kN - mb * mb) * k, cov = (sab / kN - ma * mb) * k;
+                total += (2 * ma * mb + c1) * (2 * cov + c2) / ((ma * ma + mb * mb + c1) * (va + vb + c2));
+            }
+    return total / (3.0 * double(rgb.width - kSide + 1) * double(rgb.height - kSide + 1));
+}
+
+struct Fit {
+    uint16_t colors;
+    bool dither;
+    unsigned threads;
+    bool ssim;
+};
+
+void quantize(benchmark::State& state, const RgbFile& rgb, Fit fit) {
     const pwcore::RgbPicture picture{rgb.pixels.data(), rgb.width, rgb.height, size_t{rgb.width} * 3};
     pwcore::Color palette[256];
     std::vector<uint8_t> indices(size_t{rgb.width} * rgb.height);
     for (auto _ : state) {
-        uint16_t count = pwcore::quantizePicture(picture, 236, false, palette, indices.data(), rgb.width);
+        uint16_t count =
+            pwcore::quantizePicture(picture, fit.colors, fit.dither, palette, indices.data(), rgb.width, fit.threads);
         benchmark::DoNotOptimize(count);
         benchmark::ClobberMemory();
     }
     state.counters["mse"] = meanSquaredError(rgb, palette, indices);
+    if (fit.ssim) state.counters["ssim"] = structuralSimilarity(rgb, palette, indices);
 }
 
 }  // namespace
@@ -113,9 +153,14 @@ void registerQuantizeBenchmarks(const Workloads& workloads) {
         pictures.push_back(std::move(rgb));
     }
     for (RgbFile& rgb : corpusPictures(workloads.folder)) pictures.push_back(std::move(rgb));
-    for (const RgbFile& rgb : pictures)
-        benchmark::RegisterBenchmark(("quantize/" + rgb.name).c_str(), quantize, std::cref(rgb))
-            ->Unit(benchmark::kMicrosecond);
+    const std::pair<const char*, Fit> fits[] = {{"quantize/", {236, false, 1, false}},
+                                                {"quantize256/", {256, false, 1, true}},
+                                                {"quantize256-dither/", {256, true, 1, true}},
+                                                {"quantize256-threads/", {256, false, 0, false}}};
+    for (const auto& [prefix, fit] : fits)
+        for (const RgbFile& rgb : pictures)
+            benchmark::RegisterBenchmark((prefix + rgb.name).c_str(), quantize, std::cref(rgb), fit)
+                ->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace pwbench

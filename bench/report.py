@@ -180,7 +180,7 @@ def decibels(value):
 def quantize_table(ours, psnr, theirs):
     """One row a picture: the times of the three quantizers, ours over Pillow's, the three
     PSNRs, and whether ours is at most half of Pillow's time and at least the better PSNR."""
-    names = sorted(n for n in psnr if n in ours)
+    names = sorted(n for n in psnr if n in ours and n.startswith("quantize/"))
     if not names:
         return ""
     peer_psnr = theirs.get("psnr", {})
@@ -205,6 +205,56 @@ def quantize_table(ours, psnr, theirs):
     out.append("dB: PSNR of the fitted picture against the original over R, G and B (exact: no error)")
     return "\n".join(out)
 # --- end of the quantizer rows ---------------------------------------------------------------
+
+# --- the quantizer at 256 colours against pngquant ------------------------------------------
+# Ours: pw_quantize's fit alone on one thread (pwbench's quantize256/ rows); pngquant: its
+# whole run with OMP_NUM_THREADS=1, its PNG read and write included, which counts against
+# it. Targets: time at most pngquant's; PSNR at least `pngquant --nofs 256`'s undithered,
+# PSNR and SSIM at least `pngquant 256`'s (its default dither) dithered.
+PNGQUANT_TIME_RATIO = 1.0
+
+
+def our_ssim(paths):
+    """SSIM of each quantize row's fitted picture, from the benchmarks' "ssim" counter."""
+    ssim = {}
+    for path in paths:
+        with open(path) as f:
+            for b in json.load(f)["benchmarks"]:
+                if "ssim" in b and b.get("run_type") != "aggregate" and not b.get("error_occurred"):
+                    ssim[b["run_name"]] = b["ssim"]
+    return ssim
+
+
+def pngquant_table(ours, psnr, ssim, theirs):
+    """One row a picture and mode: the two times and their ratio, the two PSNRs and SSIMs,
+    and whether ours meets the targets above."""
+    peer_time = theirs.get("pngquant", {})
+    peer_psnr = theirs.get("psnr", {}).get("pngquant", {})
+    peer_ssim = theirs.get("ssim", {}).get("pngquant", {})
+    names = sorted(n for n in psnr if n in ours and n.split("/")[0] in ("quantize256", "quantize256-dither"))
+    if not names:
+        return ""
+    header = ["quantize 256", "ours 1 thread (us)", "pngquant (us)", "ours/pngquant", "ours (dB)", "pngquant (dB)",
+              "ours SSIM", "pngquant SSIM", "target", "verdict"]
+    lines = []
+    for name in names:
+        dithered = name.startswith("quantize256-dither/")
+        t, p, s = peer_time.get(name), peer_psnr.get(name), peer_ssim.get(name)
+        verdict = "no peer"
+        if t and p is not None:
+            met = ours[name] <= PNGQUANT_TIME_RATIO * t and psnr[name] >= p
+            if dithered:
+                met = met and s is not None and ssim.get(name, 0) >= s
+            verdict = "met" if met else "MISSED"
+        target = "time <= pngquant, dB%s >= pngquant%s" % (" and SSIM" if dithered else "",
+                                                          "" if dithered else " --nofs")
+        lines.append([name, figure(ours[name]), figure(t), ratio(ours[name] / t if t else None), decibels(psnr[name]),
+                      decibels(p), "%.4f" % ssim[name] if name in ssim else "-", "%.4f" % s if s is not None else "-",
+                      target, verdict])
+    out = markdown_rows(header, lines)
+    out.append("pngquant's time is its whole run (PNG read and write included); ours is the fit alone")
+    return "\n".join(out)
+# --- end of the pngquant rows ---------------------------------------------------------------
 
 
 def workload_name(benchmark):
@@ -629,6 +679,10 @@ def main(argv):
     if quantizers:
         print()
         print(quantizers)
+    against_pngquant = pngquant_table(our_times(args), our_psnr(args), our_ssim(args), theirs)
+    if against_pngquant:
+        print()
+        print(against_pngquant)
     failures = our_failures(args)
     for core in (core_table(ours, our_sizes(args), our_frames(args), failures), threads_table(ours, failures)):
         if core:

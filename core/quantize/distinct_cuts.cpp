@@ -32,9 +32,14 @@ Moments momentsOf(const ColorPoint* p, size_t n) {
 
 uint8_t channel(const ColorPoint& p, int axis) { return axis == 0 ? p.red : axis == 1 ? p.green : p.blue; }
 
-void sortAlong(ColorPoint* p, size_t n, int axis) {
-    std::sort(p, p + n,
-              [axis](const ColorPoint& a, const ColorPoint& b) { return channel(a, axis) < channel(b, axis); });
+// A counting sort, stable, through `spare` (room for n points): the groups of thousands of
+// colours are sorted three ways at every cut.
+void sortAlong(ColorPoint* p, size_t n, int axis, ColorPoint* spare) {
+    size_t start[257] = {};
+    for (size_t i = 0; i < n; ++i) ++start[channel(p[i], axis) + 1];
+    for (int v = 0; v < 256; ++v) start[v + 1] += start[v];
+    for (size_t i = 0; i < n; ++i) spare[start[channel(p[i], axis)]++] = p[i];
+    std::copy(spare, spare + n, p);
 }
 
 // A group: points [begin, end), and its squared error.
@@ -45,13 +50,13 @@ struct Group {
 
 // Cuts the group's points, sorted along the best channel, where that removes the most error;
 // returns the place of the cut (0 when all the points are one colour).
-size_t cutGroup(ColorPoint* p, size_t n) {
+size_t cutGroup(ColorPoint* p, size_t n, ColorPoint* spare) {
     const Moments whole = momentsOf(p, n);
     double bestGain = -1;
     int bestAxis = 0;
     size_t bestAt = 0;
     for (int axis = 0; axis < 3; ++axis) {
-        sortAlong(p, n, axis);
+        sortAlong(p, n, axis, spare);
         Moments lower;
         for (size_t at = 1; at < n; ++at) {
             lower.add(p[at - 1]);
@@ -60,7 +65,7 @@ size_t cutGroup(ColorPoint* p, size_t n) {
             if (gain > bestGain) bestGain = gain, bestAxis = axis, bestAt = at;
         }
     }
-    if (bestAxis != 2) sortAlong(p, n, bestAxis);
+    if (bestAxis != 2) sortAlong(p, n, bestAxis, spare);
     return bestAt;
 }
 
@@ -74,6 +79,7 @@ Color meanOf(const ColorPoint* p, size_t n) {
 
 uint16_t cutDistinctColors(std::vector<ColorPoint>& points, uint16_t colors, Color* palette) {
     ColorPoint* p = points.data();
+    std::vector<ColorPoint> spare(points.size());
     std::vector<Group> groups;
     groups.reserve(colors);
     groups.push_back({0, points.size(), momentsOf(p, points.size()).error()});
@@ -81,7 +87,7 @@ uint16_t cutDistinctColors(std::vector<ColorPoint>& points, uint16_t colors, Col
         const auto worst = std::max_element(groups.begin(), groups.end(),
                                             [](const Group& a, const Group& b) { return a.error < b.error; });
         if (worst->error <= 0) break;
-        const size_t at = cutGroup(p + worst->begin, worst->end - worst->begin);
+        const size_t at = cutGroup(p + worst->begin, worst->end - worst->begin, spare.data());
         if (at == 0) {
             worst->error = 0;
             continue;

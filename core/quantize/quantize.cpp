@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 // Fitting a true-colour picture into a palette: its own colours when it has few enough,
-// otherwise Wu's palette, refined by k-means passes over the picture's distinct colours
-// while they are few enough to count, with every pixel mapped to its nearest entry, or
-// spread by Floyd-Steinberg error diffusion.
+// otherwise a palette cut among its colours (or Wu's grid), refined by k-means passes over
+// the picture's distinct colours while they are few enough to count and over its pixels
+// beyond, with every pixel mapped to its nearest entry, or by the diffusion of
+// diffusion.h with one more move of the palette after a first dithered map.
 #include "quantize/quantize.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "quantize/color_histogram.h"
+#include "quantize/diffusion.h"
 #include "quantize/distinct_cuts.h"
-#include "quantize/nearest_color.h"
+#include "quantize/pixel_kmeans.h"
 #include "quantize/refine_palette.h"
+#include "quantize/row_bands.h"
 #include "quantize/wu_palette.h"
 
 namespace pwcore {
@@ -20,20 +23,52 @@ namespace {
 
 // Distinct colours up to which the palette is refined over the picture's own colours and
 // the pixels are mapped through the table of them; past it (photographs, whose colours run
-// to tens of thousands within the first rows) Wu's palette stands as cut.
+// to tens of thousands within the first rows) the passes run over the pixels.
 constexpr size_t kMostDistinct = size_t{1} << 15;
 // Distinct colours up to which the palette is cut among the colours themselves rather
-// than among the cells of Wu's grid (see distinct_cuts.h).
-constexpr size_t kMostCutDistinctly = 2048;
-constexpr int kRefinePasses = 3;
+// than among the cells of Wu's grid (see distinct_cuts.h), and up to which it is cut so
+// alone, without trying Wu's too.
+constexpr size_t kMostCutDistinctly = 8192, kMostCutOnly = 2048;
+constexpr int kRefinePasses = 12, kTrialPasses = 3;
+// Passes over every pixel of a picture of more colours than are counted, each as dear as
+// mapping the picture once.
+constexpr int kPixelPasses = 4;
+// Moves of the palette after a dithered map, before the last one.
+constexpr int kDitheredPasses = 1;
+// A dithered fit's weight of a pixel that takes no error, and what a smooth one adds.
+constexpr uint64_t kRoughWeight = 16, kSmoothBonus = 32;
 
-uint16_t choosePalette(const std::vector<ColorPoint>& points, uint16_t colors, Color* palette) {
-    if (points.size() > kMostCutDistinctly) return chooseWuPalette(points.data(), points.size(), colors, palette);
-    std::vector<ColorPoint> reordered = points;
-    return cutDistinctColors(reordered, colors, palette);
+// The palette of the counted colours, refined, with each colour's entry: cut among the
+// colours, or from Wu's grid, or (`tryBoth`, for the colours between) whichever of the two
+// leaves less error, each landing in a different local best of the k-means passes. A
+// dithered fit takes the cut alone: the least error undithered is not the best dithered.
+uint16_t fitPalette(const std::vector<ColorPoint>& points, uint16_t colors, bool tryBoth, Color* palette,
+                    std::vector<uint8_t>& entryOf) {
+    const ColorPoint* p = points.data();
+    if (points.size() <= kMostCutDistinctly) {
+        std::vector<ColorPoint> reordered = points;
+        const uint16_t count = cutDistinctColors(reordered, colors, palette);
+        if (points.size() <= kMostCutOnly || !tryBoth) {
+            refinePalette(p, points.size(), kRefinePasses, palette, count, entryOf.data());
+            return count;
+        }
+        // Both tried for a few passes; the one of less error then takes the rest.
+        const uint64_t error = refinePalette(p, points.size(), kTrialPasses, palette, count, entryOf.data());
+        Color grid[256];
+        std::vector<uint8_t> gridEntryOf(points.size());
+        const uint16_t gridCount = chooseWuPalette(p, points.size(), colors, grid);
+        if (refinePalette(p, points.size(), kTrialPasses, grid, gridCount, gridEntryOf.data()) >= error) {
+            refinePalette(p, points.size(), kRefinePasses - kTrialPasses, palette, count, entryOf.data());
+            return count;
+        }
+        std::copy(grid, grid + gridCount, palette);
+        refinePalette(p, points.size(), kRefinePasses - kTrialPasses, palette, gridCount, entryOf.data());
+        return gridCount;
+    }
+    const uint16_t count = chooseWuPalette(p, points.size(), colors, palette);
+    refinePalette(p, points.size(), kRefinePasses, palette, count, entryOf.data());
+    return count;
 }
-
-uint32_t packed(const uint8_t* p) { return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]; }
 
 // Every pixel to the entry of its colour in the table; a run of one colour looks it up once.
 void mapThroughTable(const RgbPicture& picture, const ColorHistogram& table, const std::vector<uint8_t>& entryOf,
@@ -50,85 +85,52 @@ void mapThroughTable(const RgbPicture& picture, const ColorHistogram& table, con
     }
 }
 
-// Each pixel to its nearest entry; a pixel of the same colour as the one before it
-// (flat areas, drawn pictures) skips the search.
-void mapToNearest(const RgbPicture& picture, NearestColor& nearest, uint8_t* indices, size_t indexStride) {
+// For a dithered fit, the picture's colours weighed by how smooth their pixels lie: the
+// dither hides the palette's steps in a busy area but not in a smooth one, which the
+// palette then follows more closely (SSIM gains more than PSNR loses).
+std::vector<ColorPoint> weighedBySmoothness(const RgbPicture& picture, const ColorHistogram& table,
+                                            const std::vector<uint8_t>& map) {
+    std::vector<ColorPoint> points = table.points();
+    for (ColorPoint& p : points) p.weight = 0;
     for (uint32_t y = 0; y < picture.height; ++y) {
         const uint8_t* p = picture.pixels + y * picture.stride;
-        uint8_t* out = indices + y * indexStride;
-        uint32_t last = packed(p);
-        uint8_t lastIndex = nearest.find(p[0], p[1], p[2]);
-        for (uint32_t x = 0; x < picture.width; ++x, p += 3) {
-            const uint32_t rgb = packed(p);
-            if (rgb != last) last = rgb, lastIndex = nearest.find(p[0], p[1], p[2]);
-            out[x] = lastIndex;
-        }
+        const uint8_t* smooth = map.data() + size_t{y} * picture.width;
+        for (uint32_t x = 0; x < picture.width; ++x, p += 3)
+            points[table.indexOf(p)].weight += kRoughWeight + uint64_t{smooth[x]} * kSmoothBonus / 255;
     }
+    return points;
 }
 
-// Floyd-Steinberg error diffusion, serpentine. The errors of the row and of the next are
-// kept in sixteenths, with a spare pixel at either end; a pixel plus its error is clamped
-// to 0..255, which keeps every error within one pixel's range.
-class Diffusion {
-public:
-    Diffusion(const RgbPicture& picture, const Color* palette, NearestColor& nearest)
-        : picture_(picture), palette_(palette), nearest_(nearest), row_((picture.width + 2) * 3),
-          next_((picture.width + 2) * 3) {}
+std::vector<uint8_t> ditherMap(const RgbPicture& picture, unsigned bands) {
+    std::vector<uint8_t> map(size_t{picture.width} * picture.height);
+    makeDitherMap(picture, bands, map.data());
+    return map;
+}
 
-    void mapRow(uint32_t y, uint8_t* out) {
-        const bool leftward = y & 1;
-        const int step = leftward ? -1 : 1;
-        const uint8_t* in = picture_.pixels + y * picture_.stride;
-        std::fill(next_.begin(), next_.end(), 0);
-        for (uint32_t i = 0; i < picture_.width; ++i) {
-            const uint32_t x = leftward ? picture_.width - 1 - i : i;
-            out[x] = mapPixel(in + size_t{x} * 3, (size_t{x} + 1) * 3, step);
-        }
-        row_.swap(next_);
+// The dithered map, twice: the first moves every entry onto the mean of the pixels that
+// took it, so that the palette is the one the dithered picture is best drawn with.
+void mapDithered(const RgbPicture& picture, const std::vector<uint8_t>& map, Color* palette, uint16_t count,
+                 uint8_t* indices, size_t indexStride) {
+    std::vector<ColorSums> sums(256);
+    for (int pass = 0; pass < kDitheredPasses; ++pass) {
+        std::fill(sums.begin(), sums.end(), ColorSums{});
+        mapWithDiffusion(picture, map.data(), palette, count, indices, indexStride, sums.data());
+        if (!moveToMeans(sums.data(), palette, count)) return;
     }
-
-private:
-    uint8_t mapPixel(const uint8_t* pixel, size_t at, int step) {
-        int value[3];
-        for (int c = 0; c < 3; ++c) value[c] = std::clamp(pixel[c] + ((row_[at + c] + 8) >> 4), 0, 255);
-        const uint8_t index = nearest_.find(value[0], value[1], value[2]);
-        const Color& chosen = palette_[index];
-        const int error[3] = {value[0] - chosen.red, value[1] - chosen.green, value[2] - chosen.blue};
-        const size_t ahead = at + size_t(step * 3), behind = at - size_t(step * 3);
-        for (int c = 0; c < 3; ++c) {
-            row_[ahead + c] += error[c] * 7;
-            next_[behind + c] += error[c] * 3;
-            next_[at + c] += error[c] * 5;
-            next_[ahead + c] += error[c];
-        }
-        return index;
-    }
-
-    const RgbPicture& picture_;
-    const Color* palette_;
-    NearestColor& nearest_;
-    std::vector<int> row_, next_;
-};
-
-void mapWithDither(const RgbPicture& picture, const Color* palette, NearestColor& nearest, uint8_t* indices,
-                   size_t indexStride) {
-    Diffusion diffusion(picture, palette, nearest);
-    for (uint32_t y = 0; y < picture.height; ++y) diffusion.mapRow(y, indices + y * indexStride);
+    mapWithDiffusion(picture, map.data(), palette, count, indices, indexStride, nullptr);
 }
 
 }  // namespace
 
 uint16_t quantizePicture(const RgbPicture& picture, uint16_t colors, bool dither, Color* palette,
-                         uint8_t* indices, size_t indexStride) {
+                         uint8_t* indices, size_t indexStride, unsigned threads) {
     if (colors == 0 || colors > 256 || !picture.pixels || picture.width == 0 || picture.height == 0) return 0;
+    const unsigned bands = bandCount(threads, picture.width, picture.height);
     const ColorHistogram table(picture, kMostDistinct);
     if (table.full()) {
         const uint16_t count = chooseWuPalette(picture, colors, palette);
-        NearestColor nearest(palette, count);
-        if (dither)
-            mapWithDither(picture, palette, nearest, indices, indexStride);
-        else
-            mapToNearest(picture, nearest, indices, indexStride);
+        refineOverPixels(picture, kPixelPasses, bands, palette, count, indices, indexStride);
+        if (dither) mapDithered(picture, ditherMap(picture, bands), palette, count, indices, indexStride);
         return count;
     }
     const std::vector<ColorPoint>& points = table.points();
@@ -140,14 +142,15 @@ uint16_t quantizePicture(const RgbPicture& picture, uint16_t colors, bool dither
         mapThroughTable(picture, table, entryOf, indices, indexStride);
         return uint16_t(points.size());
     }
-    const uint16_t count = choosePalette(points, colors, palette);
-    refinePalette(points.data(), points.size(), kRefinePasses, palette, count, entryOf.data());
-    if (dither) {
-        NearestColor nearest(palette, count);
-        mapWithDither(picture, palette, nearest, indices, indexStride);
-    } else {
+    if (!dither) {
+        const uint16_t count = fitPalette(points, colors, true, palette, entryOf);
         mapThroughTable(picture, table, entryOf, indices, indexStride);
+        return count;
     }
+    const std::vector<uint8_t> map = ditherMap(picture, bands);
+    const std::vector<ColorPoint> weighed = weighedBySmoothness(picture, table, map);
+    const uint16_t count = fitPalette(weighed, colors, false, palette, entryOf);
+    mapDithered(picture, map, palette, count, indices, indexStride);
     return count;
 }
 

@@ -27,10 +27,11 @@ struct RgbPicture {
 
 // Chooses at most `colors` (1 to 256) palette colours for the picture and writes, for each
 // pixel, the index (0 .. colors-1) of its colour: `indices` holds height rows of width bytes,
-// `indexStride` apart, top row first. With `dither`, Floyd-Steinberg error diffusion.
-// Returns the number of palette entries written (at most the distinct colours), or 0 when
-// the picture is empty or `colors` is out of range.
+// `indexStride` apart, top row first. With `dither`, error diffusion (diffusion.h).
+// `threads`: 0 for one per online core, 1 for the calling thread alone; the result is the
+// same for any number. Returns the number of palette entries written (at most the
+// distinct colours), or 0 when the picture is empty or `colors` is out of range.
 uint16_t quantizePicture(const RgbPicture& picture, uint16_t colors, bool dither, Color* palette,
-                         uint8_t* indices, size_t indexStride);
+                         uint8_t* indices, size_t indexStride, unsigned threads = 0);
 
 }  // namespace pwcore

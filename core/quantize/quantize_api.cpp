@@ -25,10 +25,10 @@ pw_result checkTarget(const pw_image& target, const pw_image& rgb) {
     return PW_OK;
 }
 
-pw_result fit(const pw_image& rgb, uint16_t colors, bool dither, pw_image& target) {
+pw_result fit(const pw_image& rgb, uint16_t colors, bool dither, unsigned threads, pw_image& target) {
     const RgbPicture picture{rgb.pixels, rgb.width, rgb.height, rgb.stride};
     Color palette[256]{};
-    const uint16_t count = quantizePicture(picture, colors, dither, palette, target.pixels, target.stride);
+    const uint16_t count = quantizePicture(picture, colors, dither, palette, target.pixels, target.stride, threads);
     if (count == 0) return PW_ERROR_ARGUMENT;
     for (uint16_t i = 0; i < count; ++i) target.palette[i] = {palette[i].red, palette[i].green, palette[i].blue};
     target.paletteCount = count;
@@ -40,6 +40,11 @@ pw_result fit(const pw_image& rgb, uint16_t colors, bool dither, pw_image& targe
 extern "C" {
 
 PW_API pw_result pw_quantize(const pw_image* rgb, const pw_quantize_options* options, pw_image** out) {
+    return pw_quantize_with_threads(rgb, options, 0, out);
+}
+
+PW_API pw_result pw_quantize_with_threads(const pw_image* rgb, const pw_quantize_options* options,
+                                          unsigned threads, pw_image** out) {
     if (!rgb || !out || rgb->kind != PW_PIXELS_RGB || !rgb->pixels) return PW_ERROR_ARGUMENT;
     const uint16_t colors = paletteSize(options);
     if (colors == 0) return PW_ERROR_ARGUMENT;
@@ -51,7 +56,7 @@ PW_API pw_result pw_quantize(const pw_image* rgb, const pw_quantize_options* opt
     if (!*out && !made) return PW_ERROR_MEMORY;
     pw_result result = PW_ERROR_MEMORY;
     try {
-        result = fit(*rgb, colors, options && options->dither, made ? *made : **out);
+        result = fit(*rgb, colors, options && options->dither, threads, made ? *made : **out);
     } catch (const std::bad_alloc&) {
         result = PW_ERROR_MEMORY;
     }
