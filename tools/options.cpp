@@ -14,7 +14,7 @@ const char* const kUsageText =
     "  pwtool convert IN OUT [--format F] [--fit] [--colors 2|16|256] [--dither]\n"
     "                 [--frame N] [--delay MS] [--loop N] [--round-colors]\n"
     "  pwtool convert IN... -o DIR [--format F] [--jobs N] [the options above]\n"
-    "  pwtool frames IN OUTPATTERN [--format F] [--fit] [--count N]\n"
+    "  pwtool frames IN OUTPATTERN [--format F] [--fit] [--count N] [--jobs N]\n"
     "  pwtool thumbnail [-s SIZE] IN OUT.png\n"
     "  pwtool flic OUT.flc|OUT.fli [--delay MS] [--round-colors] FRAME...\n"
     "  pwtool palette IN OUT.pal|OUT.gpl|OUT.act|OUT.png [--frame N]\n"
@@ -39,7 +39,8 @@ const char* const kUsageText =
     "          each as `convert IN DIR/NAME.EXT` writes it; a failed IN is named\n"
     "          and the rest go on.\n"
     "frames    writes the frames of a flic that its header counts, or of a GIF\n"
-    "          (or the first N) through a pattern such as out/f%04d.png, from 1.\n"
+    "          (or the first N) through a pattern such as out/f%04d.png, from 1;\n"
+    "          a flic's on N workers at once (--jobs, default one a core).\n"
     "thumbnail writes IN (a flic's first frame) as a PNG no larger than SIZE on\n"
     "          either side (default 128), its aspect ratio kept, each pixel the mean\n"
     "          colour of the area it covers (true colour); for file managers.\n"
@@ -95,6 +96,7 @@ bool takes(const std::string& command, const std::string& option) {
         {"convert", "--round-colors"}, {"convert", "--dither"}, {"convert", "-o"},
         {"convert", "--jobs"},  {"convert", "--palette"}, {"palette", "--frame"},
         {"convert", "--loop"},
+        {"frames", "--jobs"},
     };
     if (option == "--depth" || option == "-q") return true;
     for (const auto& entry : kTaken)

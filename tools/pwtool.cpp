@@ -22,6 +22,7 @@
 #include "palette_command.h"
 #include "report.h"
 #include "std_streams.h"
+#include "workers.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ int frames(const Options& o) {
     const InputKind kind = kindOfBytes(bytes, why);
     if (kind == InputKind::Unknown) return fail(inputName(in), why);
     if (kind != InputKind::Flic) return fail(inputName(in), "not an FLI or FLC file");
-    return framesOfFlic(inputName(in), pattern, *format, o.count, bytes);
+    return framesOfFlic(inputName(in), pattern, *format, o.count, workersFor(o.jobs), bytes);
 }
 
 int thumbnail(const Options& o) {
