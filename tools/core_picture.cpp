@@ -377,12 +377,6 @@ bool CoreWriter::setLoops(uint32_t loops, std::string& why) {
     return false;
 }
 
-bool CoreWriter::setProgress(pw_progress_fn progress, void* user, std::string& why) {
-    if (pw_writer_set_progress(writer_, progress, user) == PW_OK) return true;
-    why = "cannot be written: " + std::string(pw_writer_error(writer_));
-    return false;
-}
-
 bool CoreWriter::add(const pw_image* image, uint32_t delayMs, std::string& why) {
     errno = 0;
     return pw_writer_add(writer_, image, delayMs) == PW_OK || failed(why);

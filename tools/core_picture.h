@@ -71,9 +71,6 @@ public:
     bool open(OutputFormat format, const std::string& path, bool toMemory, std::string& why);
     // An animation's times to play (GIF: 0 for ever, the default).
     bool setLoops(uint32_t loops, std::string& why);
-    // Told of the work while finish runs, before the file is put in place; a return
-    // other than 0 cancels the write, leaving no file.
-    bool setProgress(pw_progress_fn progress, void* user, std::string& why);
     bool add(const pw_image* image, uint32_t delayMs, std::string& why);
     bool finish(std::vector<uint8_t>* out, std::string& why);
 

@@ -10,6 +10,15 @@
 
 namespace {
 
+// The copies of frames in flight take at most this much, beside their encoded files.
+constexpr size_t kCopiesBudget = size_t{256} << 20;
+
+// Two frames for each worker, so that none waits for the next; fewer when they are large.
+size_t windowFor(unsigned workers, size_t frameBytes) {
+    const size_t fit = kCopiesBudget / (frameBytes ? frameBytes : 1);
+    return std::max<size_t>(1, std::min(2 * size_t{workers}, fit));
+}
+
 // The frame's own copy: the flic's reader decodes the next frame into the same image.
 CoreImage copyOf(const pw_image* frame) {
     const pw_pixels kind = pw_image_kind(frame);
@@ -29,37 +38,6 @@ CoreImage copyOf(const pw_image* frame) {
     return copy;
 }
 
-// The turn of one frame's file: the core asks while finishing it, before it is put in
-// place, and a cancel there leaves no file.
-struct Turn {
-    FrameSaver* saver;
-    long k;
-    bool asked = false;
-    bool cancelled = false;
-};
-
-int waitForTurn(void* user, uint64_t, uint64_t) {
-    Turn& turn = *static_cast<Turn*>(user);
-    if (!turn.asked) {
-        turn.asked = true;
-        turn.cancelled = !turn.saver->earlierSaved(turn.k);
-    }
-    return turn.cancelled ? 1 : 0;
-}
-
-}  // namespace
-
-namespace {
-
-// The copies of frames in flight take at most this much, beside a frame's own encoding.
-constexpr size_t kCopiesBudget = size_t{256} << 20;
-
-// Two frames for each worker, so that none waits for the next; fewer when they are large.
-size_t windowFor(unsigned workers, size_t frameBytes) {
-    const size_t fit = kCopiesBudget / (frameBytes ? frameBytes : 1);
-    return std::max<size_t>(1, std::min(2 * size_t{workers}, fit));
-}
-
 }  // namespace
 
 FrameSaver::FrameSaver(OutputFormat format, unsigned workers, size_t frameBytes, Progress& progress)
@@ -76,102 +54,116 @@ FrameSaver::FrameSaver(OutputFormat format, unsigned workers, size_t frameBytes,
 FrameSaver::~FrameSaver() {
     {
         std::lock_guard<std::mutex> hold(lock_);
-        closing_ = true;
+        ending_ = true;
     }
     work_.notify_all();
     for (std::thread& t : threads_) t.join();
+    for (int fd : closing_) ::close(fd);
 }
 
 bool FrameSaver::save(long k, const pw_image* frame, const std::string& name) {
     if (threads_.empty()) return saveHere(k, frame, name);
-    CoreImage copy = copyOf(frame);
-    std::unique_lock<std::mutex> hold(lock_);
-    room_.wait(hold, [&] { return failedAt_ != 0 || static_cast<size_t>(handed_ - resolvedCount_) < window_; });
+    // The frames already encoded go in place first, then room is made for this one.
+    while (finishOldest(false)) {
+    }
+    while (inFlight_.size() >= window_ && finishOldest(true)) {
+    }
     if (failedAt_ != 0) return false;
-    ++handed_;
-    resolved_.push_back(0);
+    CoreImage copy = copyOf(frame);
     if (!copy) {
-        hold.unlock();
-        resolve(k, false, name, "cannot be written: no memory for the frame");
+        while (finishOldest(true)) {
+        }
+        if (failedAt_ == 0) failAt(k, name, "cannot be written: no memory for the frame");
         return false;
     }
-    queue_.push_back(Pending{k, name, std::move(copy)});
-    hold.unlock();
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        Slot& slot = inFlight_.emplace_back();
+        slot.k = k;
+        slot.name = name;
+        slot.image = std::move(copy);
+        queue_.push_back(&slot);
+    }
     work_.notify_one();
     return true;
 }
 
 bool FrameSaver::saveHere(long k, const pw_image* frame, const std::string& name) {
     std::string why;
-    const bool saved = writeStill(frame, format_, name, nullptr, why);
-    ++handed_;
-    resolved_.push_back(0);
-    resolve(k, saved, name, why);
-    return saved;
+    if (writeStill(frame, format_, name, nullptr, why)) {
+        progress_.at(k);
+        return true;
+    }
+    failAt(k, name, why);
+    return false;
 }
 
 int FrameSaver::finish() {
-    std::unique_lock<std::mutex> hold(lock_);
-    room_.wait(hold, [&] { return resolvedCount_ == handed_; });
+    while (finishOldest(true)) {
+    }
     if (failedAt_ == 0) return kExitDone;
     progress_.end();
     return fail(failedName_, failedWhy_);
 }
 
-bool FrameSaver::earlierSaved(long k) {
+void FrameSaver::failAt(long k, const std::string& name, const std::string& why) {
+    failedAt_ = k;
+    failedName_ = name;
+    failedWhy_ = why;
+    std::lock_guard<std::mutex> hold(lock_);
+    stopped_ = true;
+}
+
+// Finishes the oldest frame in flight once it is encoded (waiting for it, or not): its
+// file put in place, or, after a failure, its writer freed with nothing written. False
+// when there was none to finish.
+bool FrameSaver::finishOldest(bool wait) {
     std::unique_lock<std::mutex> hold(lock_);
-    turn_.wait(hold, [&] { return resolvedThrough_ >= k - 1; });
-    return failedAt_ == 0 || failedAt_ > k;
+    if (inFlight_.empty()) return false;
+    Slot& slot = inFlight_.front();
+    if (!slot.encoded && !wait) return false;
+    encoded_.wait(hold, [&] { return slot.encoded; });
+    hold.unlock();
+    if (failedAt_ == 0 && slot.ok && !slot.writer->finish(nullptr, slot.why)) slot.ok = false;
+    if (failedAt_ == 0 && !slot.ok) failAt(slot.k, slot.name, slot.why);
+    if (failedAt_ == 0) progress_.at(slot.k);
+    slot.writer.reset();
+    hold.lock();
+    if (slot.replaced >= 0) closing_.push_back(slot.replaced);
+    inFlight_.pop_front();
+    return true;
 }
 
 void FrameSaver::work() {
     for (;;) {
-        Pending frame;
+        Slot* slot = nullptr;
+        std::vector<int> closing;
+        bool skip = false;
         {
             std::unique_lock<std::mutex> hold(lock_);
-            work_.wait(hold, [&] { return closing_ || !queue_.empty(); });
+            work_.wait(hold, [&] { return ending_ || !queue_.empty(); });
             if (queue_.empty()) return;
-            frame = std::move(queue_.front());
+            slot = queue_.front();
             queue_.pop_front();
+            closing.swap(closing_);
+            skip = stopped_;
         }
-        // The file that this frame's replaces is held until the next frame has its turn:
-        // the rename would otherwise free it, a slow step, while every later frame waits.
-        const int replaced = ::open(frame.name.c_str(), O_PATH | O_CLOEXEC);
-        std::string why;
-        const bool saved = saveOne(frame, why);
-        resolve(frame.k, saved, frame.name, why);
-        if (replaced >= 0) ::close(replaced);
+        if (!skip) encode(*slot);
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            slot->encoded = true;
+        }
+        encoded_.notify_one();
+        // Letting go of a replaced file frees it, which takes a while: here, beside the
+        // encoding, rather than in the rename, one frame after another.
+        for (int fd : closing) ::close(fd);
     }
 }
 
-// Encodes and saves the frame; its file goes in place only in its turn.
-bool FrameSaver::saveOne(Pending& frame, std::string& why) {
-    Turn turn{this, frame.k};
-    CoreWriter writer;
-    const bool saved = writer.open(format_, frame.name, false, why) && writer.setProgress(waitForTurn, &turn, why) &&
-                       writer.add(frame.image.get(), 0, why) && writer.finish(nullptr, why);
-    frame.image.reset();
-    // A writer that never asked still waits its turn, so that progress is told in order.
-    if (saved && !turn.asked) earlierSaved(frame.k);
-    return saved;
-}
-
-// Frame k is done with: saved, or failed with why. The first failure in frame order
-// is the one told.
-void FrameSaver::resolve(long k, bool saved, const std::string& name, const std::string& why) {
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        resolved_[static_cast<size_t>(k - 1)] = 1;
-        ++resolvedCount_;
-        while (resolvedThrough_ < handed_ && resolved_[static_cast<size_t>(resolvedThrough_)]) ++resolvedThrough_;
-        if (!saved && (failedAt_ == 0 || k < failedAt_)) {
-            failedAt_ = k;
-            failedName_ = name;
-            failedWhy_ = why;
-        }
-        // Saved frames finish in order (each waited for the ones before): progress too.
-        if (saved && (failedAt_ == 0 || k < failedAt_)) progress_.at(k);
-    }
-    room_.notify_all();
-    turn_.notify_all();
+// The frame into a writer of its own; finishing it is the calling thread's, in order.
+void FrameSaver::encode(Slot& slot) const {
+    slot.replaced = ::open(slot.name.c_str(), O_PATH | O_CLOEXEC);
+    slot.writer = std::make_unique<CoreWriter>();
+    slot.ok = slot.writer->open(format_, slot.name, false, slot.why) && slot.writer->add(slot.image.get(), 0, slot.why);
+    slot.image.reset();
 }

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // A flic's frames saved one file each, on worker threads: the caller decodes the frames in
-// order (each builds on the one before) and hands each over; a worker encodes a copy and
-// saves it through the core's writer. The files are put in place in frame order, so that
-// a failed frame leaves every later one unwritten, as one thread leaves them, and only the
-// first failure is told.
+// order (each builds on the one before) and hands each over; a worker encodes a copy into
+// a core writer of its own, and the caller finishes the writers, which puts the files in
+// place, in frame order. So a failed frame leaves every later one unwritten (its writer
+// is freed unfinished), as one thread leaves them, and only the first failure is told.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,31 +34,33 @@ public:
     // failed frame's status, its reason told.
     int finish();
 
-    // Called by the core while frame k's file is being finished, before it is put in
-    // place: waits until every earlier frame is saved or has failed; true when all were saved.
-    bool earlierSaved(long k);
-
 private:
-    struct Pending {
+    struct Slot {
         long k = 0;
         std::string name;
-        CoreImage image;
+        CoreImage image;  // the frame's copy, until it is encoded
+        std::unique_ptr<CoreWriter> writer;
+        int replaced = -1;  // the file that stood at name, held open
+        bool encoded = false, ok = false;
+        std::string why;
     };
     void work();
-    bool saveOne(Pending& frame, std::string& why);
-    void resolve(long k, bool saved, const std::string& name, const std::string& why);
+    void encode(Slot& slot) const;
+    bool finishOldest(bool wait);
+    void failAt(long k, const std::string& name, const std::string& why);
     bool saveHere(long k, const pw_image* frame, const std::string& name);
 
     OutputFormat format_;
     Progress& progress_;
-    size_t window_;  // frames handed over and not yet resolved, at most: bounds the copies held
+    size_t window_;  // frames handed over and not yet finished, at most: bounds the copies held
     std::mutex lock_;
-    std::condition_variable work_, room_, turn_;
-    std::deque<Pending> queue_;
-    std::vector<char> resolved_;  // for each frame handed over, from 1
-    long handed_ = 0, resolvedCount_ = 0, resolvedThrough_ = 0;
-    long failedAt_ = 0;  // the first failed frame; 0 for none
+    std::condition_variable work_, encoded_;
+    std::deque<Slot> inFlight_;  // in frame order; only the calling thread adds and removes
+    std::deque<Slot*> queue_;    // those no worker has taken yet
+    std::vector<int> closing_;   // replaced files, for a worker to let go of
+    bool stopped_ = false;       // a frame failed: the rest need no encoding
+    bool ending_ = false;
+    long failedAt_ = 0;          // the first failed frame; 0 for none
     std::string failedName_, failedWhy_;
-    bool closing_ = false;
     std::vector<std::thread> threads_;
 };

@@ -101,9 +101,9 @@ TEST(PwtoolFramesJobs, ADamagedFlicStopsAndIsToldOnEightWorkersAsOnOne) {
 }
 
 // A file size limit that a frame partway passes: its write fails as the file is put in
-// place, and no later frame is written, though later ones are small enough and eight
-// workers encode them before the failure is known; a later frame's earlier file stays.
-TEST(PwtoolFramesJobs, AFrameThatCannotBeWrittenEndsTheRunThereOnEightWorkersAsOnOne) {
+// place, and no later frame is written, though later ones are small enough and workers
+// encode them before the failure is known; the later frames' earlier files stay.
+TEST(PwtoolFramesJobs, AFrameThatCannotBeWrittenEndsTheRunThereOnManyWorkersAsOnOne) {
     PW_NEED_CORPUS();
     pwtest::TempFolder tmp;
     const FramesRun whole = framesOn("1", corpus("flic/a.fli"), "png", tmp);
@@ -111,7 +111,7 @@ TEST(PwtoolFramesJobs, AFrameThatCannotBeWrittenEndsTheRunThereOnEightWorkersAsO
     // The smallest limit (in blocks of 512 bytes, as the shell's ulimit -f counts) that a
     // frame after the first passes while a later frame keeps within it.
     long limit = 0;
-    std::string failing, laterFits;
+    std::string failing;
     for (long blocks = 1; blocks < 256 && limit == 0; ++blocks) {
         std::string over;
         for (const auto& [name, bytes] : whole.files) {
@@ -120,22 +120,24 @@ TEST(PwtoolFramesJobs, AFrameThatCannotBeWrittenEndsTheRunThereOnEightWorkersAsO
             if (!over.empty() && over != whole.files.begin()->first && within) {
                 limit = blocks;
                 failing = over;
-                laterFits = name;
                 break;
             }
         }
     }
     ASSERT_GT(limit, 0) << "no frame of a.fli as PNG passes a limit that a later one keeps within";
-    const std::map<std::string, std::vector<uint8_t>> earlier = {{laterFits, {'o', 'l', 'd'}}};
+    // Every later frame's file stands there already, and must stay.
+    std::map<std::string, std::vector<uint8_t>> earlier;
+    for (auto at = whole.files.upper_bound(failing); at != whole.files.end(); ++at) earlier[at->first] = {'o', 'l', 'd'};
     const std::string before = "trap '' XFSZ; ulimit -f " + std::to_string(limit) + ";";
     const FramesRun one = framesOn("1", corpus("flic/a.fli"), "png", tmp, before, earlier);
     EXPECT_EQ(one.run.status, 1);
     EXPECT_NE(one.run.err.find(failing + ": cannot be written: File too large"), std::string::npos) << one.run.err;
-    // The frames before the failing one, as a whole run writes them, and the earlier file.
+    // The frames before the failing one, as a whole run writes them, and the earlier files.
     std::map<std::string, std::vector<uint8_t>> kept(whole.files.begin(), whole.files.find(failing));
     kept.insert(earlier.begin(), earlier.end());
     expectSameRun(FramesRun{one.run, kept}, one, "--jobs 1");
-    expectSameRun(one, framesOn("8", corpus("flic/a.fli"), "png", tmp, before, earlier), "--jobs 8");
+    // Sixteen workers keep many frames past the failing one in flight when it fails.
+    expectSameRun(one, framesOn("16", corpus("flic/a.fli"), "png", tmp, before, earlier), "--jobs 16");
 }
 
 TEST(PwtoolFramesJobs, JobsTakesOnlyANumberOfWorkersFromOne) {
