@@ -376,6 +376,11 @@ def ffmpeg_process_frames(files, scratch, figures):
     args = ["ffmpeg", "-v", "error", "-nostdin", "-y", "-i", path, "-c:v", "bmp", "-pix_fmt", "pal8",
             os.path.join(folder, "f%04d.bmp")]
     figures["ffmpeg"]["process/frames/a.fli"] = min(_run_seconds(args) for _ in range(10)) * 1e6
+    # --- a.fli's frames to PNG (ffmpeg's default PNG) and BMP, beside pwtool's workers ---
+    figures["ffmpeg"]["process/frames/a.fli/bmp"] = figures["ffmpeg"]["process/frames/a.fli"]
+    png = ["ffmpeg", "-v", "error", "-nostdin", "-y", "-i", path, os.path.join(folder, "f%04d.png")]
+    figures["ffmpeg"]["process/frames/a.fli/png"] = min(_run_seconds(png) for _ in range(10)) * 1e6
+    # --- end of the frames to PNG ---
 # --- end of the frames figures -------------------------------------------------------------
 
 # --- the PNG writer's sizes: Pillow's saves and optipng -o2 on the same pictures -----------

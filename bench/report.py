@@ -117,6 +117,37 @@ def flic_size_table(our_files):
 # --- end of the pwtool flic rows ----------------------------------------------------------
 
 
+# --- pwtool frames on workers: a.fli to PNG and BMP, a worker a core and one ----------------
+FRAMES_FORMATS = ("png", "bmp")
+for _format in FRAMES_FORMATS:
+    ROWS.append(("process/frames/a.fli/" + _format, 0, [("peer", 0.5)]))
+    ROWS.append(("process/frames/a.fli/%s/jobs1" % _format, 0, []))
+
+
+def frames_jobs_table(ours, theirs):
+    """pwtool frames a.fli on a worker a core against --jobs 1 and against ffmpeg."""
+    header = ["frames a.fli to", "ours (ms)", "ours --jobs 1 (ms)", "speed-up over --jobs 1", "ffmpeg (ms)",
+              "ours/ffmpeg", "target", "verdict"]
+    lines = []
+    for fmt in FRAMES_FORMATS:
+        name = "process/frames/a.fli/" + fmt
+        us, one = ours.get(name), ours.get(name + "/jobs1")
+        if us is None:
+            continue
+        peer = theirs.get("ffmpeg", {}).get(name)
+        verdict = "no peer" if not peer else ("met" if us <= 0.5 * peer else "MISSED")
+        lines.append([fmt, "%.1f" % (us / 1e3), "%.1f" % (one / 1e3) if one else "-",
+                      ratio(one / us if one else None), "%.1f" % (peer / 1e3) if peer else "-",
+                      ratio(us / peer if peer else None), "0.50 x ffmpeg", verdict])
+    if not lines:
+        return ""
+    out = markdown_rows(header, lines)
+    out.append("frames a.fli: pwtool frames run whole, a worker a core (the default) and --jobs 1, beside"
+               " ffmpeg writing the same frames (BMP in 8 bits, PNG its default)")
+    return "\n".join(out)
+# --- end of pwtool frames on workers ----------------------------------------------------------
+
+
 def markdown_rows(header, lines):
     """A Markdown table's lines, each column as wide as its widest cell."""
     widths = [max(len(row[i]) for row in [header] + lines) for i in range(len(header))]
@@ -683,6 +714,12 @@ def main(argv):
     if against_pngquant:
         print()
         print(against_pngquant)
+
+
+    frames_jobs = frames_jobs_table(ours, theirs)
+    if frames_jobs:
+        print()
+        print(frames_jobs)
     failures = our_failures(args)
     for core in (core_table(ours, our_sizes(args), our_frames(args), failures), threads_table(ours, failures)):
         if core:

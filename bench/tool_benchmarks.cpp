@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// pwtool run whole, as users run it: every frame of a.fli written as BMP files, from the
-// program's start to its exit. One iteration is one run, into the same folder each time
-// (the files of the run before are replaced, as a user's second run replaces them).
+// pwtool run whole, as users run it: every frame of a.fli written as BMP files (and, on
+// a worker a core and on one, as PNG and BMP), from the program's start to its exit. One
+// iteration is one run, into the same folder each time (the files of the run before are
+// replaced, as a user's second run replaces them).
 // Beside it, the floor: the same files' bytes saved plainly, in this process, and saved
 // through the kit's safe save. And the thumbnail a file manager asks for, of a large
 // photo, true colour and 8-bit, with the run's peak memory beside its time.
@@ -25,9 +26,9 @@ std::vector<std::string> framesArgs(const std::string& flic, const std::string& 
     return {PW_TOOL_PATH, "frames", flic, folder + "/f%04d.bmp"};
 }
 
-void framesOfFlic(benchmark::State& state, std::string flic, std::string folder) {
+void runFrames(benchmark::State& state, const std::vector<std::string>& argv, const std::string& flic,
+               const std::string& folder) {
     std::filesystem::create_directories(folder);
-    const std::vector<std::string> argv = framesArgs(flic, folder);
     for (auto _ : state) {
         const ChildRun run = runChild(argv);
         if (!run.ok) {
@@ -36,6 +37,18 @@ void framesOfFlic(benchmark::State& state, std::string flic, std::string folder)
         }
         state.SetIterationTime(run.seconds);
     }
+}
+
+void framesOfFlic(benchmark::State& state, std::string flic, std::string folder) {
+    runFrames(state, framesArgs(flic, folder), flic, folder);
+}
+
+// pwtool frames into extension files, on the default workers (one a core) or on jobs.
+void framesOnWorkers(benchmark::State& state, std::string flic, std::string folder, std::string extension,
+                     std::string jobs) {
+    std::vector<std::string> argv = {PW_TOOL_PATH, "frames", flic, folder + "/f%04d." + extension};
+    if (!jobs.empty()) argv.insert(argv.end(), {"--jobs", jobs});
+    runFrames(state, argv, flic, folder);
 }
 
 struct SavedFile {
@@ -108,6 +121,16 @@ void registerToolBenchmarks(const Workloads& w) {
         ->UseManualTime()
         ->Iterations(20)
         ->Unit(benchmark::kMillisecond);
+    // The same to PNG and to BMP, on a worker a core and on one, set against ffmpeg.
+    for (const char* extension : {"png", "bmp"})
+        for (const char* jobs : {"", "1"}) {
+            const std::string row = std::string("process/frames/a.fli/") + extension + (*jobs ? "/jobs1" : "");
+            benchmark::RegisterBenchmark(row.c_str(), framesOnWorkers, w.aFli,
+                                         w.scratch + "/frames-a-" + extension + (*jobs ? "-1" : ""), extension, jobs)
+                ->UseManualTime()
+                ->Iterations(20)
+                ->Unit(benchmark::kMillisecond);
+        }
     benchmark::RegisterBenchmark("floor/process/frames/a.fli", framesSavedBy, saveBytesPlainly, w.aFli,
                                  w.scratch + "/frames-floor")
         ->Iterations(20)

@@ -23,6 +23,7 @@
 
 #include "batch_threads.h"
 #include "report.h"
+#include "workers.h"
 
 extern char** environ;
 
@@ -113,12 +114,6 @@ void serviceRunning(std::vector<Job>& jobs) {
     if (poll(fds.data(), fds.size(), -1) < 0) return;
     for (size_t k = 0; k < fds.size(); ++k)
         if (fds[k].revents) drain(jobs[which[k]]);
-}
-
-unsigned workersFor(long asked) {
-    if (asked > 0) return static_cast<unsigned>(asked);
-    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-    return cores > 0 ? static_cast<unsigned>(cores) : 1;
 }
 
 // Names the outputs; two inputs of one name would write one file, and the later fails.

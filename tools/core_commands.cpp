@@ -3,12 +3,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "core_picture.h"
+#include "frame_saver.h"
 #include "gif_input.h"
 #include "input_bytes.h"
 #include "report.h"
@@ -269,7 +271,7 @@ std::optional<FlicFacts> flicFacts(const std::vector<uint8_t>& bytes, std::strin
 }
 
 int framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat format, long count,
-                 const std::vector<uint8_t>& bytes) {
+                 unsigned workers, const std::vector<uint8_t>& bytes) {
     CoreFlic flic;
     std::string why;
     if (flic.open(bytes, why) != Decoded::Shown) return fail(inputName(in), why);
@@ -277,22 +279,26 @@ int framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat
     const long last = count < 0 || count > counted ? counted : count;
     if (flic.strict() && !wholeThrough(bytes, last, in, why)) return fail(inputName(in), why);
     Progress progress(in, last);
+    // Frames are decoded here, in order; the saver encodes and saves them, and whatever
+    // ends the frames is told only once every frame before it is saved, as in one pass.
+    FrameSaver saver(format, static_cast<unsigned>(std::min<long>(workers, std::max<long>(last, 1))),
+                     size_t{flic.width()} * flic.height() * 3, progress);
     for (long k = 1; k <= last; ++k) {
         if (!nextFrame(flic, k, in, why)) {
+            if (const int saved = saver.finish(); saved != kExitDone) return saved;
             progress.end();
             if (k == 1) return fail(inputName(in), why);
             warn(in, why);
-            break;
+            return kExitDone;
         }
         const std::string name = frameName(pattern, k);
-        if (name.empty()) return fail(pattern, "the frame's name is too long");
-        if (!writeStill(flic.frame(), format, name, nullptr, why)) {
-            progress.end();
-            return fail(name, why);
+        if (name.empty()) {
+            const int saved = saver.finish();
+            return saved != kExitDone ? saved : fail(pattern, "the frame's name is too long");
         }
-        progress.at(k);
+        if (!saver.save(k, flic.frame(), name)) break;
     }
-    return kExitDone;
+    return saver.finish();
 }
 
 std::string frameName(const std::string& pattern, long k) {

@@ -49,8 +49,10 @@ struct StillFacts {
 };
 std::optional<StillFacts> stillFacts(const std::string& in, const std::vector<uint8_t>& bytes, std::string& why);
 // frames IN OUTPATTERN of a flic (in: as messages name it); its first count frames
-// (all when below 0), fewer with a warning when the file ends sooner.
+// (all when below 0), fewer with a warning when the file ends sooner. The frames are
+// encoded and saved on workers threads (1: the calling thread alone), giving the files
+// and messages one thread gives.
 int framesOfFlic(const std::string& in, const std::string& pattern, OutputFormat format, long count,
-                 const std::vector<uint8_t>& bytes);
+                 unsigned workers, const std::vector<uint8_t>& bytes);
 // The name of frame k through the pattern (one integer conversion); empty when too long.
 std::string frameName(const std::string& pattern, long k);

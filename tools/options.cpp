@@ -16,7 +16,7 @@ const char* const kUsageText =
     "  or:  pwtool convert IN OUT [--frame N] [--delay MS] [--loop N] [--round-colors]\n"
     "  or:  pwtool convert IN OUT.gif [--jobs N] [the options above]\n"
     "  or:  pwtool convert IN... -o DIR [--format F] [--jobs N] [the options above]\n"
-    "  or:  pwtool frames IN OUTPATTERN [--format F] [--fit] [--count N]\n"
+    "  or:  pwtool frames IN OUTPATTERN [--format F] [--fit] [--count N] [--jobs N]\n"
     "  or:  pwtool thumbnail [-s SIZE] IN OUT.png|OUT.bmp|OUT.pcx|OUT.gif\n"
     "  or:  pwtool flic OUT.flc|OUT.fli [--delay MS] [--round-colors] FRAME...\n"
     "  or:  pwtool palette IN OUT.pal|OUT.gpl|OUT.act|OUT.png [--frame N]\n"
@@ -41,7 +41,8 @@ const char* const kUsageText =
     "            each as `convert IN DIR/NAME.EXT` writes it; a failed IN is named\n"
     "            and the rest go on.\n"
     "  frames    writes the frames of a flic that its header counts, or of a GIF\n"
-    "            (or the first N) through a pattern such as out/f%04d.png, from 1.\n"
+    "            (or the first N) through a pattern such as out/f%04d.png, from 1;\n"
+    "            a flic's on N workers at once (--jobs, default one a core).\n"
     "  thumbnail  writes IN (a flic's first frame) no larger than SIZE on either side\n"
     "             (default 128), its aspect ratio kept, each pixel the mean colour of\n"
     "             the area it covers (true colour), in the format OUT's extension\n"
@@ -108,6 +109,7 @@ bool takes(const std::string& command, const std::string& option) {
         {"convert", "--jobs"},  {"convert", "--palette"}, {"palette", "--frame"},
         {"convert", "--loop"},
         {"convert", "--optimize"}, {"frames", "--optimize"}, {"thumbnail", "--optimize"}, {"palette", "--optimize"},
+        {"frames", "--jobs"},
     };
     if (option == "--depth" || option == "-q") return true;
     for (const auto& entry : kTaken)

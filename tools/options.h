@@ -27,7 +27,7 @@ struct Options {
     long loops = 0;            // convert --loop: a GIF's times to play (0: for ever)
     bool loopGiven = false;
     std::string outputDir;     // convert -o DIR: every file a batch input
-    long jobs = 0;             // convert --jobs: workers at once (0: one a core)
+    long jobs = 0;             // convert and frames --jobs: workers at once (0: one a core)
     std::string paletteFile;   // convert --palette FILE: the colours to map onto
     bool optimize = false;     // --optimize: PNG outputs at the writer's effort 1
 };

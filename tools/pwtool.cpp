@@ -23,6 +23,7 @@
 #include "pwtool_main.h"
 #include "report.h"
 #include "std_streams.h"
+#include "workers.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ int frames(const Options& o) {
     const InputKind kind = kindOfBytes(bytes, why);
     if (kind == InputKind::Unknown) return fail(inputName(in), why);
     if (kind != InputKind::Flic) return fail(inputName(in), "not an FLI or FLC file");
-    return framesOfFlic(inputName(in), pattern, *format, o.count, bytes);
+    return framesOfFlic(inputName(in), pattern, *format, o.count, workersFor(o.jobs), bytes);
 }
 
 // Whether the file name's last part has an extension at all.

@@ -146,7 +146,11 @@ pw_result Sink::commit(Failure& failure) {
         return failure.set(PW_ERROR_WRITE, "cannot write %s: %s", target_.c_str(), std::strerror(error));
     }
     if (kind_ == Kind::callback) return PW_OK;
-    bool placed = ::fsync(fd_) == 0;
+    // No fsync, as the kit's save has none: it makes every save wait for the disk, which
+    // a flic's frames, a file each, pay hundreds of times. While the system runs, the
+    // rename shows either the earlier file or the whole new one; after a crash, ext4
+    // (auto_da_alloc) and btrfs keep one or the other, other file systems may not.
+    bool placed = true;
     if (placed && temp_.empty()) {
         // An unnamed file gets a name beside the target first; rename then replaces it whole.
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
