@@ -24,7 +24,8 @@ using pwtest::ToolRun;
 // Every file in folder by name, with its bytes.
 std::map<std::string, std::vector<uint8_t>> filesIn(const fs::path& folder) {
     std::map<std::string, std::vector<uint8_t>> files;
-    for (const auto& e : fs::directory_iterator(folder)) files[e.path().filename().string()] = pwtest::readBytes(e.path());
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.is_regular_file()) files[e.path().filename().string()] = pwtest::readBytes(e.path());
     return files;
 }
 
@@ -35,17 +36,22 @@ struct FramesRun {
 
 // frames of flic into tmp/out through the same pattern each time (messages name it),
 // on jobs workers ("" for the default); the folder is emptied first, except for the
-// files in earlier, which stand there before the run.
+// files in earlier, which stand there before the run, and a folder (not empty) named
+// blocked, where a frame cannot be put.
 FramesRun framesOn(const std::string& jobs, const std::string& flic, const std::string& extension,
-                   const pwtest::TempFolder& tmp, const std::string& before = "",
+                   const pwtest::TempFolder& tmp, const std::string& blocked = "",
                    const std::map<std::string, std::vector<uint8_t>>& earlier = {}) {
     const fs::path out = tmp.path() / "out";
     fs::remove_all(out);
     fs::create_directory(out);
     for (const auto& [name, bytes] : earlier) pwtest::writeBytes((out / name).string(), bytes);
+    if (!blocked.empty()) {
+        fs::create_directory(out / blocked);
+        pwtest::writeBytes((out / blocked / "kept").string(), {'k'});
+    }
     std::vector<std::string> args = {"frames", flic, (out / ("%04d." + extension)).string()};
     if (!jobs.empty()) args.insert(args.end(), {"--jobs", jobs});
-    FramesRun r{pwtool(args, tmp.path(), "", before), {}};
+    FramesRun r{pwtool(args, tmp.path()), {}};
     r.files = filesIn(out);
     return r;
 }
@@ -100,44 +106,28 @@ TEST(PwtoolFramesJobs, ADamagedFlicStopsAndIsToldOnEightWorkersAsOnOne) {
     EXPECT_NE(cutOne.run.err.find("the file ends after"), std::string::npos) << cutOne.run.err;
 }
 
-// A file size limit that a frame partway passes: its write fails as the file is put in
-// place, and no later frame is written, though later ones are small enough and workers
-// encode them before the failure is known; the later frames' earlier files stay.
+// A frame partway that cannot be put in place (a folder stands at its name): no later
+// frame is written, though workers encode later ones before the failure is known; the
+// later frames' earlier files stay.
 TEST(PwtoolFramesJobs, AFrameThatCannotBeWrittenEndsTheRunThereOnManyWorkersAsOnOne) {
     PW_NEED_CORPUS();
     pwtest::TempFolder tmp;
     const FramesRun whole = framesOn("1", corpus("flic/a.fli"), "png", tmp);
     ASSERT_EQ(whole.run.status, 0) << whole.run.err;
-    // The smallest limit (in blocks of 512 bytes, as the shell's ulimit -f counts) that a
-    // frame after the first passes while a later frame keeps within it.
-    long limit = 0;
-    std::string failing;
-    for (long blocks = 1; blocks < 256 && limit == 0; ++blocks) {
-        std::string over;
-        for (const auto& [name, bytes] : whole.files) {
-            const bool within = bytes.size() <= static_cast<size_t>(blocks) * 512;
-            if (over.empty() && !within) over = name;
-            if (!over.empty() && over != whole.files.begin()->first && within) {
-                limit = blocks;
-                failing = over;
-                break;
-            }
-        }
-    }
-    ASSERT_GT(limit, 0) << "no frame of a.fli as PNG passes a limit that a later one keeps within";
+    ASSERT_GT(whole.files.size(), 40u);
+    const std::string failing = std::next(whole.files.begin(), 20)->first;
     // Every later frame's file stands there already, and must stay.
     std::map<std::string, std::vector<uint8_t>> earlier;
     for (auto at = whole.files.upper_bound(failing); at != whole.files.end(); ++at) earlier[at->first] = {'o', 'l', 'd'};
-    const std::string before = "trap '' XFSZ; ulimit -f " + std::to_string(limit) + ";";
-    const FramesRun one = framesOn("1", corpus("flic/a.fli"), "png", tmp, before, earlier);
+    const FramesRun one = framesOn("1", corpus("flic/a.fli"), "png", tmp, failing, earlier);
     EXPECT_EQ(one.run.status, 1);
-    EXPECT_NE(one.run.err.find(failing + ": cannot be written: File too large"), std::string::npos) << one.run.err;
+    EXPECT_NE(one.run.err.find(failing + ": cannot be written: Is a directory"), std::string::npos) << one.run.err;
     // The frames before the failing one, as a whole run writes them, and the earlier files.
     std::map<std::string, std::vector<uint8_t>> kept(whole.files.begin(), whole.files.find(failing));
     kept.insert(earlier.begin(), earlier.end());
     expectSameRun(FramesRun{one.run, kept}, one, "--jobs 1");
     // Sixteen workers keep many frames past the failing one in flight when it fails.
-    expectSameRun(one, framesOn("16", corpus("flic/a.fli"), "png", tmp, before, earlier), "--jobs 16");
+    expectSameRun(one, framesOn("16", corpus("flic/a.fli"), "png", tmp, failing, earlier), "--jobs 16");
 }
 
 TEST(PwtoolFramesJobs, JobsTakesOnlyANumberOfWorkersFromOne) {
