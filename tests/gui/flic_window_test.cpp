@@ -290,10 +290,13 @@ TEST_F(FlicWindow, AHeldKeyStepsOnlyWhileItIsHeld) {
         desktop_->waitForInput(0.05);
     }
     guitest::shell("xdotool keyup Right");
+    // The repeats that came before the release are served first; from then on, with the
+    // key up, nothing steps (a loaded machine may still hold a few of them queued).
+    serveUntilQuiet();
     const int atRelease = app.playback.frame;
     serveUntilQuiet();
     EXPECT_GT(atRelease, 5) << "the key repeats while held";
-    EXPECT_LE(app.playback.frame, atRelease + 1) << "after the key was let go";
+    EXPECT_EQ(app.playback.frame, atRelease) << "after the key was let go";
 }
 
 // Play in the stretched view is the kit's player, which plays until Escape is down. The
