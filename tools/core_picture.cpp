@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "../core/flic/flic_header.h"
 #include "reader_limits.h"
+
+namespace flic = pwcore::flic;
 
 namespace {
 
@@ -218,10 +221,11 @@ namespace {
 
 // The format the first bytes name, as the window's messages call it.
 const char* formatName(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return "BMP";
-    if (bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P') return "PNG";
-    if (bytes.size() >= 6 && (bytes[4] | bytes[5] << 8) >= 0xAF11 && (bytes[4] | bytes[5] << 8) <= 0xAF12)
-        return "FLI or FLC";
+    const pw_format format = pw_format_detect(bytes.data(), bytes.size(), PW_DETECT_READER);
+    if (format == PW_FORMAT_BMP) return "BMP";
+    if (format == PW_FORMAT_PNG) return "PNG";
+    // The window's player knows the palette types alone: a deep-colour flic is none.
+    if (flic::isIndexedType(flic::typeAt(bytes.data(), bytes.size()))) return "FLI or FLC";
     return "PCX";
 }
 
@@ -408,11 +412,7 @@ bool CoreWriter::failed(std::string& why) const {
 
 bool coreOnlyFlic(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < 14) return false;
-    const unsigned type = bytes[4] | bytes[5] << 8, depth = bytes[12] | bytes[13] << 8;
-    if (type == 0xAF44) return true;
-    // FLI has no deep kind: its depth field is not read. An FLC of a depth the core does
-    // not know stays the program's, which has always shown such files as 8-bit ones.
-    return type == 0xAF12 && (depth == 15 || depth == 16 || depth == 24);
+    return flic::isDeepFlic(flic::le16At(bytes.data() + 4), flic::le16At(bytes.data() + 12));
 }
 
 CoreImage quantized(const pw_image* rgb, bool dither) {

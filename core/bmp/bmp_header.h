@@ -65,6 +65,13 @@ struct BmpInfoFields {
     uint32_t colorsUsed = 0;           // 0 where the header has no such field
 };
 
+// The kit's rule for the height its size query gives, the header's low 16 bits: a
+// negative one counts top-down rows, as many, but the least (-32768) has no positive
+// peer in 16 bits and is kept as it is.
+constexpr int16_t bmpRowsOfShortHeight(int16_t height) {
+    return height < 0 && height != INT16_MIN ? static_cast<int16_t>(-height) : height;
+}
+
 // The file header's and the information header's sizes together.
 constexpr uint32_t kBmpFileHeaderSize = 14;
 // Where the bitfield masks lie in the file: right after a 40-byte information header,
