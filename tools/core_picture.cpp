@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "../core/bmp/bmp_format.h"
 #include "../core/flic/flic_header.h"
 #include "reader_limits.h"
 
@@ -23,10 +24,9 @@ uint32_t word32(const std::vector<uint8_t>& bytes, size_t at) {
 
 // A true-colour BMP's channel bits: its masks' (bit fields), else 5-5-5 or 8-8-8.
 uint32_t bmpChannelBits(const std::vector<uint8_t>& bytes, uint32_t bitsPerPixel) {
-    const uint32_t compression = word32(bytes, 30);
-    if (compression != 3 && compression != 6) return bitsPerPixel == 16 ? 15 : 24;
+    if (!pwcore::bmpHasBitfields(word32(bytes, pwcore::kBmpCompressionAt))) return bitsPerPixel == 16 ? 15 : 24;
     uint32_t bits = 0;
-    for (size_t at = 54; at < 66; at += 4) bits += static_cast<uint32_t>(std::min(8, __builtin_popcount(word32(bytes, at))));
+    for (size_t at = pwcore::kBmpMasksAt; at < pwcore::kBmpMasksAt + 12; at += 4) bits += static_cast<uint32_t>(std::min(8, __builtin_popcount(word32(bytes, at))));
     return bits;
 }
 
@@ -242,9 +242,8 @@ bool unsupportedBmp(const std::vector<uint8_t>& bytes, pw_result result) {
     if (std::string(formatName(bytes)) != "BMP") return false;
     if (result == PW_ERROR_UNSUPPORTED) return true;
     if (result != PW_ERROR_CORRUPT || bytes.size() < 30) return false;
-    const size_t at = word32(bytes, 14) == 12 ? 24 : 28;
-    const unsigned depth = bytes[at] | bytes[at + 1] << 8;
-    return depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32;
+    const size_t at = pwcore::bmpDepthAt(word32(bytes, pwcore::kBmpFileHeaderSize));
+    return !pwcore::bmpDepthExists(bytes[at] | bytes[at + 1] << 8);
 }
 
 }  // namespace
