@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The BMP menu's commands: Open shows a file in the window, Make writes the current
 // image, Info tells its title, size and colours.
+#include "bmp/bmp_header.h"
 #include "commands.h"
 #include "picture_formats.h"
 
@@ -22,7 +23,7 @@ CommandResult BmpOpenChosen() {
     if (pwBmpSize(app.header, &app.imageWidth, &app.imageHeight) == PW_TOO_LARGE)
         return GiveBackPicture(TooLargeToShow(kCaption));
     // A top-down file gives its height negated; the picture is as tall either way.
-    if (app.imageHeight < 0 && app.imageHeight != INT16_MIN) app.imageHeight = static_cast<int16_t>(-app.imageHeight);
+    app.imageHeight = pwcore::bmpRowsOfShortHeight(app.imageHeight);
     if (pwBmpTrueColors(app.filePath) > 0 && !FullColorFits()) return GiveBackPicture(TooLargeForFullColor(kCaption));
     if (CommandResult sized = BufferForImage(kCaption); !sized.done()) return sized;
     if (pwShowBmp(app.filePath, 0) != PW_OK)

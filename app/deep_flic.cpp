@@ -6,11 +6,11 @@
 
 #include <fstream>
 
+#include "flic/flic_header.h"
 #include "playback.h"
 
 namespace {
 
-constexpr uint16_t kFlcType = 0xAF12, kExtendedType = 0xAF44;
 constexpr LPCSTR kCaption = "flic";
 // The kit's other true-colour displays fit into entries 10 to 245, beside the system's.
 constexpr uint16_t kFirstFree = 10, kFreeColors = 236;
@@ -109,13 +109,13 @@ uint16_t play(DeepFlic& flic, uint16_t count) {
 
 bool readHeader(const std::string& path, uint8_t* header) {
     std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(header), 128);
-    return in.gcount() == 128;
+    in.read(reinterpret_cast<char*>(header), pwcore::flic::kHeaderSize);
+    return in.gcount() == pwcore::flic::kHeaderSize;
 }
 
 bool isDeepHeader(const uint8_t* header) {
-    const unsigned type = header[4] | header[5] << 8, depth = header[12] | header[13] << 8;
-    return type == kExtendedType || (type == kFlcType && (depth == 15 || depth == 16 || depth == 24));
+    const pwcore::flic::HeaderFields fields = pwcore::flic::headerFields(header);
+    return pwcore::flic::isDeepFlic(fields.type, fields.depth);
 }
 
 // A reader of app.filePath at its first frame, its facts in info; PW_OK or its failure.

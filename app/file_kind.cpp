@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "pixelwren/common.h"
+
 FileKind kindOfFile(const std::string& path, std::string& why) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -18,13 +20,14 @@ FileKind kindOfFile(const std::string& path, std::string& why) {
         why = "cannot be read";
         return FileKind::Unreadable;
     }
-    if (got >= 2 && head[0] == 'B' && head[1] == 'M') return FileKind::Bmp;
-    static const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (got >= 8 && std::memcmp(head, kPngSignature, sizeof kPngSignature) == 0) return FileKind::Png;
-    unsigned type = head[4] | (head[5] << 8);
-    // 0xAF44: the extended FLC type of the deep-colour flics.
-    if (got == 128 && (type == 0xAF11 || type == 0xAF12 || type == 0xAF44)) return FileKind::Flic;
-    if (got == 128 && head[0] == 10) return FileKind::Pcx;
+    switch (pw_format_detect(head, static_cast<size_t>(got), PW_DETECT_WHOLE_HEADER)) {
+    case PW_FORMAT_BMP: return FileKind::Bmp;
+    case PW_FORMAT_PNG: return FileKind::Png;
+    case PW_FORMAT_FLI:
+    case PW_FORMAT_FLC: return FileKind::Flic;
+    case PW_FORMAT_PCX: return FileKind::Pcx;
+    default: break;  // a GIF is none of the window's menus' files
+    }
     why = "not a BMP, PCX, FLI or FLC file";
     return FileKind::Unknown;
 }

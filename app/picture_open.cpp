@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // PNG and GIF pictures shown through the kit's displays, as the BMP menu's Open.
-#include <cstring>
 #include <fstream>
+
+#include "pixelwren/common.h"
 
 #include "picture_formats.h"
 
@@ -9,14 +10,15 @@ namespace {
 
 LPCSTR shownCaption = "BMP";
 
-bool startsWith(const std::string& path, const char* signature, size_t length) {
+// The format the file's first bytes tell, as the core's reader tells it.
+pw_format formatOfFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     char head[8] = {};
-    in.read(head, static_cast<std::streamsize>(length));
-    return in.gcount() == static_cast<std::streamsize>(length) && std::memcmp(head, signature, length) == 0;
+    in.read(head, sizeof head);
+    return pw_format_detect(head, static_cast<size_t>(in.gcount()), PW_DETECT_READER);
 }
 
-bool isPngFile(const std::string& path) { return startsWith(path, "\x89PNG\r\n\x1A\n", 8); }
+bool isPngFile(const std::string& path) { return formatOfFile(path) == PW_FORMAT_PNG; }
 
 // The picture in the buffer as its own table's indices becomes the window's: its colours
 // fitted into the palette's free entries, as the other displays fit an 8-bit picture.
@@ -43,9 +45,7 @@ int16_t drawFirstFrame(PwGifReader* gif, PwColorTable& table) {
 
 }  // namespace
 
-bool IsGifFile(const std::string& path) {
-    return startsWith(path, "GIF87a", 6) || startsWith(path, "GIF89a", 6);
-}
+bool IsGifFile(const std::string& path) { return formatOfFile(path) == PW_FORMAT_GIF; }
 
 LPCSTR ShownStillCaption() { return shownCaption; }
 void SetShownStillCaption(LPCSTR caption) { shownCaption = caption; }

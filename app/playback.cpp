@@ -7,24 +7,20 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "flic/flic_header.h"
+
 namespace {
 
-constexpr uint16_t kFliType = 0xAF11;
 // As the timers of the system this layer follows: a flic that asks for no delay at all
 // still leaves the machine time between frames.
 constexpr uint32_t kShortestFrameMilliseconds = 10;
 constexpr uint32_t kLongestFrameMilliseconds = 0xFFFF;  // what one timer can wait
 
-uint32_t headerLong(int offset) {
-    return static_cast<uint32_t>(app.header[offset] | app.header[offset + 1] << 8 |
-                                 app.header[offset + 2] << 16 | uint32_t{app.header[offset + 3]} << 24);
-}
-
-// The header's speed: 1/70 s units (16 bits) in an FLI, milliseconds in an FLC.
+// The header's speed, as an exact number of milliseconds.
 void takeFrameTime() {
-    const bool fli = (app.header[4] | app.header[5] << 8) == kFliType;
-    uint32_t numerator = fli ? (headerLong(16) & 0xFFFF) * 1000 : headerLong(16);
-    uint32_t denominator = fli ? 70 : 1;
+    const pwcore::flic::DelayMs delay = pwcore::flic::exactDelayMs(pwcore::flic::headerFields(app.header));
+    uint32_t numerator = delay.numerator;
+    const uint32_t denominator = delay.denominator;
     if (numerator < kShortestFrameMilliseconds * denominator) numerator = kShortestFrameMilliseconds * denominator;
     if (numerator / denominator > kLongestFrameMilliseconds) numerator = kLongestFrameMilliseconds * denominator;
     app.playback.frameMsNumerator = numerator;

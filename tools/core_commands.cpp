@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../core/flic/flic_header.h"
 #include "core_picture.h"
 #include "frame_saver.h"
 #include "gif_input.h"
@@ -69,13 +70,12 @@ bool wholeThrough(const std::vector<uint8_t>& bytes, long last, const std::strin
 
 // When each frame ends, in GIF's hundredths of a second, from the header's exact speed;
 // each delay is the rounded end of its frame less the rounded end of the one before, so
-// that no rounding adds up over the frames (as the kit's flic-to-GIF clock counts).
+// that no rounding adds up over the frames (the kit's flic-to-GIF clock counts so too).
 class FrameClock {
 public:
     FrameClock(uint64_t speed, uint64_t ticksPerSecond) : speed_(speed), ticks_(ticksPerSecond ? ticksPerSecond : 1) {}
     uint32_t nextDelayMs() {
-        ++frames_;
-        const uint64_t end = (frames_ * speed_ * 200 + ticks_) / (2 * ticks_);
+        const uint64_t end = pwcore::flic::hundredthsAtEnd(speed_, ticks_, ++frames_);
         const uint64_t delay = end - end_;
         end_ = end;
         // The core's GIF writer stores ms / 10: whole hundredths pass through unchanged.

@@ -9,7 +9,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "../core/bmp/bmp_format.h"
+#include "../core/flic/flic_header.h"
 #include "reader_limits.h"
+
+namespace flic = pwcore::flic;
 
 namespace {
 
@@ -20,10 +24,9 @@ uint32_t word32(const std::vector<uint8_t>& bytes, size_t at) {
 
 // A true-colour BMP's channel bits: its masks' (bit fields), else 5-5-5 or 8-8-8.
 uint32_t bmpChannelBits(const std::vector<uint8_t>& bytes, uint32_t bitsPerPixel) {
-    const uint32_t compression = word32(bytes, 30);
-    if (compression != 3 && compression != 6) return bitsPerPixel == 16 ? 15 : 24;
+    if (!pwcore::bmpHasBitfields(word32(bytes, pwcore::kBmpCompressionAt))) return bitsPerPixel == 16 ? 15 : 24;
     uint32_t bits = 0;
-    for (size_t at = 54; at < 66; at += 4) bits += static_cast<uint32_t>(std::min(8, __builtin_popcount(word32(bytes, at))));
+    for (size_t at = pwcore::kBmpMasksAt; at < pwcore::kBmpMasksAt + 12; at += 4) bits += static_cast<uint32_t>(std::min(8, __builtin_popcount(word32(bytes, at))));
     return bits;
 }
 
@@ -218,10 +221,11 @@ namespace {
 
 // The format the first bytes name, as the window's messages call it.
 const char* formatName(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return "BMP";
-    if (bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P') return "PNG";
-    if (bytes.size() >= 6 && (bytes[4] | bytes[5] << 8) >= 0xAF11 && (bytes[4] | bytes[5] << 8) <= 0xAF12)
-        return "FLI or FLC";
+    const pw_format format = pw_format_detect(bytes.data(), bytes.size(), PW_DETECT_READER);
+    if (format == PW_FORMAT_BMP) return "BMP";
+    if (format == PW_FORMAT_PNG) return "PNG";
+    // The window's player knows the palette types alone: a deep-colour flic is none.
+    if (flic::isIndexedType(flic::typeAt(bytes.data(), bytes.size()))) return "FLI or FLC";
     return "PCX";
 }
 
@@ -238,9 +242,8 @@ bool unsupportedBmp(const std::vector<uint8_t>& bytes, pw_result result) {
     if (std::string(formatName(bytes)) != "BMP") return false;
     if (result == PW_ERROR_UNSUPPORTED) return true;
     if (result != PW_ERROR_CORRUPT || bytes.size() < 30) return false;
-    const size_t at = word32(bytes, 14) == 12 ? 24 : 28;
-    const unsigned depth = bytes[at] | bytes[at + 1] << 8;
-    return depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32;
+    const size_t at = pwcore::bmpDepthAt(word32(bytes, pwcore::kBmpFileHeaderSize));
+    return !pwcore::bmpDepthExists(bytes[at] | bytes[at + 1] << 8);
 }
 
 }  // namespace
@@ -408,11 +411,7 @@ bool CoreWriter::failed(std::string& why) const {
 
 bool coreOnlyFlic(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < 14) return false;
-    const unsigned type = bytes[4] | bytes[5] << 8, depth = bytes[12] | bytes[13] << 8;
-    if (type == 0xAF44) return true;
-    // FLI has no deep kind: its depth field is not read. An FLC of a depth the core does
-    // not know stays the program's, which has always shown such files as 8-bit ones.
-    return type == 0xAF12 && (depth == 15 || depth == 16 || depth == 24);
+    return flic::isDeepFlic(flic::le16At(bytes.data() + 4), flic::le16At(bytes.data() + 12));
 }
 
 CoreImage quantized(const pw_image* rgb, bool dither) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "fit_commands.h"
 
+#include "../core/flic/flic_header.h"
 #include "core_commands.h"
 #include "outputs.h"
 #include "report.h"
@@ -10,7 +11,7 @@
 namespace {
 
 bool emptyFlicHeader(const std::vector<uint8_t>& bytes) {
-    return bytes.size() >= 12 && ((bytes[8] | bytes[9]) == 0 || (bytes[10] | bytes[11]) == 0);
+    return pwcore::flic::sizeFieldsEmpty(bytes.data(), bytes.size());
 }
 
 // Opens IN, read already into bytes, as the window's Open does; why, when the program

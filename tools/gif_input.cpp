@@ -151,7 +151,7 @@ int gifOfGif(const Options& o, const std::string& in, const std::string& out, pw
 }  // namespace
 
 bool isGifBytes(const std::vector<uint8_t>& bytes) {
-    return bytes.size() >= 6 && (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0);
+    return pw_format_detect(bytes.data(), bytes.size(), PW_DETECT_READER) == PW_FORMAT_GIF;
 }
 
 uint32_t gifLoops(const std::vector<uint8_t>& bytes) {

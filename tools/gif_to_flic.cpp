@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "../core/gif/gif_signature.h"
 #include "core_picture.h"
 #include "flic_command.h"
 #include "flic_sink.h"
@@ -66,7 +67,7 @@ std::string gifReason(const pw_reader* reader) {
     return reason;
 }
 
-bool isGif(const std::vector<uint8_t>& bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "GIF8", 4) == 0; }
+bool isGif(const std::vector<uint8_t>& bytes) { return pwcore::gif::namesGifVersion(bytes.data(), bytes.size()); }
 
 // The reader of the GIF in bytes, its header read into info; null, with why, when the
 // core does not take it as a GIF a flic can be made from.

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "../core/bmp/bmp_format.h"
+
 namespace {
 
 uint32_t word32(const std::vector<uint8_t>& bytes, size_t at) {
@@ -14,15 +16,15 @@ uint32_t word32(const std::vector<uint8_t>& bytes, size_t at) {
 
 // A BMP's compression word; the short (OS/2 1.x) header has none.
 const char* bmpCompression(const std::vector<uint8_t>& bytes) {
-    if (word32(bytes, 14) == 12) return "none";
-    switch (word32(bytes, 30)) {
-        case 0: return "none";
-        case 1: return "RLE8";
-        case 2: return "RLE4";
-        case 3:
-        case 6: return "bit fields";
-        case 4: return "JPEG";
-        case 5: return "PNG";
+    if (word32(bytes, pwcore::kBmpFileHeaderSize) == pwcore::kBmpShortInfoSize) return "none";
+    const uint32_t compression = word32(bytes, pwcore::kBmpCompressionAt);
+    if (pwcore::bmpHasBitfields(compression)) return "bit fields";
+    switch (compression) {
+        case pwcore::kBmpPlain: return "none";
+        case pwcore::kBmpRle8: return "RLE8";
+        case pwcore::kBmpRle4: return "RLE4";
+        case pwcore::kBmpJpeg: return "JPEG";
+        case pwcore::kBmpPng: return "PNG";
         default: return "unknown";
     }
 }

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "pixelwren/common.h"
+
 namespace {
 
 // The most read from any input: as much as the kit's file calls, whose positions are
@@ -67,16 +69,13 @@ bool readInput(const std::string& in, std::vector<uint8_t>& bytes, std::string& 
 }
 
 InputKind kindOfBytes(const std::vector<uint8_t>& bytes, std::string& why) {
-    const size_t got = bytes.size();
-    const uint8_t* head = bytes.data();
-    if (got >= 2 && head[0] == 'B' && head[1] == 'M') return InputKind::Bmp;
-    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (got >= 8 && std::memcmp(head, kPngSignature, sizeof kPngSignature) == 0) return InputKind::Png;
-    // A flic's and a PCX file's headers are 128 bytes; a shorter file is neither.
-    if (got >= 128) {
-        const unsigned type = head[4] | (head[5] << 8);
-        if (type == 0xAF11 || type == 0xAF12 || type == 0xAF44) return InputKind::Flic;
-        if (head[0] == 10) return InputKind::Pcx;
+    switch (pw_format_detect(bytes.data(), bytes.size(), PW_DETECT_WHOLE_HEADER)) {
+    case PW_FORMAT_BMP: return InputKind::Bmp;
+    case PW_FORMAT_PNG: return InputKind::Png;
+    case PW_FORMAT_FLI:
+    case PW_FORMAT_FLC: return InputKind::Flic;
+    case PW_FORMAT_PCX: return InputKind::Pcx;
+    default: break;  // a GIF is gif_input.h's
     }
     why = "not a BMP, PCX, PNG, GIF, FLI or FLC file";
     return InputKind::Unknown;

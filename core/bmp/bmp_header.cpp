@@ -16,7 +16,7 @@ constexpr uint32_t kFileHeaderSize = kBmpFileHeaderSize;
 // Every field the decoder uses lies in the first 56 bytes of the information header,
 // the masks of a 40-byte header (which follow it) put in their place from byte 40 on.
 constexpr uint32_t kKeptInfo = 56;
-constexpr uint32_t kShortForm = 12;
+constexpr uint32_t kShortForm = kBmpShortInfoSize;
 constexpr uint32_t kOs2Form = 64;  // its compression values 3 and 4 mean other things
 
 uint16_t le16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -101,7 +101,7 @@ pw_result checkForm(const BmpHeader& h, Failure& failure) {
     }
     if (c > kBmpAlphaBitfields || (h.headerSize == kOs2Form && c == kBmpBitfields))
         return failure.set(PW_ERROR_UNSUPPORTED, "BMP: compression %u is not one the core decodes", c);
-    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+    if (!bmpDepthExists(bits))
         return failure.set(PW_ERROR_CORRUPT, "BMP: a depth of %u bits a pixel", bits);
     if (bits == 2) return failure.set(PW_ERROR_UNSUPPORTED, "BMP: 2 bits a pixel is not decoded");
     const bool rleFits = (c == kBmpRle8 && bits == 8) || (c == kBmpRle4 && bits == 4);

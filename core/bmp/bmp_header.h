@@ -6,23 +6,13 @@
 
 #include <cstdint>
 
+#include "bmp_format.h"  // beside it, so that every layer reaches it
 #include "image/failure.h"
 #include "image/limits.h"
 #include "io/source.h"
 #include "pixelwren/image.h"
 
 namespace pwcore {
-
-// Values of the compression field.
-enum BmpCompression : uint32_t {
-    kBmpPlain = 0,
-    kBmpRle8 = 1,
-    kBmpRle4 = 2,
-    kBmpBitfields = 3,
-    kBmpJpeg = 4,
-    kBmpPng = 5,
-    kBmpAlphaBitfields = 6,
-};
 
 // One colour channel of a true-colour pixel: the field of `bits` bits (1 to 8: a wider
 // mask keeps its top 8) from bit `shift` up.
@@ -65,11 +55,12 @@ struct BmpInfoFields {
     uint32_t colorsUsed = 0;           // 0 where the header has no such field
 };
 
-// The file header's and the information header's sizes together.
-constexpr uint32_t kBmpFileHeaderSize = 14;
-// Where the bitfield masks lie in the file: right after a 40-byte information header,
-// and at the same place inside a longer one.
-constexpr uint32_t kBmpMasksAt = kBmpFileHeaderSize + 40;
+// The kit's rule for the height its size query gives, the header's low 16 bits: a
+// negative one counts top-down rows, as many, but the least (-32768) has no positive
+// peer in 16 bits and is kept as it is.
+constexpr int16_t bmpRowsOfShortHeight(int16_t height) {
+    return height < 0 && height != INT16_MIN ? static_cast<int16_t>(-height) : height;
+}
 
 // A colour-table entry as stored: blue, green, red (and a reserved byte but in the short
 // form).

@@ -1,7 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "codecs.h"
 
+#include "flic/flic_header.h"
+#include "pcx/pcx_header.h"
+
 namespace pwcore {
+
+namespace {
+
+// The kit's programs' rule: the same signatures, but a flic or a PCX file only with its
+// whole header, and a PCX by the kit's looser test.
+pw_format wholeHeaderFormat(const uint8_t* head, size_t count) {
+    if (isPng(head, count)) return PW_FORMAT_PNG;
+    if (isGif(head, count)) return PW_FORMAT_GIF;
+    if (isBmp(head, count)) return PW_FORMAT_BMP;
+    if (flic::startsWholeFlic(head, count)) return flicKind(head, count);
+    if (pcx::startsKitPcx(head, count)) return PW_FORMAT_PCX;
+    return PW_FORMAT_UNKNOWN;
+}
+
+}  // namespace
 
 pw_format detectFormat(const uint8_t* head, size_t count) {
     // The strict signatures first: a PCX is told by little more than its first byte.
@@ -11,6 +29,15 @@ pw_format detectFormat(const uint8_t* head, size_t count) {
     const pw_format flic = flicKind(head, count);
     if (flic != PW_FORMAT_UNKNOWN) return flic;
     if (isPcx(head, count)) return PW_FORMAT_PCX;
+    return PW_FORMAT_UNKNOWN;
+}
+
+pw_format sniffFormat(const uint8_t* head, size_t count, pw_detect_rule rule) {
+    if (!head) return PW_FORMAT_UNKNOWN;
+    switch (rule) {
+    case PW_DETECT_READER: return detectFormat(head, count);
+    case PW_DETECT_WHOLE_HEADER: return wholeHeaderFormat(head, count);
+    }
     return PW_FORMAT_UNKNOWN;
 }
 

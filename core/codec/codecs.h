@@ -15,6 +15,10 @@ namespace pwcore {
 constexpr size_t kSniffBytes = 16;
 // The format whose signature starts these count bytes, or PW_FORMAT_UNKNOWN.
 pw_format detectFormat(const uint8_t* head, size_t count);
+// The format the first count bytes at head tell by the rule (pw_detect_rule in
+// pixelwren/common.h): detectFormat's for PW_DETECT_READER; PW_FORMAT_UNKNOWN for a null
+// head or a rule it does not know. Every layer that tells a file's format asks this.
+pw_format sniffFormat(const uint8_t* head, size_t count, pw_detect_rule rule);
 // nullptr for PW_FORMAT_UNKNOWN or no memory.
 std::unique_ptr<Decoder> makeDecoder(pw_format format);
 std::unique_ptr<Encoder> makeEncoder(pw_format format);

@@ -7,12 +7,12 @@
 #include "flic/flic_decoder.h"
 #include "flic/flic_encoder.h"
 #include "flic/flic_format.h"
+#include "flic/flic_header.h"
 
 namespace pwcore {
 
 pw_format flicKind(const uint8_t* head, size_t count) {
-    if (count < 6) return PW_FORMAT_UNKNOWN;
-    const uint16_t type = static_cast<uint16_t>(head[4] | head[5] << 8);
+    const uint16_t type = flic::typeAt(head, count);
     if (type == flic::kFliType) return PW_FORMAT_FLI;
     if (type == flic::kFlcType || type == flic::kExtendedType) return PW_FORMAT_FLC;
     return PW_FORMAT_UNKNOWN;

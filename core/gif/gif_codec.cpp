@@ -5,12 +5,13 @@
 #include <new>
 
 #include "codec/codecs.h"
+#include "gif/gif_signature.h"
 #include "gif/gif_decoder.h"
 
 namespace pwcore {
 
 bool isGif(const uint8_t* head, size_t count) {
-    return count >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0);
+    return gif::isSignature(head, count);
 }
 
 std::unique_ptr<Decoder> makeGifDecoder() { return std::unique_ptr<Decoder>(new (std::nothrow) GifDecoder); }

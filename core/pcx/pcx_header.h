@@ -18,6 +18,13 @@ constexpr uint8_t kRunLengthEncoding = 1;
 // at most this many columns or rows.
 constexpr uint32_t kLargestSide = 65535;
 
+// The kit's rule for telling a PCX file: its whole header, and the manufacturer's byte
+// alone, for the kit's player reads versions, encodings and depths that the reader's
+// test (isPcx, codec/codecs.h) refuses.
+constexpr bool startsKitPcx(const uint8_t* head, size_t count) {
+    return count >= kHeaderSize && head[0] == kManufacturer;
+}
+
 // How a decoded scan line holds its pixels.
 enum class Layout {
     packed,     // one plane of 1, 2, 4 or 8 bits a pixel, the leftmost in the high bits

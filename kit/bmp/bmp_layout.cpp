@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "bmp/bmp_header.h"
+#include "codec/codecs.h"
 
 BmpLayout readBmpLayout(const uint8_t* bytes, size_t count) {
     BmpLayout layout;
     ByteSource in = ByteSource::overMemory(bytes, count);
-    uint8_t b = in.byte(), m = in.byte();
-    layout.signature = !in.ended() && b == 'B' && m == 'M';
-    in.skip(8);  // file size, two reserved words
+    layout.signature = pwcore::isBmp(bytes, count);
+    in.skip(10);  // the signature, file size, two reserved words  // file size, two reserved words
     layout.dataOffset = static_cast<uint16_t>(in.le32());
     layout.headerSize = static_cast<uint16_t>(in.le32());
     layout.shortForm = layout.headerSize == 12;

@@ -32,17 +32,6 @@ int16_t openAndReadHeader(LPCSTR path, uint8_t* header) {
     return PW_OK;
 }
 
-// The delay between frames in clock ticks (18.2 a second) from the header's speed.
-uint16_t frameDelay(const core::HeaderFields& fields) {
-    if (!core::isFlcKind(fields.type)) {
-        // 1/70 s units: 14.29 ms / 55 ms = 1429 / 5500, at most 17027.
-        return static_cast<uint16_t>(fields.speed * 1429u / 5500u);
-    }
-    // Milliseconds. A speed of an hour or more does not fit; it waits the longest delay.
-    uint32_t ticks = fields.speed / 55u;
-    return static_cast<uint16_t>(ticks > 0xFFFF ? 0xFFFF : ticks);
-}
-
 // Moves the file forward by a 32-bit unsigned distance from where it stands.
 void seekForward(HFILE file, uint32_t distance) {
     while (distance > 0) {
@@ -79,7 +68,7 @@ int16_t pwFlicOpen(LPCSTR path, FlicContext* ctx) {
     ctx->frames = fields.frames;
     ctx->width = fields.width;
     ctx->height = fields.height;
-    ctx->delay = frameDelay(fields);
+    ctx->delay = core::kitTicksOf(fields);
     ctx->fromMemory = 0;
     return PW_OK;
 }

@@ -3,14 +3,12 @@
 // colours, each given to the GIF writer with its share of the header's speed.
 #include <algorithm>
 
+#include "flic/flic_header.h"
 #include "gif_writer.h"
-#include "kit/core/little_endian.h"
 #include "kit/core/pixelwren.h"
 #include "kit/flic/flic_rows_drawn.h"
 
 namespace {
-
-constexpr uint16_t kFliType = 0xAF11;
 
 // When each frame ends, in GIF's hundredths of a second, from the header's speed: an FLI
 // counts it in 1/70 s, an FLC in milliseconds. Each delay is the rounded end of its frame
@@ -18,13 +16,12 @@ constexpr uint16_t kFliType = 0xAF11;
 class FrameClock {
 public:
     explicit FrameClock(const uint8_t* header) {
-        const bool fli = loadLe16(header + 4) == kFliType;
-        speed_ = fli ? loadLe16(header + 16) : loadLe32(header + 16);
-        unitsPerSecond_ = fli ? 70 : 1000;
+        const pwcore::flic::HeaderFields fields = pwcore::flic::headerFields(header);
+        speed_ = fields.speed;
+        unitsPerSecond_ = pwcore::flic::unitsPerSecond(fields.type);
     }
     uint16_t nextDelay() {
-        ++frames_;
-        const uint64_t end = (frames_ * speed_ * 200 + unitsPerSecond_) / (2 * unitsPerSecond_);
+        const uint64_t end = pwcore::flic::hundredthsAtEnd(speed_, unitsPerSecond_, ++frames_);
         const uint64_t delay = end - end_;
         end_ = end;
         return static_cast<uint16_t>(delay > 0xFFFF ? 0xFFFF : delay);

@@ -69,6 +69,74 @@ TEST_P(FlicHeaderFields, GiveTheSizeSpeedDepthAndDelayOfTheirType) {
 
 INSTANTIATE_TEST_SUITE_P(Types, FlicHeaderFields, testing::ValuesIn(kHeaders), pwtest::NameField());
 
+struct SpeedCase {
+    const char* name;
+    uint16_t type;
+    uint32_t speed;
+    uint16_t wantTicks;          // the kit's 55 ms clock ticks
+    uint32_t wantNumerator;      // milliseconds, exactly: numerator / denominator
+    uint32_t wantDenominator;
+    uint64_t wantHundredths[3];  // the ends of frames 1, 2 and 3
+};
+
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
+
+const SpeedCase kSpeeds[] = {
+    {"FliSeventiethsRoundEachEndNotEachFrame", core::kFliType, 5, 1, 5000, 70, {7, 14, 21}},
+    {"FliLongestSpeedStaysInTheTicksField", core::kFliType, 0xFFFF, 17027, 65535000, 70, {93621, 187243, 280864}},
+    {"FlcHalfHundredthsAlternate", core::kFlcType, 25, 0, 25, 1, {3, 5, 8}},
+    {"FlcMillisecondsInWholeTicks", core::kFlcType, 110, 2, 110, 1, {11, 22, 33}},
+    {"DeepFlcIsTimedAsFlc", core::kExtendedType, 40, 0, 40, 1, {4, 8, 12}},
+    {"FlcBeyondTheTicksFieldWaitsTheLongest", core::kFlcType, 0xFFFFFFFF, 0xFFFF, 0xFFFFFFFF, 1,
+     {429496730, 858993459, 1288490189}},
+};
+
+class FlicSpeeds : public testing::TestWithParam<SpeedCase> {};
+
+TEST_P(FlicSpeeds, ConvertToTheKitsTicksExactMillisecondsAndRoundedHundredths) {
+    const SpeedCase& c = GetParam();
+    const std::vector<uint8_t> h = header(c.type, 8, c.speed);
+    const core::HeaderFields f = core::headerFields(h.data());
+    EXPECT_EQ(core::kitTicksOf(f), c.wantTicks);
+    const core::DelayMs exact = core::exactDelayMs(f);
+    EXPECT_EQ(exact.numerator, c.wantNumerator);
+    EXPECT_EQ(exact.denominator, c.wantDenominator);
+    for (uint64_t frame = 1; frame <= 3; ++frame)
+        EXPECT_EQ(core::hundredthsAtEnd(f.speed, core::unitsPerSecond(f.type), frame), c.wantHundredths[frame - 1])
+            << "frame " << frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FlicSpeeds, testing::ValuesIn(kSpeeds), pwtest::NameField());
+
+struct DeepCase {
+    const char* name;
+    uint16_t type;
+    uint16_t depth;
+    bool deep;
+};
+
+void PrintTo(const DeepCase& c, std::ostream* os) { *os << c.name; }
+
+const DeepCase kDeep[] = {
+    {"ExtendedOfAnyDepth", core::kExtendedType, 8, true},
+    {"FlcOfFifteenBits", core::kFlcType, 15, true},
+    {"FlcOfSixteenBits", core::kFlcType, 16, true},
+    {"FlcOfTwentyFourBits", core::kFlcType, 24, true},
+    {"FlcOfEightBits", core::kFlcType, 8, false},
+    {"FlcOfNoDepth", core::kFlcType, 0, false},
+    {"FlcOfADepthNobodyKnows", core::kFlcType, 32, false},
+    {"FliSayingTwentyFour", core::kFliType, 24, false},
+};
+
+class DeepFlics : public testing::TestWithParam<DeepCase> {};
+
+TEST_P(DeepFlics, AreLeftToTheCoreByTypeAndDepth) {
+    const DeepCase& c = GetParam();
+    EXPECT_EQ(core::isDeepFlic(c.type, c.depth), c.deep);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, DeepFlics, testing::ValuesIn(kDeep), pwtest::NameField());
+
 // A frame's sub-chunks as a list of heads; the walk's reader gives them in order and
 // ends where the list does, as where the data ends.
 struct Heads {

@@ -65,6 +65,20 @@ PW_API const char* pw_format_name(pw_format format);
  * "png", ".PCX", "flc"), or PW_FORMAT_UNKNOWN. */
 PW_API pw_format pw_format_from_extension(const char* extension);
 
+/* How pw_format_detect tells a format from a file's first bytes. */
+typedef enum pw_detect_rule {
+    /* As pw_reader_open does: each format's signature, a PCX by its first four fields. */
+    PW_DETECT_READER = 0,
+    /* As the kit's programs do: a flic or a PCX file only with its whole 128-byte header,
+     * a PCX by its first byte alone (the kit reads PCX versions the reader refuses). */
+    PW_DETECT_WHOLE_HEADER = 1
+} pw_detect_rule;
+
+/* The format of the file whose first size bytes these are, by the rule given, or
+ * PW_FORMAT_UNKNOWN (also for null bytes or an unknown rule). Give the whole file or at
+ * least its first 128 bytes. */
+PW_API pw_format pw_format_detect(const void* bytes, size_t size, pw_detect_rule rule);
+
 typedef struct pw_color {
     uint8_t red, green, blue;
 } pw_color;
