@@ -139,7 +139,7 @@ int convertGifToFlic(const Options& o) {
     if (!readInput(in, bytes, why, unopened))
         return fail(inputName(in), unopened ? std::string("cannot be opened: Failed to open given file") + kFromAGif : why);
     pw_info info{};
-    const Reader reader = openGif(bytes, info, why);
+    Reader reader = openGif(bytes, info, why);
     if (!reader) return fail(inputName(in), why);
     // The flic's one speed comes from all the delays, which the reader tells first; then
     // each frame goes to the flic as it is decoded, none held.
@@ -159,8 +159,12 @@ int convertGifToFlic(const Options& o) {
     pw_image* screen = nullptr;
     if (pw_image_create(&screen, PW_PIXELS_INDEXED, info.width, info.height) != PW_OK)
         return fail(inputName(in), "too large to show");
-    const CoreImage owned(screen);
+    CoreImage owned(screen);
     const int written = writeFrames(reader.get(), screen, sink, inputName(in), timing);
     if (written != kExitDone) return written;
+    // The ring frame back to the first picture draws that picture again: the reader's
+    // screen and the frame are freed first, so that it takes their room.
+    owned.reset();
+    reader.reset();
     return sink.finish(why) ? kExitDone : fail(out, why);
 }

@@ -7,6 +7,7 @@
 
 #include "flic/flic_format.h"
 #include "flic/flic_packets.h"
+#include "flic/flic_whole_picture.h"
 
 namespace pwcore::flic {
 
@@ -21,33 +22,49 @@ void appendChunk(Bytes& out, uint16_t type, const Bytes& data) {
     if (data.size() & 1) out.push_back(0);
 }
 
+bool samePicture(const Picture& a, const Picture& b) {
+    for (int32_t y = 0; y < a.height; ++y)
+        if (std::memcmp(a.row(y), b.row(y), a.width) != 0) return false;
+    return true;
+}
+
 }  // namespace
 
 void Animation::start(bool flc, uint16_t width, uint16_t height) {
     flc_ = flc;
     width_ = width;
     height_ = height;
-    const size_t pixels = size_t{width} * height;
-    first_.resize(pixels);
-    last_.resize(pixels);
-    now_.resize(pixels);
+    last_.resize(size_t{width} * height);
 }
 
-void Animation::addFrame() {
+uint8_t* Animation::nextPixels() {
+    now_.resize(size_t{width_} * height_);
+    return now_.data();
+}
+
+// The frame just encoded becomes the one the next is encoded against.
+void Animation::keepBefore(const Picture& now) {
+    for (int32_t y = 0; y < height_; ++y) std::memcpy(last_.data() + static_cast<size_t>(y) * width_, now.row(y), width_);
+}
+
+void Animation::addFrame(const Picture& now) {
     const bool firstFrame = frames_ == 0;
-    if (frames_ == 1) secondFrame_ = static_cast<uint32_t>(body_.size());
-    append(firstFrame ? nullptr : &last_, firstFrame ? nullptr : lastColors_.data(), now_, nowColors_.data());
-    if (firstFrame) {
-        first_ = now_;
-        firstColors_ = nowColors_;
-    }
-    std::swap(last_, now_);
+    if (frames_ == 1) secondFrame_ = static_cast<uint32_t>(bodySize());
+    const Picture before = pictureOf(last_);
+    append(firstFrame ? nullptr : &before, firstFrame ? nullptr : lastColors_.data(), now, nowColors_.data());
+    if (firstFrame) firstColors_ = nowColors_;
+    keepBefore(now);
     lastColors_ = nowColors_;
     ++frames_;
 }
 
+void Animation::takeBody() {
+    taken_ += body_.size();
+    body_.clear();
+}
+
 void Animation::addRepeat() {
-    if (frames_ == 1) secondFrame_ = static_cast<uint32_t>(body_.size());
+    if (frames_ == 1) secondFrame_ = static_cast<uint32_t>(bodySize());
     const size_t start = body_.size();
     body_.resize(start + kFrameHeaderSize);
     Bytes header;
@@ -60,9 +77,14 @@ void Animation::addRepeat() {
     ++frames_;
 }
 
-void Animation::addRing() {
-    if (frames_ == 1) secondFrame_ = static_cast<uint32_t>(body_.size());
-    append(&last_, lastColors_.data(), first_, firstColors_.data());
+// The first picture is drawn back from its chunk only now, for the one frame that needs it.
+bool Animation::addRing() {
+    Bytes first;
+    if (!drawWholePicture(firstType_, firstChunk_, width_, height_, first)) return false;
+    if (frames_ == 1) secondFrame_ = static_cast<uint32_t>(bodySize());
+    const Picture before = pictureOf(last_);
+    append(&before, lastColors_.data(), pictureOf(first), firstColors_.data());
+    return true;
 }
 
 // The smaller of a byte run and a copy of the whole picture. Some readers (ffmpeg's
@@ -103,8 +125,7 @@ uint16_t Animation::changedPicture(const Picture& before, const Picture& now) {
 }
 
 // Appends the frame chunk that turns before (nullptr: nothing shown yet) into now.
-void Animation::append(const Bytes* before, const Rgb* colorsBefore, const Bytes& now,
-                       const Rgb* colorsNow) {
+void Animation::append(const Picture* before, const Rgb* colorsBefore, const Picture& now, const Rgb* colorsNow) {
     const size_t start = body_.size();
     body_.resize(start + kFrameHeaderSize);
     uint16_t chunks = 0;
@@ -112,11 +133,14 @@ void Animation::append(const Bytes* before, const Rgb* colorsBefore, const Bytes
         appendChunk(body_, flc_ ? kColor256 : kColor64, colors_);
         ++chunks;
     }
-    const Picture picture = pictureOf(now);
-    if (!before || *before != now) {
-        const uint16_t type = before ? changedPicture(pictureOf(*before), picture) : wholePicture(picture);
+    if (!before || !samePicture(*before, now)) {
+        const uint16_t type = before ? changedPicture(*before, now) : wholePicture(now);
         appendChunk(body_, type, picture_);
         ++chunks;
+        if (!before) {
+            firstType_ = type;
+            firstChunk_ = picture_;
+        }
     }
     Bytes header;
     header.reserve(kFrameHeaderSize);
@@ -130,7 +154,7 @@ void Animation::append(const Bytes* before, const Rgb* colorsBefore, const Bytes
 void Animation::header(uint32_t delayMs, uint8_t* out) const {
     Bytes h;
     h.reserve(kHeaderSize);
-    putLe32(h, static_cast<uint32_t>(kHeaderSize + body_.size()));
+    putLe32(h, static_cast<uint32_t>(kHeaderSize + bodySize()));
     putLe16(h, flc_ ? kFlcType : kFliType);
     putLe16(h, static_cast<uint16_t>(frames_));
     putLe16(h, width_);

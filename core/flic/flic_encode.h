@@ -21,10 +21,12 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
+// Rows of width indices, stride bytes apart: the caller's image is read where it lies.
 struct Picture {
     const uint8_t* pixels;
     uint16_t width, height;
-    const uint8_t* row(int32_t y) const { return pixels + static_cast<size_t>(y) * width; }
+    size_t stride;
+    const uint8_t* row(int32_t y) const { return pixels + static_cast<size_t>(y) * stride; }
 };
 
 // Byte run (type 15): every row as runs of one value and copied bytes.

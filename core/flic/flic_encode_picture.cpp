@@ -18,12 +18,18 @@ void encodeByteRun(const Picture& now, Bytes& out) {
 }
 
 void encodeLiteral(const Picture& now, Bytes& out) {
-    out.assign(now.pixels, now.pixels + size_t{now.width} * now.height);
+    out.clear();
+    for (int32_t y = 0; y < now.height; ++y) out.insert(out.end(), now.row(y), now.row(y) + now.width);
 }
 
 bool isAllBlack(const Picture& now) {
-    const size_t n = size_t{now.width} * now.height;
-    return n > 0 && now.pixels[0] == 0 && std::memcmp(now.pixels, now.pixels + 1, n - 1) == 0;
+    if (now.width == 0 || now.height == 0 || now.pixels[0] != 0) return false;
+    // Each row against the first pixel and then the row before, a block compare each.
+    const uint8_t* first = now.row(0);
+    if (std::memcmp(first, first + 1, now.width - 1u) != 0) return false;
+    for (int32_t y = 1; y < now.height; ++y)
+        if (std::memcmp(now.row(y), first, now.width) != 0) return false;
+    return true;
 }
 
 size_t leastByteRun(const Picture& now) {

@@ -62,9 +62,15 @@ pw_result FlicEncoder::takeColors(EncodeContext& ctx, const pw_image& image) {
     return PW_OK;
 }
 
-void FlicEncoder::takePixels(const pw_image& image) {
-    uint8_t* out = animation_.nextPixels();
-    for (uint32_t y = 0; y < image.height; ++y) std::memcpy(out + size_t{y} * image.width, imageRow(image, y), image.width);
+// While streaming: the frame chunks made since the last call go out now, and are freed.
+pw_result FlicEncoder::writeMade(EncodeContext& ctx) {
+    if (animation_.bodySize() > Animation::kMostBodyBytes)
+        return ctx.failure.set(PW_ERROR_SIZE, "%s: the frames pass the 4 GiB a flic can hold", name());
+    if (!streaming_) return PW_OK;
+    const Bytes& made = animation_.body();
+    if (!ctx.out.write(made.data(), made.size())) return ctx.failure.set(PW_ERROR_WRITE, "%s: writing failed", name());
+    animation_.takeBody();
+    return PW_OK;
 }
 
 pw_result FlicEncoder::add(EncodeContext& ctx, const pw_image& image, uint32_t delayMs) {
@@ -74,22 +80,28 @@ pw_result FlicEncoder::add(EncodeContext& ctx, const pw_image& image, uint32_t d
         animation_.start(flc_, static_cast<uint16_t>(image.width), static_cast<uint16_t>(image.height));
         delayMs_ = delayMs;
         started_ = true;
+        // Progress tells of frames written out of a total, which only finish() knows.
+        streaming_ = ctx.out.canPatch() && !ctx.progress.active();
+        const uint8_t blank[kHeaderSize] = {};
+        if (streaming_ && !ctx.out.write(blank, sizeof blank))
+            return ctx.failure.set(PW_ERROR_WRITE, "%s: writing failed", name());
     }
     result = takeColors(ctx, image);
     if (result != PW_OK) return result;
-    takePixels(image);
-    animation_.addFrame();
-    if (animation_.body().size() > Animation::kMostBodyBytes)
-        return ctx.failure.set(PW_ERROR_SIZE, "%s: the frames pass the 4 GiB a flic can hold", name());
-    frameEnds_.push_back(animation_.body().size());
+    animation_.addFrame({image.pixels, animation_.width(), animation_.height(), image.stride});
+    result = writeMade(ctx);
+    if (result != PW_OK) return result;
+    frameEnds_.push_back(animation_.bodySize());
     return PW_OK;
 }
 
 pw_result FlicEncoder::repeat(EncodeContext& ctx, uint32_t delayMs) {
-    const pw_result result = checkTiming(ctx, delayMs);
+    pw_result result = checkTiming(ctx, delayMs);
     if (result != PW_OK) return result;
     animation_.addRepeat();
-    frameEnds_.push_back(animation_.body().size());
+    result = writeMade(ctx);
+    if (result != PW_OK) return result;
+    frameEnds_.push_back(animation_.bodySize());
     return PW_OK;
 }
 
@@ -110,10 +122,26 @@ pw_result FlicEncoder::writeFrames(EncodeContext& ctx) {
     return PW_OK;
 }
 
+// While streaming: the ring frame, then the header over the blank one. A progress
+// callback set after the first frame is still told of each frame.
+pw_result FlicEncoder::finishWritten(EncodeContext& ctx) {
+    pw_result result = writeMade(ctx);
+    if (result != PW_OK) return result;
+    uint8_t header[kHeaderSize];
+    animation_.header(delayMs_, header);
+    if (!ctx.out.patch(0, header, sizeof header)) return PW_ERROR_WRITE;
+    for (size_t k = 0; ctx.progress.active() && k < frameEnds_.size(); ++k)
+        if (!ctx.progress.report(k + 1, frameEnds_.size()))
+            return ctx.failure.set(PW_ERROR_CANCELLED, "%s: cancelled after frame %zu", name(), k + 1);
+    return PW_OK;
+}
+
 pw_result FlicEncoder::finish(EncodeContext& ctx) {
     if (!started_ || frameEnds_.empty()) return ctx.failure.set(PW_ERROR_STATE, "%s: no frame was added", name());
-    animation_.addRing();
-    if (animation_.body().size() > Animation::kMostBodyBytes)
+    if (!animation_.addRing())
+        return ctx.failure.set(PW_ERROR_STATE, "%s: the first picture cannot be drawn back for the ring frame", name());
+    if (streaming_) return finishWritten(ctx);
+    if (animation_.bodySize() > Animation::kMostBodyBytes)
         return ctx.failure.set(PW_ERROR_SIZE, "%s: the frames pass the 4 GiB a flic can hold", name());
     return writeFrames(ctx);
 }

@@ -120,6 +120,7 @@ bool Sink::flush() {
 
 bool Sink::write(const void* data, size_t count) {
     if (failed_) return false;
+    written_ += count;
     const auto* bytes = static_cast<const uint8_t*>(data);
     if (kind_ == Kind::memory) {
         memory_.insert(memory_.end(), bytes, bytes + count);
@@ -132,6 +133,30 @@ bool Sink::write(const void* data, size_t count) {
         bytes += n;
         count -= n;
         if (block_.size() == kBlock && !flush()) return false;
+    }
+    return true;
+}
+
+bool Sink::patch(uint64_t offset, const void* data, size_t count) {
+    if (failed_ || !canPatch() || offset > written_ || count > written_ - offset) return false;
+    if (kind_ == Kind::memory) {
+        std::memcpy(memory_.data() + offset, data, count);
+        return true;
+    }
+    // The gathered block goes first, so that the bytes to write over are in the file.
+    if (!flush()) return false;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    while (count) {
+        const ssize_t n = ::pwrite(fd_, bytes, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error_ = n < 0 ? errno : ENOSPC;
+            failed_ = true;
+            return false;
+        }
+        bytes += n;
+        offset += static_cast<uint64_t>(n);
+        count -= static_cast<size_t>(n);
     }
     return true;
 }

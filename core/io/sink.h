@@ -50,6 +50,12 @@ public:
         return write(bytes, 4);
     }
     bool failed() const { return failed_; }
+    // Whether bytes already written can be written over: a path's file (the temporary
+    // one, before commit) or memory; a callback's bytes are gone.
+    bool canPatch() const { return kind_ == Kind::path || kind_ == Kind::memory; }
+    // Writes count bytes over those at offset, which must all have been written; false
+    // when they were not, the output cannot patch, or writing fails (sticky, as write's).
+    bool patch(uint64_t offset, const void* data, size_t count);
 
     // Sends what is gathered and puts the file in place: PW_OK or PW_ERROR_WRITE.
     pw_result commit(Failure& failure);
@@ -70,6 +76,7 @@ private:
     void* user_ = nullptr;
     std::vector<uint8_t> block_;
     std::vector<uint8_t> memory_;
+    uint64_t written_ = 0;  // bytes given to write() so far
     bool failed_ = false;
     int error_ = 0;  // errno of the failed write
 };

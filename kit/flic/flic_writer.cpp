@@ -65,15 +65,16 @@ bool makeRoom(PwFlicWriter& w, uint16_t width, uint16_t height) {
     return true;
 }
 
-// Appends a frame, or the ring frame; false when memory ran out or the file would pass 4 GiB.
+// Appends a frame, or the ring frame; false when it could not be made, memory ran out or
+// the file would pass 4 GiB.
 template <typename Append>
 bool appendFrame(PwFlicWriter& w, Append append) {
     try {
-        append(w.animation);
+        if (!append(w.animation)) return false;
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return w.animation.body().size() <= pwcore::flic::Animation::kMostBodyBytes;
+    return w.animation.bodySize() <= pwcore::flic::Animation::kMostBodyBytes;
 }
 
 int16_t failWith(PwFlicWriter& w, int16_t result) {
@@ -109,7 +110,10 @@ int16_t pwFlicAddFrame(PwFlicWriter* flic, const PwColorTable* table) {
         return failWith(w, PW_MAKE_FAILED);
     if (!takeColors(w, *table)) return failWith(w, PW_FLIC_NOT_SIX_BIT);
     takePixels(w, static_cast<uint8_t>(table->first));
-    if (!appendFrame(w, [](pwcore::flic::Animation& a) { a.addFrame(); })) return failWith(w, PW_MAKE_FAILED);
+    if (!appendFrame(w, [](pwcore::flic::Animation& a) {
+            a.addFrame();
+            return true;
+        })) return failWith(w, PW_MAKE_FAILED);
     return PW_OK;
 }
 
@@ -121,7 +125,7 @@ int16_t pwFlicEnd(PwFlicWriter* flic, bool keep) {
     if (!keep) return PW_OK;
     if (w->failed || w->animation.frames() == 0) return PW_MAKE_FAILED;
     // The ring frame, which players show to loop back to the first picture.
-    if (!appendFrame(*w, [](pwcore::flic::Animation& a) { a.addRing(); })) return PW_MAKE_FAILED;
+    if (!appendFrame(*w, [](pwcore::flic::Animation& a) { return a.addRing(); })) return PW_MAKE_FAILED;
     uint8_t header[128];
     w->animation.header(w->delayMs, header);
     FileWriter out(w->path.c_str());
