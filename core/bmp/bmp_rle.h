@@ -94,6 +94,7 @@ public:
     uint32_t pictureRow() const { return w_.topDown ? stored_ : w_.rows - 1 - stored_; }
 
 private:
+    const uint8_t* drawRow8(const uint8_t* in, const uint8_t* end, uint8_t* row, uint32_t& column) const;
     uint8_t* rowAt(uint32_t r) const { return w_.origin + static_cast<ptrdiff_t>(r - w_.firstRow) * w_.step; }
     uint32_t end(uint32_t count) const { return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{x_} + count, w_.width)); }
     bool startRow(uint64_t k) {
@@ -111,32 +112,25 @@ private:
     uint8_t* out_ = nullptr;  // the row's first pixel in the window, or null
 };
 
-// RLE8 runs and absolute runs that stay inside a wholly visible row, taken straight from
-// bytes (available of them), as many as follow each other; the escapes and whatever nears
-// the row's end are left to the general path. Gives the bytes used. Pixels go in blocks
-// of 16, whose tail past a run is written over by the next one; what the last leaves
-// past the column reached gets colour 0 back.
+// RLE8 codes taken straight from bytes (available of them) while the row is wholly
+// visible and each code's bytes lie in hand: runs, absolute runs and ends of line, as
+// many as follow each other; the other escapes are left to the general path. Gives the
+// bytes used.
 inline size_t BmpRleCanvas::drawWholeRow8(const uint8_t* bytes, size_t available) {
     if (!out_ || w_.base != 0 || w_.firstColumn != 0 || w_.endColumn != w_.width) return 0;
-    const uint32_t width = w_.width;
-    constexpr size_t kLongest = 2 + 256;  // an escape, 255 values and the pad byte
-    size_t used = 0;
-    while (available - used >= kLongest) {
-        const uint32_t count = bytes[used], value = bytes[used + 1];
-        const uint32_t n = count != 0 ? count : value;
-        if ((count == 0 && value < 3) || uint64_t{x_} + ((n + 15) & ~15u) > width) break;
-        uint8_t* out = out_ + x_;
-        if (count != 0) {
-            for (uint32_t i = 0; i < n; i += 16) std::memset(out + i, static_cast<int>(value), 16);
-            used += 2;
-        } else {
-            for (uint32_t i = 0; i < n; i += 16) std::memcpy(out + i, bytes + used + 2 + i, 16);
-            used += 2 + ((n + 1) & ~1u);
-        }
-        x_ += n;
+    const uint8_t* in = bytes;
+    const uint8_t* const end = bytes + available;
+    for (;;) {
+        in = drawRow8(in, end, out_, x_);
+        // An end of line goes on to the next row here while that row is in view too.
+        if (end - in < 2 || in[0] != 0 || in[1] != 0 || !out_) break;
+        if (uint64_t{stored_} + 1 >= w_.rows) break;
+        const uint32_t r = w_.topDown ? stored_ + 1 : w_.rows - 2 - stored_;
+        if (r < w_.firstRow || r >= w_.endRow) break;
+        in += 2;
+        startRow(uint64_t{stored_} + 1);
     }
-    if (used != 0) std::memset(out_ + x_, 0, std::min(16u, width - x_));
-    return used;
+    return static_cast<size_t>(in - bytes);
 }
 
 // How the runs ended: at the end-of-bitmap code or past the last row (whole), or with
