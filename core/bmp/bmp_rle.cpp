@@ -13,26 +13,23 @@ namespace {
 // blocks of an absolute run may read past its stored values.
 constexpr uint32_t kSlack = 64;
 
-// A code far from the row's end: its pixels go in 16-byte blocks, at least two, the
-// last of which run on past them (the next code writes over that). A run and an
-// absolute run take the same first two stores, one chosen from the other by a mask, so
-// that which of them comes costs no branch.
+// A code far from the row's end: its pixels go in 16-byte blocks, which may run on past
+// them (the next code writes over that): a run's value in one block or more, an
+// absolute run's bytes in four or more, so that most codes take no loop.
 void storeBlocks(uint8_t* out, const uint8_t* in, uint32_t count, uint32_t n) {
 #if defined(__SSE2__)
-    const __m128i fill = _mm_set1_epi8(static_cast<char>(in[1]));
-    const __m128i stored = _mm_set1_epi8(count == 0 ? -1 : 0);
-    auto chosen = [&](uint32_t i) {
-        const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 + i));
-        return _mm_or_si128(_mm_and_si128(stored, values), _mm_andnot_si128(stored, fill));
+    if (count != 0) {
+        const __m128i fill = _mm_shuffle_epi32(_mm_cvtsi32_si128(static_cast<int>(in[1] * 0x01010101u)), 0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), fill);
+        for (uint32_t i = 16; i < n; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), fill);
+        return;
+    }
+    auto copyBlock = [&](uint32_t i) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 + i)));
     };
-    for (uint32_t i = 0; i < kSlack; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), chosen(i));
-    if (n <= kSlack) return;
-    if (count != 0)
-        for (uint32_t i = kSlack; i < n; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), fill);
-    else
-        for (uint32_t i = kSlack; i < n; i += 16)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 + i)));
+    for (uint32_t i = 0; i < kSlack; i += 16) copyBlock(i);
+    for (uint32_t i = kSlack; i < n; i += 16) copyBlock(i);
 #else
     if (count != 0)
         std::memset(out, in[1], n);
