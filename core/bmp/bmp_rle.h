@@ -36,10 +36,15 @@ class BmpRleCanvas {
 public:
     explicit BmpRleCanvas(const BmpRleWindow& w) : w_(w) { startRow(0); }
 
-    // The window gets the file's colour 0: pixels the runs never reach show it.
-    void clear() const {
-        for (uint32_t r = w_.firstRow; r < w_.endRow; ++r)
-            std::memset(rowAt(r), w_.base, w_.endColumn - w_.firstColumn);
+    // The window gets the file's colour 0: pixels the runs never reach show it. Each
+    // row gets it as decoding enters it, while it is about to be drawn anyway, and
+    // clearRest() gives it to the rows never entered.
+    void clear() {
+        clearing_ = true;
+        clearThrough(stored_);
+    }
+    void clearRest() {
+        if (clearing_ && cleared_ < w_.rows) clearThrough(w_.rows - 1);
     }
     // False past the last row: decoding ends there.
     bool nextRow() { return startRow(uint64_t{stored_} + 1); }
@@ -97,8 +102,16 @@ private:
     const uint8_t* drawRow8(const uint8_t* in, const uint8_t* end, uint8_t* row, uint32_t& column) const;
     uint8_t* rowAt(uint32_t r) const { return w_.origin + static_cast<ptrdiff_t>(r - w_.firstRow) * w_.step; }
     uint32_t end(uint32_t count) const { return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{x_} + count, w_.width)); }
+    // Stored rows up to k (from the first not yet cleared) get colour 0 in the window.
+    void clearThrough(uint32_t k) {
+        for (; cleared_ <= k; ++cleared_) {
+            const uint32_t r = w_.topDown ? cleared_ : w_.rows - 1 - cleared_;
+            if (r >= w_.firstRow && r < w_.endRow) std::memset(rowAt(r), w_.base, w_.endColumn - w_.firstColumn);
+        }
+    }
     bool startRow(uint64_t k) {
         if (k >= w_.rows) return false;
+        if (clearing_) clearThrough(static_cast<uint32_t>(k));
         stored_ = static_cast<uint32_t>(k);
         x_ = 0;
         const uint32_t r = pictureRow();
@@ -110,6 +123,8 @@ private:
     uint32_t stored_ = 0;
     uint32_t x_ = 0;
     uint8_t* out_ = nullptr;  // the row's first pixel in the window, or null
+    bool clearing_ = false;
+    uint32_t cleared_ = 0;  // stored rows given colour 0 so far
 };
 
 // RLE8 codes taken straight from bytes (available of them) while the row is wholly
@@ -140,7 +155,7 @@ enum class BmpRleEnd { whole, dataEnded, endedInDelta, endedInRun };
 // Reads the runs from in (at the pixel data) onto canvas. In has byte(), read(),
 // ended(), fill(), current(), available() and take() as the core's Source has them.
 template <class In>
-BmpRleEnd decodeBmpRuns(In& in, BmpRleCanvas& canvas, bool fourBits) {
+BmpRleEnd drawBmpRuns(In& in, BmpRleCanvas& canvas, bool fourBits) {
     for (;;) {
         if (!fourBits && in.fill()) in.take(canvas.drawWholeRow8(in.current(), in.available()));
         const uint8_t count = in.byte(), value = in.byte();
@@ -179,6 +194,14 @@ BmpRleEnd decodeBmpRuns(In& in, BmpRleCanvas& canvas, bool fourBits) {
             if (got < bytes) return BmpRleEnd::endedInRun;
         }
     }
+}
+
+// The rows the runs never entered then get colour 0, once clear() was asked.
+template <class In>
+BmpRleEnd decodeBmpRuns(In& in, BmpRleCanvas& canvas, bool fourBits) {
+    const BmpRleEnd end = drawBmpRuns(in, canvas, fourBits);
+    canvas.clearRest();
+    return end;
 }
 
 // Decodes the runs from in (at the pixel data) into image, an indexed image of the
