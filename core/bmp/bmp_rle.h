@@ -36,10 +36,15 @@ class BmpRleCanvas {
 public:
     explicit BmpRleCanvas(const BmpRleWindow& w) : w_(w) { startRow(0); }
 
-    // The window gets the file's colour 0: pixels the runs never reach show it.
-    void clear() const {
-        for (uint32_t r = w_.firstRow; r < w_.endRow; ++r)
-            std::memset(rowAt(r), w_.base, w_.endColumn - w_.firstColumn);
+    // The window gets the file's colour 0: pixels the runs never reach show it. Each
+    // row gets it as decoding enters it, while it is about to be drawn anyway, and
+    // clearRest() gives it to the rows never entered.
+    void clear() {
+        clearing_ = true;
+        clearThrough(stored_);
+    }
+    void clearRest() {
+        if (clearing_ && cleared_ < w_.rows) clearThrough(w_.rows - 1);
     }
     // False past the last row: decoding ends there.
     bool nextRow() { return startRow(uint64_t{stored_} + 1); }
@@ -94,10 +99,19 @@ public:
     uint32_t pictureRow() const { return w_.topDown ? stored_ : w_.rows - 1 - stored_; }
 
 private:
+    const uint8_t* drawRow8(const uint8_t* in, const uint8_t* end, uint8_t* row, uint32_t& column) const;
     uint8_t* rowAt(uint32_t r) const { return w_.origin + static_cast<ptrdiff_t>(r - w_.firstRow) * w_.step; }
     uint32_t end(uint32_t count) const { return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{x_} + count, w_.width)); }
+    // Stored rows up to k (from the first not yet cleared) get colour 0 in the window.
+    void clearThrough(uint32_t k) {
+        for (; cleared_ <= k; ++cleared_) {
+            const uint32_t r = w_.topDown ? cleared_ : w_.rows - 1 - cleared_;
+            if (r >= w_.firstRow && r < w_.endRow) std::memset(rowAt(r), w_.base, w_.endColumn - w_.firstColumn);
+        }
+    }
     bool startRow(uint64_t k) {
         if (k >= w_.rows) return false;
+        if (clearing_) clearThrough(static_cast<uint32_t>(k));
         stored_ = static_cast<uint32_t>(k);
         x_ = 0;
         const uint32_t r = pictureRow();
@@ -109,34 +123,29 @@ private:
     uint32_t stored_ = 0;
     uint32_t x_ = 0;
     uint8_t* out_ = nullptr;  // the row's first pixel in the window, or null
+    bool clearing_ = false;
+    uint32_t cleared_ = 0;  // stored rows given colour 0 so far
 };
 
-// RLE8 runs and absolute runs that stay inside a wholly visible row, taken straight from
-// bytes (available of them), as many as follow each other; the escapes and whatever nears
-// the row's end are left to the general path. Gives the bytes used. Pixels go in blocks
-// of 16, whose tail past a run is written over by the next one; what the last leaves
-// past the column reached gets colour 0 back.
+// RLE8 codes taken straight from bytes (available of them) while the row is wholly
+// visible and each code's bytes lie in hand: runs, absolute runs and ends of line, as
+// many as follow each other; the other escapes are left to the general path. Gives the
+// bytes used.
 inline size_t BmpRleCanvas::drawWholeRow8(const uint8_t* bytes, size_t available) {
     if (!out_ || w_.base != 0 || w_.firstColumn != 0 || w_.endColumn != w_.width) return 0;
-    const uint32_t width = w_.width;
-    constexpr size_t kLongest = 2 + 256;  // an escape, 255 values and the pad byte
-    size_t used = 0;
-    while (available - used >= kLongest) {
-        const uint32_t count = bytes[used], value = bytes[used + 1];
-        const uint32_t n = count != 0 ? count : value;
-        if ((count == 0 && value < 3) || uint64_t{x_} + ((n + 15) & ~15u) > width) break;
-        uint8_t* out = out_ + x_;
-        if (count != 0) {
-            for (uint32_t i = 0; i < n; i += 16) std::memset(out + i, static_cast<int>(value), 16);
-            used += 2;
-        } else {
-            for (uint32_t i = 0; i < n; i += 16) std::memcpy(out + i, bytes + used + 2 + i, 16);
-            used += 2 + ((n + 1) & ~1u);
-        }
-        x_ += n;
+    const uint8_t* in = bytes;
+    const uint8_t* const end = bytes + available;
+    for (;;) {
+        in = drawRow8(in, end, out_, x_);
+        // An end of line goes on to the next row here while that row is in view too.
+        if (end - in < 2 || in[0] != 0 || in[1] != 0 || !out_) break;
+        if (uint64_t{stored_} + 1 >= w_.rows) break;
+        const uint32_t r = w_.topDown ? stored_ + 1 : w_.rows - 2 - stored_;
+        if (r < w_.firstRow || r >= w_.endRow) break;
+        in += 2;
+        startRow(uint64_t{stored_} + 1);
     }
-    if (used != 0) std::memset(out_ + x_, 0, std::min(16u, width - x_));
-    return used;
+    return static_cast<size_t>(in - bytes);
 }
 
 // How the runs ended: at the end-of-bitmap code or past the last row (whole), or with
@@ -146,7 +155,7 @@ enum class BmpRleEnd { whole, dataEnded, endedInDelta, endedInRun };
 // Reads the runs from in (at the pixel data) onto canvas. In has byte(), read(),
 // ended(), fill(), current(), available() and take() as the core's Source has them.
 template <class In>
-BmpRleEnd decodeBmpRuns(In& in, BmpRleCanvas& canvas, bool fourBits) {
+BmpRleEnd drawBmpRuns(In& in, BmpRleCanvas& canvas, bool fourBits) {
     for (;;) {
         if (!fourBits && in.fill()) in.take(canvas.drawWholeRow8(in.current(), in.available()));
         const uint8_t count = in.byte(), value = in.byte();
@@ -185,6 +194,14 @@ BmpRleEnd decodeBmpRuns(In& in, BmpRleCanvas& canvas, bool fourBits) {
             if (got < bytes) return BmpRleEnd::endedInRun;
         }
     }
+}
+
+// The rows the runs never entered then get colour 0, once clear() was asked.
+template <class In>
+BmpRleEnd decodeBmpRuns(In& in, BmpRleCanvas& canvas, bool fourBits) {
+    const BmpRleEnd end = drawBmpRuns(in, canvas, fourBits);
+    canvas.clearRest();
+    return end;
 }
 
 // Decodes the runs from in (at the pixel data) into image, an indexed image of the

@@ -2,6 +2,7 @@
 #include "bmp_rle.h"
 
 #include "bmp/bmp_rle.h"
+#include "bmp_run_reads.h"
 
 bool isBmpRle(const BmpLayout& layout) {
     return (layout.compression == pwcore::kBmpRle8 && layout.bitsPerPixel == 8) ||
@@ -24,5 +25,13 @@ void drawBmpRle(ByteSource& in, uint8_t bitsPerPixel, const Placement& v, bool t
     window.base = fourBits ? 10 : 0;
     pwcore::BmpRleCanvas canvas(window);
     canvas.clear();
-    decodeBmpRuns(in, canvas, fourBits);
+    // From a file, the runs are read in chunks: the whole-row path is then seldom cut
+    // short at a block's end, and no byte is copied on the way.
+    BmpRunReads chunks(in);
+    if (!chunks.usable() || pwState.ioSize == 0) {
+        decodeBmpRuns(in, canvas, fourBits);
+        return;
+    }
+    decodeBmpRuns(chunks, canvas, fourBits);
+    chunks.leaveAsBlocksWould();
 }

@@ -209,3 +209,59 @@ TEST_F(BmpRle, ColoursLoadAsForUncompressedFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Run data read in large chunks leaves the I/O buffer, ioCount and the file as reading
+// block by block does: the buffer holds the last block that reading would reach (the
+// one with the last byte used, or the file's last when the data ends first), and a
+// short last block leaves the block before it in the rest of the buffer.
+TEST_F(BmpRle, TheIoBufferEndsAsReadingBlockByBlockLeavesIt) {
+    struct Case {
+        const char* name;
+        size_t rows;     // of 250 pixels: an absolute run of 250 and an end of line each
+        bool endCode;    // the data ends with an end-of-bitmap code
+        size_t trailing; // bytes after the data
+    } cases[] = {
+        {"ending in a block followed by more", 40, true, 9000},
+        {"ending in the file's short last block", 40, true, 0},
+        {"running out of data", 59, false, 0},
+        {"ending in the block in hand", 3, true, 100},
+    };
+    for (const Case& c : cases) {
+        BmpFixture f = runs(8, {});
+        f.width = 250;
+        f.height = 60;
+        f.colors = pwtest::distinctColors(256);
+        for (size_t r = 0; r < c.rows; ++r) {
+            f.stored.insert(f.stored.end(), {0, 250});
+            for (int x = 0; x < 250; ++x) f.stored.push_back(uint8_t(x + r));
+            f.stored.insert(f.stored.end(), {0, 0});
+        }
+        if (c.endCode) f.stored.insert(f.stored.end(), {0, 1});
+        const size_t used = f.stored.size();
+        for (size_t k = 0; k < c.trailing; ++k) f.stored.push_back(uint8_t(k * 31));
+        const std::vector<uint8_t> bytes = f.bytes();
+        const size_t usedEnd = bytes.size() - f.stored.size() + used, size = kPwIoSize;
+        // The block reading reaches last, and what the buffer then holds.
+        const size_t lastEnd = c.endCode ? usedEnd : bytes.size();
+        const size_t last = (lastEnd - 1) / size * size, got = std::min(size, bytes.size() - last);
+        std::vector<uint8_t> want(bytes.begin() + ptrdiff_t(last), bytes.begin() + ptrdiff_t(last + got));
+        if (got < size && last >= size)
+            want.insert(want.end(), bytes.begin() + ptrdiff_t(last - size + got), bytes.begin() + ptrdiff_t(last));
+        const std::string path = env.folder.file("blocks.bmp");
+        pwtest::writeBytes(path, bytes);
+        ASSERT_EQ(pwBufferOpen(pwBufferCreate(250, 60)), 0);
+        std::fill(pwState.ioBuffer, pwState.ioBuffer + size, 0xA5);
+        pwState.ioCount = 1234;
+        ASSERT_EQ(pwShowBmp(path.c_str(), PW_KEEP_PALETTE), 0);
+        EXPECT_EQ(pwState.ioCount, c.endCode ? got : 0) << c.name;
+        const std::vector<uint8_t> held(pwState.ioBuffer, pwState.ioBuffer + want.size());
+        EXPECT_TRUE(held == want) << c.name << ": the I/O buffer holds another block";
+        EXPECT_EQ(pwtest::bufferPixel(7, 59), uint8_t(7)) << c.name;
+        pwBufferClose();
+        pwBufferFree(0);
+    }
+}
+
+}  // namespace
