@@ -1,9 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "flic_ahead.h"
 
+#include <algorithm>
 #include <cstring>
 
-FlicAhead::FlicAhead(CoreFlic& flic, long last) : flic_(flic), thread_([this, last] { decodeAll(last); }) {}
+namespace {
+
+// Frames decoded ahead at most: a few, within what they may hold.
+size_t slotsFor(const CoreFlic& flic) {
+    constexpr size_t kMostSlots = 8, kMostBytes = size_t{64} << 20;
+    const size_t frameBytes = size_t{flic.width()} * flic.height() * 3 + 1;
+    return std::clamp<size_t>(kMostBytes / frameBytes, 2, kMostSlots);
+}
+
+}  // namespace
+
+FlicAhead::FlicAhead(CoreFlic& flic, long last)
+    : flic_(flic), slots_(slotsFor(flic)), thread_([this, last] { decodeAll(last); }) {}
 
 FlicAhead::~FlicAhead() {
     {
@@ -36,11 +49,11 @@ void FlicAhead::decodeAll(long last) {
         Slot* slot = nullptr;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [this] { return stopping_ || made_ - taken_ < 1; });
+            // Every slot but the one handed out may be filled.
+            changed_.wait(lock, [this] { return stopping_ || made_ - taken_ < static_cast<long>(slots_.size()) - 1; });
             if (stopping_) return;
-            slot = &slots_[made_ % 2];
+            slot = &slots_[made_ % slots_.size()];
         }
-        // Two slots, one handed out and one filled here: the one handed out stays.
         slot->decoded = flic_.next(slot->why);
         if (slot->decoded != Decoded::Refused && !keep(*slot)) {
             slot->decoded = Decoded::Refused;
@@ -60,7 +73,7 @@ Decoded FlicAhead::next(std::string& why) {
     ++taken_;  // the frame handed out before is given back
     changed_.notify_all();
     changed_.wait(lock, [this] { return made_ >= taken_; });
-    const Slot& slot = slots_[(taken_ - 1) % 2];
+    const Slot& slot = slots_[(taken_ - 1) % slots_.size()];
     why = slot.why;
     return slot.decoded;
 }

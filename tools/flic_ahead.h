@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // A flic's frames decoded one ahead, on a thread of their own, while the caller writes
-// the frame before: each decoded frame is copied into one of two images, handed out in
-// order. The frames and reasons are those the flic's own next() gives, in the same order.
+// the frames before: each decoded frame is copied into one of a few images, handed out
+// in order. Several frames ahead, neither thread waits on each wake-up of the other. The frames and reasons are those the flic's own next() gives, in the same order.
 #pragma once
 
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core_picture.h"
 
@@ -23,7 +24,7 @@ public:
     // The next frame as flic.next() decodes it, with its reason; frame() holds it until
     // the next call.
     Decoded next(std::string& why);
-    const pw_image* frame() const { return slots_[(taken_ - 1) % 2].image.get(); }
+    const pw_image* frame() const { return slots_[(taken_ - 1) % slots_.size()].image.get(); }
 
 private:
     struct Slot {
@@ -35,7 +36,7 @@ private:
     bool keep(Slot& slot);
 
     CoreFlic& flic_;
-    Slot slots_[2];
+    std::vector<Slot> slots_;
     std::mutex mutex_;
     std::condition_variable changed_;
     long made_ = 0, taken_ = 0;  // frames decoded into a slot, and handed out
