@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "../core/flic/flic_header.h"
 #include "core_picture.h"
+#include "flic_ahead.h"
 #include "frame_saver.h"
 #include "gif_input.h"
 #include "input_bytes.h"
@@ -45,9 +47,8 @@ std::string endsBefore(long k, long counted) {
 // is shown as far as it was decoded, as the window's Open shows it; a later frame that
 // is not there whole ends the flic, as the Frame command finds it. why: the first
 // frame's refusal.
-bool nextFrame(CoreFlic& flic, long k, const std::string& in, std::string& why) {
-    std::string reason;
-    const Decoded decoded = flic.next(reason);
+bool judged(Decoded decoded, const std::string& reason, const CoreFlic& flic, long k, const std::string& in,
+            std::string& why) {
     if (decoded == Decoded::Shown) return true;
     if (decoded == Decoded::Partial && k == 1) {
         warnPartial(in, reason);
@@ -56,6 +57,12 @@ bool nextFrame(CoreFlic& flic, long k, const std::string& in, std::string& why) 
     const bool told = decoded == Decoded::Refused && !reason.empty() && (k == 1 || flic.strict());
     why = told ? "cannot be shown: " + reason : endsBefore(k, flic.frames());
     return false;
+}
+
+bool nextFrame(CoreFlic& flic, long k, const std::string& in, std::string& why) {
+    std::string reason;
+    const Decoded decoded = flic.next(reason);
+    return judged(decoded, reason, flic, k, in, why);
 }
 
 // A deep-colour flic is refused whole at its first damaged frame: every frame through
@@ -93,23 +100,28 @@ int addFlicFrames(CoreFlic& flic, CoreWriter& writer, const Options& o, const st
     // --delay: every frame for that long instead of the header's speed.
     FrameClock clock(o.delayGiven ? gifDelayMs(o.delayMs) : flic.speed(), o.delayGiven ? 1000 : flic.ticksPerSecond());
     Progress progress(inputName(in), flic.frames());
-    std::string why;
-    for (long k = 1; k <= static_cast<long>(flic.frames()); ++k) {
-        if (k > 1 && !nextFrame(flic, k, in, why)) {
+    const long last = static_cast<long>(flic.frames());
+    // Beside the writer's threads, the frames are decoded ahead on one of their own.
+    std::optional<FlicAhead> ahead;
+    std::string why, reason;
+    for (long k = 1; k <= last; ++k) {
+        if (k > 1 && !judged(ahead ? ahead->next(reason) : flic.next(reason), reason, flic, k, in, why)) {
             progress.end();
             if (flic.strict()) return fail(inputName(in), why);
             warn(inputName(in), why);
             break;
         }
+        const pw_image* frame = ahead ? ahead->frame() : flic.frame();
         // A deep-colour frame is fitted into its own 256 colours.
-        const bool rgb = pw_image_kind(flic.frame()) == PW_PIXELS_RGB;
-        const CoreImage fitted = rgb ? quantized(flic.frame(), o.dither) : nullptr;
+        const bool rgb = pw_image_kind(frame) == PW_PIXELS_RGB;
+        const CoreImage fitted = rgb ? quantized(frame, o.dither) : nullptr;
         if (rgb && !fitted) return fail(outputName(out), "cannot be written: no memory to fit a frame");
-        if (!writer.add(fitted ? fitted.get() : flic.frame(), clock.nextDelayMs(), why)) {
+        if (!writer.add(fitted ? fitted.get() : frame, clock.nextDelayMs(), why)) {
             progress.end();
             return fail(outputName(out), why);
         }
         progress.at(k);
+        if (k == 1 && last > 1 && o.jobs != 1) ahead.emplace(flic, last);
     }
     return kExitDone;
 }

@@ -3,7 +3,6 @@
 // and coded by the animation's coder into the output.
 #include "gif/gif_animation.h"
 
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -11,16 +10,40 @@ namespace pwcore {
 namespace {
 
 bool makeRoom(GifAnimation& a) {
-    const uint32_t pixels = uint32_t{a.width} * a.height;
     a.row.reset(new (std::nothrow) uint8_t[a.width]);
-    return a.row && makeGifPicture(a.shown, pixels) && makeGifPicture(a.pending, pixels) &&
-           a.coder.start(a.threads, pixels);
+    return a.row && a.coder.start(a.threads, uint32_t{a.width} * a.height);
+}
+
+// A frame no one holds, or a new one: the jobs in flight hold at most one more frame
+// than there are jobs, so the pool stays that size, with shown and pending, at most.
+GifFrameBuffer* freeFrame(GifAnimation& a) {
+    for (const std::unique_ptr<GifFrameBuffer>& f : a.frames)
+        if (f->users == 0) return f.get();
+    std::unique_ptr<GifFrameBuffer> made(new (std::nothrow) GifFrameBuffer);
+    if (!made || !makeGifPicture(made->picture, uint32_t{a.width} * a.height)) return nullptr;
+    try {
+        a.frames.push_back(std::move(made));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return a.frames.back().get();
+}
+
+// The frame, whole, into a free frame that becomes pending.
+bool takePending(GifAnimation& a, const GifFrameRows& frame) {
+    a.pending = freeFrame(a);
+    if (!a.pending) return false;
+    ++a.pending->users;
+    takeFrame(a.pending->picture, frame);
+    return true;
 }
 
 bool flushPending(GifAnimation& a) {
-    const bool ok = writeGifFrame(a, a.pending, a.started ? &a.shown : nullptr, a.pendingRect,
+    const bool ok = writeGifFrame(a, *a.pending, a.started ? a.shown : nullptr, a.pendingRect,
                                   static_cast<uint16_t>(a.pendingDelay));
-    std::swap(a.shown, a.pending);
+    if (a.shown) --a.shown->users;
+    a.shown = a.pending;
+    a.pending = nullptr;
     a.hasPending = false;
     return ok;
 }
@@ -29,19 +52,6 @@ void holdBack(GifAnimation& a, GifRect change, uint16_t delay) {
     a.pendingRect = change;
     a.pendingDelay = delay;
     a.hasPending = true;
-}
-
-// Makes pending, which holds the frame before the one just stored, the new frame. Under
-// the same colours only the two rectangles where they differ need copying; outside them
-// all three frames show the same colours.
-void followFrame(GifAnimation& a, const GifFrameRows& frame, GifRect change) {
-    if (std::memcmp(a.pending.keys, frame.keys, sizeof frame.keys) != 0 ||
-        std::memcmp(a.shown.keys, frame.keys, sizeof frame.keys) != 0) {
-        takeFrame(a.pending, frame);
-        return;
-    }
-    copyRect(a.pending, a.shown, a.pendingRect, a.width);
-    takeRect(a.pending, frame, change);
 }
 
 }  // namespace
@@ -57,20 +67,22 @@ bool beginGifAnimation(GifAnimation& a, GifOutput& out, uint16_t width, uint16_t
 bool addGifFrame(GifAnimation& a, const GifFrameRows& frame, uint16_t delay, GifRows mayDiffer) {
     if (a.failed) return false;
     if (!a.hasPending) {
-        takeFrame(a.pending, frame);
+        if (!takePending(a, frame)) {
+            a.failed = true;
+            return false;
+        }
         holdBack(a, {0, 0, a.width, a.height}, delay);
         return true;
     }
-    const GifRect change = changedRect(a.pending, frame, mayDiffer);
+    const GifRect change = changedRect(a.pending->picture, frame, mayDiffer);
     if (change.empty() && a.pendingDelay + delay <= 0xFFFF) {
         a.pendingDelay += delay;  // the same picture, shown for longer
         return true;
     }
-    if (!flushPending(a)) {
+    if (!flushPending(a) || !takePending(a, frame)) {
         a.failed = true;
         return false;
     }
-    followFrame(a, frame, change);
     holdBack(a, change, delay);
     return true;
 }

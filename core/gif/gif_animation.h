@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "gif/gif_coder.h"
 #include "gif/gif_output.h"
@@ -28,15 +29,18 @@ struct GifAnimation {
     unsigned threads = 0;  // that code frames: 0 one a core, 1 the calling thread alone
     uint16_t width = 0, height = 0;
     int32_t repeats = 0;
-    GifPicture shown;           // the last frame stored: what a viewer shows now
-    GifPicture pending;         // the frame held back
+    // Whole frames, reused: a frame is copied in once, and the jobs that code it and the
+    // frame after it read it where it lies.
+    std::vector<std::unique_ptr<GifFrameBuffer>> frames;
+    GifFrameBuffer* shown = nullptr;    // the last frame stored: what a viewer shows now
+    GifFrameBuffer* pending = nullptr;  // the frame held back
     GifRect pendingRect;        // where pending differs from shown
     uint32_t pendingDelay = 0;  // hundredths of a second
     bool hasPending = false;
     bool started = false;  // the screen, its table and the loop are stored
     bool failed = false;
     GifTable global;
-    GifCoder coder;                  // the frames' LZW coding, written out in order
+    GifCoder coder;                  // the frames' LZW coding, written out in order; after frames
     std::unique_ptr<uint8_t[]> row;  // one row of shifted values, for the kit
 };
 
@@ -51,8 +55,8 @@ bool addGifFrame(GifAnimation& a, const GifFrameRows& frame, uint16_t delay, Gif
 // byte went out.
 bool endGifAnimation(GifAnimation& a, bool keep);
 
-// Plans a frame, pending with its rectangle over shown (none for the first frame), and
-// hands it to the coder.
-bool writeGifFrame(GifAnimation& a, const GifPicture& frame, const GifPicture* before, GifRect rect, uint16_t delay);
+// Hands a frame, its rectangle over before (none for the first frame), to the coder to
+// plan and code; the job holds both frames until it is written.
+bool writeGifFrame(GifAnimation& a, GifFrameBuffer& frame, GifFrameBuffer* before, GifRect rect, uint16_t delay);
 
 }  // namespace pwcore

@@ -33,16 +33,24 @@ bool grow(std::unique_ptr<uint8_t[]>& bytes, size_t& room, size_t pixels) {
 // The rectangle's indices under plan e: each value through the map, or, where the plan
 // has a transparent index, that index for every pixel that keeps its colour.
 void fillIndices(const GifFrameJob& job, const Encoding& e, uint8_t* out) {
-    const size_t count = size_t{job.rect.width} * job.rect.height;
-    const uint8_t* values = job.now.pixels.get();
-    if (e.transparent < 0 || !job.hasBefore) {
-        for (size_t i = 0; i < count; ++i) out[i] = e.map[values[i]];
+    const GifRect& r = job.rect;
+    const size_t start = size_t{r.y} * job.width + r.x;
+    const GifPicture& now = job.now->picture;
+    if (e.transparent < 0 || !job.was) {
+        for (uint32_t y = 0; y < r.height; ++y, out += r.width) {
+            const uint8_t* values = now.pixels.get() + start + size_t{y} * job.width;
+            for (uint32_t x = 0; x < r.width; ++x) out[x] = e.map[values[x]];
+        }
         return;
     }
-    const uint8_t* before = job.was.pixels.get();
+    const GifPicture& was = job.was->picture;
     const auto clear = static_cast<uint8_t>(e.transparent);
-    for (size_t i = 0; i < count; ++i)
-        out[i] = job.was.keys[before[i]] != job.now.keys[values[i]] ? e.map[values[i]] : clear;
+    for (uint32_t y = 0; y < r.height; ++y, out += r.width) {
+        const uint8_t* values = now.pixels.get() + start + size_t{y} * job.width;
+        const uint8_t* before = was.pixels.get() + start + size_t{y} * job.width;
+        for (uint32_t x = 0; x < r.width; ++x)
+            out[x] = was.keys[before[x]] != now.keys[values[x]] ? e.map[values[x]] : clear;
+    }
 }
 
 void putLe16(uint8_t* at, uint16_t v) {
@@ -89,14 +97,6 @@ unsigned onlineCores() {
 
 }  // namespace
 
-bool GifFrameJob::reserve(size_t pixels) {
-    if (pixels <= room) return true;
-    room = makeGifPicture(now, static_cast<uint32_t>(pixels)) && makeGifPicture(was, static_cast<uint32_t>(pixels))
-               ? pixels
-               : 0;
-    return room != 0;
-}
-
 void codeFrameJob(GifFrameJob& job, GifScratch& scratch) {
     job.kept = -1;
     planFrameJob(job);
@@ -130,7 +130,7 @@ void GifCoder::stop() {
 bool GifCoder::start(unsigned threads, uint32_t framePixels) {
     if (threads == 0) threads = onlineCores();
     threads = std::min(threads, kMostThreads);
-    const size_t jobBytes = 2 * size_t{framePixels} + imageRoom(framePixels) + 1;
+    const size_t jobBytes = size_t{framePixels} + imageRoom(framePixels) + 1;
     const size_t window = threads == 1 ? 1 : std::max<size_t>(2, std::min<size_t>(2 * threads, kMostWindowBytes / jobBytes));
     ring_.resize(window);
     // The calling thread's, then one for each worker.
@@ -190,6 +190,9 @@ bool GifCoder::writeOldest(GifOutput& out, std::unique_lock<std::mutex>& lock) {
         }
     }
     lock.unlock();
+    for (GifFrameBuffer* frame : {job.now, job.was})
+        if (frame) --frame->users;
+    job.now = job.was = nullptr;
     if (job.kept < 0) {
         failed_ = true;
     } else {

@@ -21,16 +21,24 @@
 
 namespace pwcore {
 
-// One frame to plan and code: its rectangle's values and those it is over (none for the
-// first frame), as pictures of the rectangle's size; once planned, the one or two ways
-// to store it, and once coded, the smaller way's image (descriptor, local table, LZW data).
+// A whole frame that jobs read in place: users counts the holders (the animation and
+// the jobs not yet written), counted on the calling thread only; with none it is free.
+struct GifFrameBuffer {
+    GifPicture picture;
+    int users = 0;
+};
+
+// One frame to plan and code: the whole frame and the one it is over (none for the
+// first frame), read in place in the animation's frames, which stay unchanged until the
+// job is written; once planned, the one or two ways to store its rectangle, and once
+// coded, the smaller way's image (descriptor, local table, LZW data).
 struct GifFrameJob {
     GifRect rect;  // where it lies in the frame
+    uint16_t width = 0;  // of the frame
     uint16_t delay = 0;
     const GifTable* global = nullptr;  // fixed once the first frame is planned
-    GifPicture now, was;
-    bool hasBefore = false;
-    size_t room = 0;  // pixels the pictures hold
+    GifFrameBuffer* now = nullptr;
+    GifFrameBuffer* was = nullptr;  // nullptr for the first frame
 
     int plans = 0;
     Encoding plan[2];
@@ -38,8 +46,6 @@ struct GifFrameJob {
     int kept = -1;  // the plan the image holds, -1 when coding failed
     bool done = false;
 
-    // Room for a rectangle of that many pixels; false when the memory cannot be had.
-    bool reserve(size_t pixels);
     // Whether plan p's image needs a graphics control extension before it.
     bool needsControl(int p) const { return plan[p].transparent >= 0 || delay > 0; }
 };
@@ -76,7 +82,6 @@ private:
     void work(size_t scratch);
     void addWorker();
     bool writeOldest(GifOutput& out, std::unique_lock<std::mutex>& lock);
-    bool writeDone(GifOutput& out);
     void stop();
 
     std::vector<std::unique_ptr<GifFrameJob>> ring_;

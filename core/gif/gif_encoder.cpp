@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The core's GIF writer: each indexed frame goes, as it is added, to the animation writer
 // that the kit shares (so that the same frames and delays give the same bytes as the
-// kit's), whose coder codes frames on its threads while the next ones are added. The
-// file's bytes are kept until finish(), which sends them on, frame by frame, telling the
-// progress callback of each.
+// kit's), whose coder codes frames on its threads while the next ones are added. To a
+// path or memory, which show nothing before the commit, the bytes go to the sink as soon
+// as they are in order; to a callback they are kept until finish(), which sends them
+// on, frame by frame. finish() tells the progress callback of each frame.
 #include <cstring>
 #include <memory>
 #include <new>
@@ -34,15 +35,21 @@ private:
     const pw_image& image_;
 };
 
-// The file's bytes, kept in memory until finish().
+// The file's bytes: on to the sink as they come, or kept in memory until finish().
 class HeldOutput final : public GifOutput {
 public:
     HeldOutput() { ok_ = true; }
     const std::vector<uint8_t>& bytes() const { return bytes_; }
+    void streamTo(Sink& sink) { sink_ = &sink; }
+    bool streams() const { return sink_ != nullptr; }
+    // The bytes sent so far, kept or streamed.
+    size_t size() const { return sent_; }
 
 private:
     bool send(const uint8_t* bytes, size_t count) override {
+        sent_ += count;
         try {
+            if (sink_) return sink_->write(bytes, count);
             bytes_.insert(bytes_.end(), bytes, bytes + count);
             return true;
         } catch (const std::bad_alloc&) {
@@ -50,6 +57,8 @@ private:
         }
     }
     std::vector<uint8_t> bytes_;
+    Sink* sink_ = nullptr;
+    size_t sent_ = 0;
 };
 
 // GIF stores hundredths of a second: the nearest, at most what 16 bits hold.
@@ -74,6 +83,7 @@ public:
         const size_t k = ends_.size() + 1;
         if (ends_.empty()) {
             animation_.threads = ctx.threads;
+            if (ctx.out.holdsUntilCommit()) held_.streamTo(ctx.out);
             if (!beginGifAnimation(animation_, held_, static_cast<uint16_t>(image.width),
                                    static_cast<uint16_t>(image.height), repeatsOf(ctx.options.loops)))
                 return ctx.failure.set(PW_ERROR_MEMORY, "GIF: no memory for %u x %u frames", image.width,
@@ -82,7 +92,7 @@ public:
         // A frame is written once the next one shows it changed: the last, in finish().
         if (!addGifFrame(animation_, ImageFrame(image), hundredthsOf(delayMs), {0, image.height}))
             return failed(ctx, k);
-        ends_.push_back(held_.bytes().size());
+        ends_.push_back(held_.size());
         return PW_OK;
     }
 
@@ -92,8 +102,8 @@ public:
         const std::vector<uint8_t>& bytes = held_.bytes();
         size_t from = 0;
         for (size_t k = 0; k < ends_.size(); ++k) {
-            const size_t to = k + 1 == ends_.size() ? bytes.size() : ends_[k];
-            if (to > from && !ctx.out.write(bytes.data() + from, to - from))
+            const size_t to = k + 1 == ends_.size() ? held_.size() : ends_[k];
+            if (!held_.streams() && to > from && !ctx.out.write(bytes.data() + from, to - from))
                 return ctx.failure.set(PW_ERROR_WRITE, "GIF: writing failed");
             from = to;
             if (!ctx.progress.report(k + 1, ends_.size()))
@@ -120,6 +130,7 @@ private:
     }
 
     pw_result failed(EncodeContext& ctx, size_t k) const {
+        if (!held_.ok() && held_.streams()) return ctx.failure.set(PW_ERROR_WRITE, "GIF: writing failed");
         if (!held_.ok()) return ctx.failure.set(PW_ERROR_MEMORY, "GIF: no memory to keep the file");
         return ctx.failure.set(PW_ERROR_MEMORY, "GIF: no memory to code frame %zu", k);
     }

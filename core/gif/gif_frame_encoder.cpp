@@ -73,46 +73,39 @@ bool tryWay(const GifTable& global, Plans& plans, const GifPicture& frame, const
     return inGlobal;
 }
 
-// The rectangle of a picture, row after row, into the job's picture of its size.
-void copyRectOf(const GifPicture& picture, GifRect r, uint16_t width, GifPicture& into) {
-    std::memcpy(into.keys, picture.keys, sizeof into.keys);
-    uint8_t* out = into.pixels.get();
-    for (uint32_t y = r.y; y < uint32_t{r.y} + r.height; ++y, out += r.width)
-        std::memcpy(out, picture.pixels.get() + y * width + r.x, r.width);
-}
-
 }  // namespace
 
 void planFrameJob(GifFrameJob& job) {
-    const GifRect whole{0, 0, job.rect.width, job.rect.height};
     RectUse use;
-    scanRect(job.now, job.hasBefore ? &job.was : nullptr, whole, job.rect.width, use);
+    const GifPicture& now = job.now->picture;
+    scanRect(now, job.was ? &job.was->picture : nullptr, job.rect, job.width, use);
     Plans plans(job);
     // Unchanged pixels made transparent where that gives fewer runs, and so a smaller file.
     const bool transparent = use.unchanged > 0 && use.transparentRuns < use.opaqueRuns;
-    if (!tryWay(*job.global, plans, job.now, use, transparent) && transparent)
-        tryWay(*job.global, plans, job.now, use, false);
+    if (!tryWay(*job.global, plans, now, use, transparent) && transparent)
+        tryWay(*job.global, plans, now, use, false);
 }
 
 // The first frame's colours make the global table, so it is looked at here before it
 // goes to the coder; every frame is planned there, on the coder's threads.
-bool writeGifFrame(GifAnimation& w, const GifPicture& frame, const GifPicture* before, GifRect rect,
-                   uint16_t delay) {
+bool writeGifFrame(GifAnimation& w, GifFrameBuffer& frame, GifFrameBuffer* before, GifRect rect, uint16_t delay) {
     // A frame that changes nothing still carries its delay, in one pixel.
     if (rect.empty()) rect = {0, 0, 1, 1};
     if (!w.started) {
         RectUse use;
-        scanRect(frame, before, rect, w.width, use);
-        if (!startFile(w, frame, use)) return false;
+        scanRect(frame.picture, before ? &before->picture : nullptr, rect, w.width, use);
+        if (!startFile(w, frame.picture, use)) return false;
     }
     GifFrameJob* job = w.coder.next(*w.out);
-    if (!job || !job->reserve(size_t{rect.width} * rect.height)) return false;
+    if (!job) return false;
     job->rect = rect;
+    job->width = w.width;
     job->delay = delay;
     job->global = &w.global;
-    job->hasBefore = before != nullptr;
-    copyRectOf(frame, rect, w.width, job->now);
-    if (before) copyRectOf(*before, rect, w.width, job->was);
+    job->now = &frame;
+    job->was = before;
+    for (GifFrameBuffer* held : {job->now, job->was})
+        if (held) ++held->users;
     return w.coder.submit(*w.out);
 }
 

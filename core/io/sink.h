@@ -37,6 +37,9 @@ public:
     }
     bool hasOutput() const { return kind_ != Kind::none; }
     bool isMemory() const { return kind_ == Kind::memory; }
+    // A path or memory: what is written shows nowhere before commit(), so an encoder may
+    // write as it goes.
+    bool holdsUntilCommit() const { return kind_ == Kind::path || kind_ == Kind::memory; }
 
     bool write(const void* data, size_t count);
     bool byte(uint8_t value) { return write(&value, 1); }
