@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The LZW coding of an animation's frames, on a pool of threads. Frames are planned in
-// order (each one's rectangle and colours hang on the frame before); once planned, a
-// frame's coding needs nothing else, so workers code frames into byte blocks of their
-// own while the planner goes on, and the blocks go out in the frames' order. A window
+// The coding of an animation's frames, on a pool of threads. The calling thread finds
+// each frame's changed rectangle against the frame before, in order; a job then holds
+// both frames and needs nothing else, so workers scan the rectangle, choose its colours
+// and code it into byte blocks of their own while the calling thread goes on, and the
+// blocks go out in the frames' order. A window
 // of frames bounds what is in flight. The bytes are the same on any number of threads:
 // each frame is coded whole by one thread, the same way. Internal to the core.
 #pragma once
