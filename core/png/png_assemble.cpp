@@ -100,16 +100,18 @@ void filterRows(const PackedRows& rows, const std::vector<uint32_t>& which, PngF
         filterPngRow(rows, which[k], filter, out.data() + k * (rows.rowBytes + 1), scratch.data());
 }
 
-// The ways effort 0 chooses from, on the trial rows.
+// The ways effort 0 chooses from, on the trial rows, the likeliest winner first. For a
+// small picture each kind keeps the ways that ever won on the corpus's pictures: zlib 9
+// over each row's own filter on true colour; run matching over Up, then zlib 6 unfiltered
+// below 8 bits; run matching over Up and libdeflate 6 over Sub or no filter at 8 bits
+// (writeDefault adds zlib 9 where no filter leads).
 std::vector<Way> candidates(const PngPicture& p, bool small) {
     const PngFilter own = PngFilter::adaptive;
-    if (p.colorType == 2 && small)
-        return {{own, kFast}, {own, kLibpngDefault}, {own, kZlibBestFiltered}, {PngFilter::paeth, kFast}};
+    if (p.colorType == 2 && small) return {{own, kZlibBestFiltered}};
     if (p.colorType == 2) return {{own, kFast}, {own, kHuffman}};
     if (!small) return {{PngFilter::none, kMatches}, {PngFilter::up, kRuns}};
-    return {{PngFilter::none, kMatches}, {PngFilter::none, kZlibBest}, {PngFilter::up, kRuns},
-            {PngFilter::up, kFast},      {PngFilter::sub, kFast},      {PngFilter::paeth, kFast},
-            {own, kFast}};
+    if (p.bits < 8) return {{PngFilter::up, kRuns}, {PngFilter::none, kMatches}};
+    return {{PngFilter::up, kRuns}, {PngFilter::sub, kFast}, {PngFilter::none, kFast}};
 }
 
 // A trial's result: the way, and on the whole picture its stream.
@@ -124,14 +126,16 @@ public:
         : rows_(rows), sample_(sample), whole_(whole), scratch_(rows.rowBytes + 1) {}
 
     // The sample filtered and deflated this way; on the whole picture the smallest stream
-    // so far is kept in best. False when there was no memory.
-    bool tryWay(const Way& way, Trial& got, Bytes& best) {
+    // so far is kept in best. A stream longer than most is given up (got.bytes stays
+    // SIZE_MAX). False when there was no memory.
+    bool tryWay(const Way& way, Trial& got, Bytes& best, size_t most = SIZE_MAX) {
         if (filtered_.empty() || filter_ != way.filter) filterRows(rows_, sample_, way.filter, scratch_, filtered_);
         filter_ = way.filter;
-        if (!deflatePng(filtered_.data(), filtered_.size(), way.deflate, stream_)) return false;
-        got = {way, stream_.size()};
-        if (whole_ && (best.empty() || stream_.size() < best.size())) best.swap(stream_);
-        return true;
+        if (whole_ && !best.empty()) most = std::min(most, best.size() - 1);
+        if (!deflatePng(filtered_.data(), filtered_.size(), way.deflate, stream_, most)) return false;
+        got = {way, stream_.empty() ? SIZE_MAX : stream_.size()};
+        if (whole_ && !stream_.empty() && (best.empty() || stream_.size() < best.size())) best.swap(stream_);
+        return !whole_ || !best.empty();
     }
 
     // The whole picture filtered as way says, its stream in best if smaller.
@@ -146,9 +150,10 @@ public:
             filterRows(rows_, all, way.filter, scratch_, wholeRows_);
         }
         wholeFilter_ = way.filter;
-        if (!deflatePng(wholeRows_.data(), wholeRows_.size(), way.deflate, stream_)) return false;
-        if (best.empty() || stream_.size() < best.size()) best.swap(stream_);
-        return true;
+        const size_t most = best.empty() ? SIZE_MAX : best.size() - 1;
+        if (!deflatePng(wholeRows_.data(), wholeRows_.size(), way.deflate, stream_, most)) return false;
+        if (!stream_.empty() && (best.empty() || stream_.size() < best.size())) best.swap(stream_);
+        return !best.empty();
     }
 
 private:
@@ -160,12 +165,17 @@ private:
 };
 
 // Effort 0: the candidate whose stream of the trial rows is the smallest, written whole.
+// On a small indexed picture each trial stops once it is longer than the best so far;
+// where unfiltered rows lead, zlib 9 finds their distant repeats (Pillow's optimize).
 bool writeDefault(const PngPicture& p, bool whole, Trials& trials, Bytes& best, Trial& chosen) {
     Trial got;
     for (const Way& way : candidates(p, whole)) {
         if (!trials.tryWay(way, got, best)) return false;
         if (got.bytes < chosen.bytes) chosen = got;
     }
+    const bool unfilteredLeads = chosen.way.filter == PngFilter::none && chosen.way.deflate.libdeflate;
+    if (whole && p.colorType == 3 && unfilteredLeads && !trials.tryWay({PngFilter::none, kZlibBest}, got, best))
+        return false;
     return whole || trials.tryWhole(chosen.way, best);
 }
 

@@ -18,7 +18,9 @@ struct PngDeflate {
 };
 
 // Compresses in[0, n) into out (its size set to the stream's); false when there was no
-// memory for it.
-bool deflatePng(const uint8_t* in, size_t n, const PngDeflate& how, std::vector<uint8_t>& out);
+// memory for it. A stream that would be longer than most bytes is given up as soon as it
+// is (a trial that has already lost), out left empty.
+bool deflatePng(const uint8_t* in, size_t n, const PngDeflate& how, std::vector<uint8_t>& out,
+                size_t most = SIZE_MAX);
 
 }  // namespace pwcore
