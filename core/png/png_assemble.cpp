@@ -11,8 +11,8 @@
 //   writer and of Pillow's optimize (zlib 9) are among them, so that the file is never
 //   larger than theirs; a few more filters through libdeflate often do better still.
 // Effort 1 starts from effort 0's file, ranks every filtering on the trial rows, and
-// writes the best one (the best two of a small picture) again with libdeflate 12 and
-// zlib 9's strategies, keeping the smallest stream of all.
+// writes the best one again by Huffman coding alone and by zlib 9 or libdeflate 12
+// (writeSmallest tells which), keeping the smallest stream of all.
 #include "png/png_assemble.h"
 
 #include <zlib.h>
@@ -46,6 +46,7 @@ constexpr PngDeflate kZlibBest{false, 9, Z_DEFAULT_STRATEGY, 9};
 constexpr PngDeflate kZlibBestFiltered{false, 9, Z_FILTERED, 9};
 constexpr PngDeflate kZlibBestHuffman{false, 9, Z_HUFFMAN_ONLY, 9};
 constexpr PngDeflate kStrongest{true, 12, Z_DEFAULT_STRATEGY, 8};
+constexpr PngDeflate kQuick{true, 1, Z_DEFAULT_STRATEGY, 8};
 
 constexpr PngFilter kEveryFilter[] = {PngFilter::none, PngFilter::sub,   PngFilter::up,
                                       PngFilter::average, PngFilter::paeth, PngFilter::adaptive};
@@ -126,12 +127,13 @@ public:
         : rows_(rows), sample_(sample), whole_(whole), scratch_(rows.rowBytes + 1) {}
 
     // The sample filtered and deflated this way; on the whole picture the smallest stream
-    // so far is kept in best. A stream longer than most is given up (got.bytes stays
-    // SIZE_MAX). False when there was no memory.
-    bool tryWay(const Way& way, Trial& got, Bytes& best, size_t most = SIZE_MAX) {
+    // so far is kept in best, and when cut is set a stream is given up once it is longer
+    // (got.bytes left SIZE_MAX). False when there was no memory.
+    bool tryWay(const Way& way, Trial& got, Bytes& best, bool cut = true) {
+        if (whole_) done_.push_back(way);
         if (filtered_.empty() || filter_ != way.filter) filterRows(rows_, sample_, way.filter, scratch_, filtered_);
         filter_ = way.filter;
-        if (whole_ && !best.empty()) most = std::min(most, best.size() - 1);
+        const size_t most = whole_ && cut && !best.empty() ? best.size() - 1 : SIZE_MAX;
         if (!deflatePng(filtered_.data(), filtered_.size(), way.deflate, stream_, most)) return false;
         got = {way, stream_.empty() ? SIZE_MAX : stream_.size()};
         if (whole_ && !stream_.empty() && (best.empty() || stream_.size() < best.size())) best.swap(stream_);
@@ -140,10 +142,12 @@ public:
 
     // The whole picture filtered as way says, its stream in best if smaller.
     bool tryWhole(const Way& way, Bytes& best) {
+        if (tried(way)) return true;
         if (whole_) {
             Trial ignored;
             return tryWay(way, ignored, best);
         }
+        done_.push_back(way);
         if (wholeRows_.empty() || wholeFilter_ != way.filter) {
             std::vector<uint32_t> all(rows_.height);
             for (uint32_t y = 0; y < rows_.height; ++y) all[y] = y;
@@ -156,11 +160,24 @@ public:
         return !best.empty();
     }
 
+    size_t sampleBytes() const { return sample_.size() * (rows_.rowBytes + 1); }
+
 private:
+    // Whether the whole picture was written this way before.
+    bool tried(const Way& way) const {
+        const auto same = [&](const Way& w) {
+            return w.filter == way.filter && w.deflate.libdeflate == way.deflate.libdeflate &&
+                   w.deflate.level == way.deflate.level && w.deflate.strategy == way.deflate.strategy &&
+                   w.deflate.memLevel == way.deflate.memLevel;
+        };
+        return std::any_of(done_.begin(), done_.end(), same);
+    }
+
     const PackedRows& rows_;
     const std::vector<uint32_t>& sample_;
     bool whole_;
     Bytes scratch_, filtered_, stream_, wholeRows_;
+    std::vector<Way> done_;
     PngFilter filter_{}, wholeFilter_{};
 };
 
@@ -179,28 +196,26 @@ bool writeDefault(const PngPicture& p, bool whole, Trials& trials, Bytes& best, 
     return whole || trials.tryWhole(chosen.way, best);
 }
 
-// The deflaters effort 1 writes a filtering with: on a large picture only libdeflate 12
-// and zlib 9 with its strategy matched to the filtering.
-std::vector<PngDeflate> finalDeflaters(PngFilter filter, bool whole) {
-    if (whole) return {kStrongest, kZlibBest, kZlibBestFiltered, kZlibBestHuffman};
-    return {kStrongest, filter == PngFilter::none ? kZlibBest : kZlibBestFiltered};
-}
-
-// Effort 1: every filtering ranked on the trial rows by libdeflate 6, then the best two
-// written whole by the strongest deflaters. A sample cannot tell which of those wins on
-// a large picture (a dither's distant repeats, a flat picture's long runs): there the
-// best two go whole through zlib 9 and the best through libdeflate 12 too.
-bool writeSmallest(bool whole, Trials& trials, Bytes& best) {
+// Effort 1: every filtering ranked on the trial rows (libdeflate 1 on a small picture
+// ranks them as libdeflate 6 does, for a sixth of the time), then the best two written
+// whole by Huffman coding alone (a sample may rank the best second) and the best by one
+// strong deflater: zlib 9 where the rows deflate
+// to less than an eighth (its matching is then both smaller than libdeflate 12's or
+// nearly so, and many times faster), else libdeflate 12. On the corpus's pictures and
+// the benchmark's those win all but a few bytes of what every deflater over the best two
+// filterings found.
+bool writeSmallest(const PngPicture& p, bool whole, Trials& trials, Bytes& best) {
     Trial ranked[std::size(kEveryFilter)];
     for (size_t k = 0; k < std::size(kEveryFilter); ++k)
-        if (!trials.tryWay({kEveryFilter[k], kFast}, ranked[k], best)) return false;
-    std::sort(std::begin(ranked), std::end(ranked), [](const Trial& a, const Trial& b) { return a.bytes < b.bytes; });
-    for (size_t k = 0; k < 2; ++k) {
-        const PngFilter filter = ranked[k].way.filter;
-        for (const PngDeflate& how : finalDeflaters(filter, whole))
-            if ((whole || k == 0 || !how.libdeflate) && !trials.tryWhole({filter, how}, best)) return false;
-    }
-    return true;
+        if (!trials.tryWay({kEveryFilter[k], whole ? kQuick : kFast}, ranked[k], best, false)) return false;
+    std::stable_sort(std::begin(ranked), std::end(ranked),
+                     [](const Trial& a, const Trial& b) { return a.bytes < b.bytes; });
+    const PngFilter filter = ranked[0].way.filter;
+    const bool flat = ranked[0].bytes < trials.sampleBytes() / 8;
+    const bool plain = filter == PngFilter::none || p.colorType == 3;
+    const PngDeflate strong = !flat ? kStrongest : plain ? kZlibBest : kZlibBestFiltered;
+    return trials.tryWhole({filter, kZlibBestHuffman}, best) &&
+           trials.tryWhole({ranked[1].way.filter, kZlibBestHuffman}, best) && trials.tryWhole({filter, strong}, best);
 }
 
 // Each chunk: its length, type and data, and the CRC of type and data.
@@ -252,7 +267,7 @@ PngWritten writeOrFail(const PngPicture& p, PngRowAt rowAt, const void* rowUser,
     const bool whole = sample.size() == p.height;
     Trials trials(rows, sample, whole);
     Trial chosen;
-    if (!writeDefault(p, whole, trials, best, chosen) || (effort > 0 && !writeSmallest(whole, trials, best)))
+    if (!writeDefault(p, whole, trials, best, chosen) || (effort > 0 && !writeSmallest(p, whole, trials, best)))
         return PngWritten::noMemory;
     return writeChunks(p, best, write, writeUser) ? PngWritten::ok : PngWritten::writeFailed;
 }
