@@ -101,18 +101,19 @@ void filterRows(const PackedRows& rows, const std::vector<uint32_t>& which, PngF
         filterPngRow(rows, which[k], filter, out.data() + k * (rows.rowBytes + 1), scratch.data());
 }
 
-// The ways effort 0 chooses from, on the trial rows, the likeliest winner first. For a
-// small picture each kind keeps the ways that ever won on the corpus's pictures: zlib 9
-// over each row's own filter on true colour; run matching over Up, then zlib 6 unfiltered
-// below 8 bits; run matching over Up and libdeflate 6 over Sub or no filter at 8 bits
-// (writeDefault adds zlib 9 where no filter leads).
+// The ways effort 0 chooses from, on the trial rows. For a small picture each kind keeps
+// the fewest ways that found every smallest stream that all seven did before, over the
+// corpus's pictures and every PNG that pwtool makes of them (thumbnails, frames, GIFs
+// back): zlib 6 and 9 unfiltered and run matching over Up for any indexed rows, then
+// libdeflate 6 over Sub at 8 bits or over each row's own filter below.
 std::vector<Way> candidates(const PngPicture& p, bool small) {
     const PngFilter own = PngFilter::adaptive;
-    if (p.colorType == 2 && small) return {{own, kZlibBestFiltered}};
+    if (p.colorType == 2 && small)
+        return {{own, kFast}, {own, kLibpngDefault}, {own, kZlibBestFiltered}, {PngFilter::paeth, kFast}};
     if (p.colorType == 2) return {{own, kFast}, {own, kHuffman}};
     if (!small) return {{PngFilter::none, kMatches}, {PngFilter::up, kRuns}};
-    if (p.bits < 8) return {{PngFilter::up, kRuns}, {PngFilter::none, kMatches}};
-    return {{PngFilter::up, kRuns}, {PngFilter::sub, kFast}, {PngFilter::none, kFast}};
+    return {{PngFilter::none, kMatches}, {PngFilter::none, kZlibBest}, {PngFilter::up, kRuns},
+            {p.bits < 8 ? own : PngFilter::sub, kFast}};
 }
 
 // A trial's result: the way, and on the whole picture its stream.
@@ -182,17 +183,12 @@ private:
 };
 
 // Effort 0: the candidate whose stream of the trial rows is the smallest, written whole.
-// On a small indexed picture each trial stops once it is longer than the best so far;
-// where unfiltered rows lead, zlib 9 finds their distant repeats (Pillow's optimize).
 bool writeDefault(const PngPicture& p, bool whole, Trials& trials, Bytes& best, Trial& chosen) {
     Trial got;
     for (const Way& way : candidates(p, whole)) {
         if (!trials.tryWay(way, got, best)) return false;
         if (got.bytes < chosen.bytes) chosen = got;
     }
-    const bool unfilteredLeads = chosen.way.filter == PngFilter::none && chosen.way.deflate.libdeflate;
-    if (whole && p.colorType == 3 && unfilteredLeads && !trials.tryWay({PngFilter::none, kZlibBest}, got, best))
-        return false;
     return whole || trials.tryWhole(chosen.way, best);
 }
 

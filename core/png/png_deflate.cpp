@@ -40,14 +40,16 @@ bool withZlib(const uint8_t* in, size_t n, const PngDeflate& how, std::vector<ui
 bool withLibdeflate(const uint8_t* in, size_t n, const PngDeflate& how, std::vector<uint8_t>& out, size_t most) {
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(how.level);
     if (!compressor) return false;
+    // libdeflate makes nothing when the room is too small, and it may need a few bytes
+    // more room than the stream takes: it is given that much beyond most.
+    constexpr size_t kSlack = 32;
     const size_t bound = libdeflate_zlib_compress_bound(compressor, n);
-    out.resize(std::min(bound, most));
-    // libdeflate makes nothing when the room is too small: within the bound, only a
-    // stream longer than most.
+    const size_t room = most < bound ? std::min(bound, most + kSlack) : bound;
+    out.resize(room);
     const size_t made = libdeflate_zlib_compress(compressor, in, n, out.data(), out.size());
     libdeflate_free_compressor(compressor);
-    out.resize(made);
-    return made > 0 || bound > most;
+    out.resize(made <= most ? made : 0);
+    return made > 0 || room < bound;
 }
 
 }  // namespace

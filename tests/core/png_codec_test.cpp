@@ -856,6 +856,67 @@ TEST(CorePngWriter, EveryEffortDecodesToThePictureInLibpngPillowAndFfmpeg) {
     }
 }
 
+// The bytes of a PNG file's IDAT chunks, together.
+size_t idatBytes(const Bytes& file) {
+    size_t total = 0;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const size_t n = size_t{file[at]} << 24 | size_t{file[at + 1]} << 16 | size_t{file[at + 2]} << 8 | file[at + 3];
+        if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) total += n;
+        at += 12 + n;
+    }
+    return total;
+}
+
+// zlib 9 over the unfiltered rows of an 8-bit indexed picture: Pillow's optimize.
+size_t zlibBestUnfiltered(const pw_image* image) {
+    Bytes rows;
+    for (uint32_t y = 0; y < pw_image_height(image); ++y) {
+        const uint8_t* row = pw_image_const_pixels(image) + size_t{y} * pw_image_stride(image);
+        rows.push_back(0);
+        rows.insert(rows.end(), row, row + pw_image_width(image));
+    }
+    Bytes out(compressBound(static_cast<uLong>(rows.size())));
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    z.next_in = rows.data();
+    z.avail_in = static_cast<uInt>(rows.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    deflateEnd(&z);
+    return z.total_out;
+}
+
+// A small 8-bit picture is its own trial, and the trials stop a stream once it is longer
+// than the best: whatever wins, the default's stream is never longer than zlib 9's over
+// the plain rows, and effort 1's never longer than the default's.
+TEST(CorePngWriter, ASmallPicturesStreamIsNoLongerThanZlibsBestNorEffortOnesThanTheDefaults) {
+    const struct Case {
+        const char* name;
+        uint32_t w, h;
+        uint8_t (*value)(uint32_t x, uint32_t y);
+    } cases[] = {
+        {"distant repeats", 371, 150, [](uint32_t x, uint32_t y) { return uint8_t((x % 53) * 3 + (y / 9) % 5); }},
+        {"shaded", 127, 64, [](uint32_t x, uint32_t y) { return uint8_t(x + y * 2); }},
+        {"noise", 90, 70, [](uint32_t x, uint32_t y) { return uint8_t((x * 2654435761u ^ y * 40503u) >> 9); }},
+        {"flat", 200, 100, [](uint32_t x, uint32_t y) { return uint8_t(x / 40 + y / 25 * 5); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pw_image* made = nullptr;
+        ASSERT_EQ(pw_image_create(&made, PW_PIXELS_INDEXED, c.w, c.h), PW_OK);
+        Image image(made);
+        for (uint32_t y = 0; y < c.h; ++y)
+            for (uint32_t x = 0; x < c.w; ++x) pw_image_pixels(made)[size_t(y) * pw_image_stride(made) + x] = c.value(x, y);
+        pw_color palette[256] = {};
+        palette[255] = {255, 255, 255};
+        ASSERT_EQ(pw_image_set_palette(made, palette, 256), PW_OK);
+        const size_t byDefault = idatBytes(writeAtEffort(made, 0)), byEffortOne = idatBytes(writeAtEffort(made, 1));
+        EXPECT_LE(byDefault, zlibBestUnfiltered(made));
+        EXPECT_LE(byEffortOne, byDefault);
+    }
+}
+
 // Effort is 0 or 1, and set before the picture.
 TEST(CorePngWriter, EffortIsRefusedOutOfRangeAndAfterThePicture) {
     pw_image* made = nullptr;
