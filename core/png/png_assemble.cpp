@@ -183,9 +183,12 @@ private:
 };
 
 // Effort 0: the candidate whose stream of the trial rows is the smallest, written whole.
-bool writeDefault(const PngPicture& p, bool whole, Trials& trials, Bytes& best, Trial& chosen) {
+// Before effort 1 a small picture skips zlib 9, the slowest trial: writeSmallest runs it
+// on the best filtering where it can win.
+bool writeDefault(const PngPicture& p, bool whole, bool beforeSmallest, Trials& trials, Bytes& best, Trial& chosen) {
     Trial got;
     for (const Way& way : candidates(p, whole)) {
+        if (beforeSmallest && whole && way.deflate.level == 9) continue;
         if (!trials.tryWay(way, got, best)) return false;
         if (got.bytes < chosen.bytes) chosen = got;
     }
@@ -263,7 +266,7 @@ PngWritten writeOrFail(const PngPicture& p, PngRowAt rowAt, const void* rowUser,
     const bool whole = sample.size() == p.height;
     Trials trials(rows, sample, whole);
     Trial chosen;
-    if (!writeDefault(p, whole, trials, best, chosen) || (effort > 0 && !writeSmallest(p, whole, trials, best)))
+    if (!writeDefault(p, whole, effort > 0, trials, best, chosen) || (effort > 0 && !writeSmallest(p, whole, trials, best)))
         return PngWritten::noMemory;
     return writeChunks(p, best, write, writeUser) ? PngWritten::ok : PngWritten::writeFailed;
 }
