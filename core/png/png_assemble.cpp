@@ -54,6 +54,7 @@ constexpr PngFilter kEveryFilter[] = {PngFilter::none, PngFilter::sub,   PngFilt
 // Up to this many packed bytes (or below kSampledRows rows) the whole picture is its own
 // trial, as the previous writer had it.
 constexpr size_t kSmallBytes = 65536;
+constexpr size_t kZlibBestMostBytes = 16384;
 constexpr uint32_t kStrips = 4, kStripRows = 8, kSampledRows = 8 * kStrips * kStripRows;
 
 size_t rowBytesOf(const PngPicture& p) {
@@ -112,6 +113,11 @@ std::vector<Way> candidates(const PngPicture& p, bool small) {
         return {{own, kFast}, {own, kLibpngDefault}, {own, kZlibBestFiltered}, {PngFilter::paeth, kFast}};
     if (p.colorType == 2) return {{own, kFast}, {own, kHuffman}};
     if (!small) return {{PngFilter::none, kMatches}, {PngFilter::up, kRuns}};
+    // zlib 9 is the slowest trial by far on a frame-sized picture of long runs, which a
+    // flic's frames written one a file pay hundreds of times; past 16 KiB of rows it is
+    // left to --optimize.
+    if (rowBytesOf(p) * p.height > kZlibBestMostBytes)
+        return {{PngFilter::none, kMatches}, {PngFilter::up, kRuns}, {p.bits < 8 ? own : PngFilter::sub, kFast}};
     return {{PngFilter::none, kMatches}, {PngFilter::none, kZlibBest}, {PngFilter::up, kRuns},
             {p.bits < 8 ? own : PngFilter::sub, kFast}};
 }

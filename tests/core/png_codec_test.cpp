@@ -888,8 +888,9 @@ size_t zlibBestUnfiltered(const pw_image* image) {
 }
 
 // A small 8-bit picture is its own trial, and the trials stop a stream once it is longer
-// than the best: whatever wins, the default's stream is never longer than zlib 9's over
-// the plain rows, and effort 1's never longer than the default's.
+// than the best: whatever wins, up to 16 KiB of rows the default's stream is never longer
+// than zlib 9's over the plain rows (past that, zlib 9 is left to effort 1, whose stream
+// is never longer than it), and effort 1's never longer than the default's.
 TEST(CorePngWriter, ASmallPicturesStreamIsNoLongerThanZlibsBestNorEffortOnesThanTheDefaults) {
     const struct Case {
         const char* name;
@@ -912,7 +913,10 @@ TEST(CorePngWriter, ASmallPicturesStreamIsNoLongerThanZlibsBestNorEffortOnesThan
         palette[255] = {255, 255, 255};
         ASSERT_EQ(pw_image_set_palette(made, palette, 256), PW_OK);
         const size_t byDefault = idatBytes(writeAtEffort(made, 0)), byEffortOne = idatBytes(writeAtEffort(made, 1));
-        EXPECT_LE(byDefault, zlibBestUnfiltered(made));
+        if (size_t{c.w} * c.h <= 16384) {
+            EXPECT_LE(byDefault, zlibBestUnfiltered(made));
+        }
+        EXPECT_LE(byEffortOne, zlibBestUnfiltered(made));
         EXPECT_LE(byEffortOne, byDefault);
     }
 }
